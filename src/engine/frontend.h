@@ -1,0 +1,38 @@
+// The one way the engine reaches the person in front of it. The console
+// program implements it with standard output and standard error, the main
+// window with message boxes, the replace dialog and progress captions.
+#pragma once
+
+#include <string>
+
+namespace scalora {
+
+// The answers of the question asked before an existing file is replaced.
+enum class ReplaceAnswer {
+    yes,          // replace this file
+    yes_to_all,   // replace this and every later existing output of the run
+    no,           // keep the existing file
+    stop,         // keep it and stop the run
+};
+
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+
+    // A report of the engine: a console line in batch mode (suppressed by the
+    // silent switch), a message box in the window.
+    virtual void show_message(const std::string& text) = 0;
+    // The boxes that a behaviour shows itself, whatever the silent switch says.
+    virtual void message_box(const std::string& text) = 0;
+    // Asked only in the window; `output_path` is the file about to be replaced.
+    virtual ReplaceAnswer ask_replace(const std::string& output_path) = 0;
+
+    // Folder runs in the window: the run has started (Ok hidden, Cancel moved),
+    // then before each image its name and its place in the run.
+    virtual void folder_run_started() {}
+    virtual void folder_progress(const std::string& /*name*/, int /*counter*/, int /*total*/) {}
+    // Lets the window handle pending events, so Cancel can be clicked between files.
+    virtual void process_events() {}
+};
+
+}  // namespace scalora

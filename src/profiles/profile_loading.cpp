@@ -1,0 +1,72 @@
+#include "profiles/profile_loading.h"
+
+#include "profiles/number_text.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace scalora {
+
+void load_profile(const Settings& settings, std::string_view section, resize& profile) {
+    const auto text = [&](std::string_view key) { return settings.GetProfileString(section, key); };
+    const auto number = [&](std::string_view key) { return settings.GetProfileValue(section, key); };
+
+    profile.MultiStep = false;
+    profile.ReplaceOrig = false;
+    profile.RemoveOrig = false;
+    profile.Name = text("Name");
+    profile.percentage = number("percentage");
+    profile.MaxSize = number("MaxSize");
+    profile.Height = number("Height");
+    profile.Width = number("Width");
+    profile.extension = text("ImageType");
+    if (const auto code = format_code_of_word(profile.extension)) profile.ImageType = *code;
+    profile.MultiStep = text("MultiStep") == "Yes";
+    profile.Location = text("Location");
+    profile.SubFolder = text("Subfolder");
+    profile.Prefix = text("Prefix");
+    profile.suffix = text("Suffix");
+    profile.CmdLineOption = text("Cmdline Option");
+    profile.Description = text("Description");
+    profile.ReplaceOrig = text("Replace") == "Yes";
+    profile.RemoveOrig = text("Remove") == "Yes";
+}
+
+namespace {
+
+std::string sized_caption(const resize& p) {
+    // Each rule that applies overwrites the one before, so the last one wins.
+    std::string caption;
+    if (p.percentage > 0) caption = "Resizing images to " + str_form(p.percentage) + "%";
+    if (p.MaxSize != 0) {
+        caption = "Resizing images to a maximum of " + str_form(p.MaxSize) + " pixels high or wide";
+    }
+    if (p.Height > 0 && p.Width <= 0) caption = "Resizing to " + str_form(p.Height) + " pixels high";
+    if (p.Height > 0 && p.Width > 0) {
+        caption = "Resizing to " + str_form(p.Height) + " pixels high by " + str_form(p.Width) + " pixels wide";
+    }
+    if (p.Height <= 0 && p.Width > 0) caption = "Resizing to " + str_form(p.Width) + " pixels wide";
+    // A profile with no rule at all cannot resize anything; say so rather
+    // than leave the line blank.
+    if (caption.empty()) caption = "Resize parameters are bad!!";
+    return caption;
+}
+
+std::string location_caption(const resize& p) {
+    if (!p.Location.empty()) return "Resized image location: " + p.Location;
+    if (!p.SubFolder.empty()) return "Resized image subfolder: " + p.SubFolder;
+    if (!p.Prefix.empty()) return "Resized image will have a '" + p.Prefix + "' prefix";
+    if (!p.suffix.empty()) return "Resized image will have a '" + p.suffix + "' suffix";
+    return "Resized image is put in the same folder.";
+}
+
+}  // namespace
+
+SummaryCaptions summary_captions(const resize& profile) {
+    std::string name = profile.Name;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return {name + ":  " + profile.Description, sized_caption(profile), location_caption(profile)};
+}
+
+}  // namespace scalora

@@ -1,0 +1,62 @@
+#include "profiles/settings.h"
+
+#include "profiles/ini_file.h"
+#include "profiles/number_text.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace scalora {
+
+namespace {
+
+std::string upper_cased(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return result;
+}
+
+}  // namespace
+
+std::string slot_section(int slot_number) {
+    std::string digits = std::to_string(slot_number);
+    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+    return "Size" + digits;
+}
+
+Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::string Settings::GetProfileString(std::string_view section, std::string_view key) const {
+    if (file_.empty()) return "";
+    return read_ini_value(file_, section, key).value_or("");
+}
+
+std::int16_t Settings::GetProfileValue(std::string_view section, std::string_view key) const {
+    return leading_int16(GetProfileString(section, key));
+}
+
+void Settings::WriteProfileString(std::string_view section, std::string_view key, std::string_view value) const {
+    if (file_.empty()) return;
+    write_ini_value(file_, section, key, value);
+}
+
+std::string Settings::NextSizeNumber() const {
+    for (int slot = 1; slot <= size_slot_count; ++slot) {
+        const std::string section = slot_section(slot);
+        if (GetProfileString(section, "Name").empty()) return section;
+    }
+    return "Size99";
+}
+
+std::string Settings::FindOption(std::string_view option, std::string_view edit_number) const {
+    const std::string wanted = upper_cased(option);
+    for (int slot = 1; slot <= size_slot_count; ++slot) {
+        const std::string section = slot_section(slot);
+        if (section == edit_number) continue;
+        if (upper_cased(GetProfileString(section, "Cmdline Option")) == wanted) return section;
+    }
+    return "";
+}
+
+}  // namespace scalora

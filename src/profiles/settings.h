@@ -1,0 +1,44 @@
+// Access to the settings file: single values, free size slots, and sizes
+// found by their command-line option. Every call reads or writes the file as
+// it is on disk, so each call sees the effect of the one before.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace scalora {
+
+// Number of named size slots, [Size01] to [Size10].
+inline constexpr int size_slot_count = 10;
+
+// "Size01" .. "Size10": "Size" and the slot number with at least two digits.
+std::string slot_section(int slot_number);
+
+class Settings {
+public:
+    // `file` is the settings file; an empty path means there is none: every
+    // read gives "" and every write is lost.
+    explicit Settings(std::filesystem::path file = {});
+
+    const std::filesystem::path& file() const { return file_; }
+
+    // The value's text, cut to 254 characters; "" when anything is missing.
+    std::string GetProfileString(std::string_view section, std::string_view key) const;
+    // The leading-number value of the value's text as a 16-bit integer.
+    std::int16_t GetProfileValue(std::string_view section, std::string_view key) const;
+    // Creates or replaces one value; a write that cannot be made changes
+    // nothing and is not reported.
+    void WriteProfileString(std::string_view section, std::string_view key, std::string_view value) const;
+    // The first slot whose name is empty, or "Size99" when all ten are named.
+    std::string NextSizeNumber() const;
+    // The first slot, other than `edit_number`, whose command-line option
+    // equals `option` without regard to case; "" when none does.
+    std::string FindOption(std::string_view option, std::string_view edit_number) const;
+
+private:
+    std::filesystem::path file_;
+};
+
+}  // namespace scalora
