@@ -1,0 +1,46 @@
+// What both programs do first: find their own folder and the data folder,
+// write the default settings file on the first start, and turn away a
+// program started in the other one's role.
+#pragma once
+
+#include "profiles/settings.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scalora {
+
+using MessageBox = std::function<void(const std::string& text)>;
+
+struct ProgramStart {
+    std::filesystem::path program_folder;   // the folder of the program file
+    std::filesystem::path data_folder;      // holds scalora.ini; empty when there is none
+    bool first_run = false;                 // the data folder was just created
+    std::vector<std::string> arguments;     // argv[1..], one piece each
+    std::string command_text;               // the arguments joined by single blanks
+
+    std::filesystem::path settings_file() const;
+    Settings settings() const { return Settings(settings_file()); }
+};
+
+// The folder of the running program file, links resolved.
+std::filesystem::path own_program_folder();
+
+// The data folder for a program in `program_folder`: that folder when it is
+// writable (a portable install, the build tree), otherwise ~/.config/scalora.
+// Creates it when missing; `message_box` reports a file standing in its
+// place. Sets `first_run` when the folder was created.
+void setup_data_folder(ProgramStart& start, const MessageBox& message_box);
+
+// The guard's text when a program runs in the wrong role, or nothing.
+std::optional<std::string> wrong_role_message(bool is_console_build, const std::string& command_text);
+
+// Runs the steps above. Returns nothing when the program must end because of
+// the guard (its message has been shown).
+std::optional<ProgramStart> start_program(bool is_console_build, int argc, char** argv,
+                                          const MessageBox& message_box);
+
+}  // namespace scalora
