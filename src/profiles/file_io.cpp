@@ -80,8 +80,10 @@ std::optional<std::string> read_text_file(const std::filesystem::path& file) {
 }
 
 bool is_writable_regular_file(const std::filesystem::path& file) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(file, error) && ::access(file.c_str(), W_OK) == 0;
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    // A file marked read-only is respected even by root, who could write it anyway.
+    return (status.st_mode & 0222) != 0 && ::access(file.c_str(), W_OK) == 0;
 }
 
 bool replace_file_contents(const std::filesystem::path& file, std::string_view data, ContentSink* sink) {

@@ -1,1 +1,132 @@
+#include "profiles/profile_loading.h"
+
+#include "profiles/default_settings.h"
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
+
+namespace scalora {
+namespace {
+
+using testing::TempFolder;
+using testing::write_file;
+
+TEST(LoadProfile, DefaultSizes) {
+    TempFolder folder;
+    write_file(folder / "scalora.ini", get_ini_file("/opt/scalora"));
+    const Settings settings(folder / "scalora.ini");
+    resize p;
+
+    load_profile(settings, "Size03", p);
+    EXPECT_EQ(p.Name, "Thumbnails");
+    EXPECT_EQ(p.MaxSize, 100);
+    EXPECT_TRUE(p.MultiStep);
+    EXPECT_TRUE(p.ReplaceOrig);
+    EXPECT_TRUE(p.RemoveOrig);
+    EXPECT_EQ(p.suffix, "abc");
+    EXPECT_EQ(p.SubFolder, "thumbs");
+    EXPECT_EQ(p.CmdLineOption, "-t");
+    EXPECT_EQ(p.Description, "Creates thumbnail images.");
+
+    load_profile(settings, "Size04", p);
+    EXPECT_EQ(p.extension, "ico");
+    EXPECT_EQ(p.ImageType, format_code::ico);
+    EXPECT_EQ(p.Width, 32);
+    EXPECT_EQ(p.Height, 32);
+    EXPECT_FALSE(p.ReplaceOrig);
+    EXPECT_EQ(p.suffix, "");
+
+    load_profile(settings, "Size07", p);  // a free slot
+    EXPECT_EQ(p.Name, "");
+    EXPECT_EQ(p.Width, 0);
+    EXPECT_FALSE(p.MultiStep);
+}
+
+TEST(LoadProfile, FlagsAndFormatWordsAreExact) {
+    TempFolder folder;
+    write_file(folder / "s.ini",
+               "[Size01]\nMultiStep=yes\nReplace=YES\nImageType=jpeg\n"
+               "[Size02]\nmultistep=Yes\nimagetype=png\nPERCENTAGE=25\n");
+    const Settings settings(folder / "s.ini");
+    resize p;
+    p.ImageType = format_code::tiff;
+    load_profile(settings, "Size01", p);
+    EXPECT_FALSE(p.MultiStep);
+    EXPECT_FALSE(p.ReplaceOrig);
+    EXPECT_EQ(p.extension, "jpeg");
+    EXPECT_EQ(p.ImageType, format_code::tiff);  // an unknown word derives no code
+
+    load_profile(settings, "Size02", p);
+    EXPECT_TRUE(p.MultiStep);
+    EXPECT_EQ(p.ImageType, format_code::png);
+    EXPECT_EQ(p.percentage, 25);
+}
+
+struct CaptionCase {
+    resize profile;
+    const char* named;
+    const char* sized;
+    const char* location;
+};
+
+resize make(std::int16_t width, std::int16_t height, std::int16_t max_size, std::int16_t percentage) {
+    resize p;
+    p.Width = width;
+    p.Height = height;
+    p.MaxSize = max_size;
+    p.percentage = percentage;
+    return p;
+}
+
+TEST(SummaryCaptions, FollowTheRulesInOrder) {
+    std::vector<CaptionCase> cases;
+    {
+        resize p = make(0, 0, 450, 0);
+        p.Name = "Small Web";
+        p.Description = "Small images for the web";
+        p.SubFolder = "web_small";
+        cases.push_back({p, "SMALL WEB:  Small images for the web",
+                         "Resizing images to a maximum of  450 pixels high or wide",
+                         "Resized image subfolder: web_small"});
+    }
+    {
+        resize p = make(32, 32, 0, 0);
+        p.Name = "Icons";
+        p.SubFolder = "icons";
+        p.Prefix = "i_";
+        cases.push_back({p, "ICONS:  ", "Resizing to  32 pixels high by  32 pixels wide",
+                         "Resized image subfolder: icons"});
+    }
+    {
+        resize p = make(0, 0, 0, 50);
+        p.Prefix = "p_";
+        p.suffix = "_s";
+        cases.push_back({p, ":  ", "Resizing images to  50%", "Resized image will have a 'p_' prefix"});
+    }
+    {
+        resize p = make(0, 0, 450, 50);  // the maximum wins over the percentage
+        p.suffix = "_s";
+        cases.push_back({p, ":  ", "Resizing images to a maximum of  450 pixels high or wide",
+                         "Resized image will have a '_s' suffix"});
+    }
+    {
+        resize p = make(0, 200, -5, 0);  // a negative maximum still counts as set, but height wins later
+        p.Location = "/out";
+        p.SubFolder = "sub";
+        cases.push_back({p, ":  ", "Resizing to  200 pixels high", "Resized image location: /out"});
+    }
+    cases.push_back({make(300, 0, 0, 0), ":  ", "Resizing to  300 pixels wide", "Resized image is put in the same folder."});
+    cases.push_back({make(0, 0, -5, 0), ":  ", "Resizing images to a maximum of -5 pixels high or wide",
+                     "Resized image is put in the same folder."});
+    cases.push_back({make(0, 0, 0, 0), ":  ", "Resize parameters are bad!!", "Resized image is put in the same folder."});
+
+    for (const CaptionCase& c : cases) {
+        const SummaryCaptions captions = summary_captions(c.profile);
+        EXPECT_EQ(captions.named, c.named);
+        EXPECT_EQ(captions.sized, c.sized);
+        EXPECT_EQ(captions.location, c.location);
+    }
+}
+
+}  // namespace
+}  // namespace scalora

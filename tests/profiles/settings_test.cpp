@@ -1,1 +1,81 @@
+#include "profiles/settings.h"
+
+#include "profiles/default_settings.h"
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
+
+namespace scalora {
+namespace {
+
+using testing::read_file;
+using testing::TempFolder;
+using testing::write_file;
+
+class DefaultSettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override { write_file(folder / "scalora.ini", get_ini_file("/opt/scalora")); }
+    TempFolder folder;
+    Settings settings{folder / "scalora.ini"};
+};
+
+TEST_F(DefaultSettingsFile, ReadsValuesAndNumbers) {
+    EXPECT_EQ(settings.GetProfileString("Size07", "Name"), "");
+    EXPECT_EQ(settings.GetProfileString("SIZE03", "suffix"), "abc");
+    EXPECT_EQ(settings.GetProfileValue("Size01", "percentage"), 0);  // written "Percentage="
+    EXPECT_EQ(settings.GetProfileValue("Size01", "MaxSize"), 450);
+    EXPECT_EQ(settings.GetProfileString("Nowhere", "Name"), "");
+}
+
+TEST_F(DefaultSettingsFile, FindOptionMatchesWithoutCaseAndLeavesOutTheEditedSlot) {
+    EXPECT_EQ(settings.FindOption("-T", ""), "Size03");
+    EXPECT_EQ(settings.FindOption("-t", "Size03"), "");
+    EXPECT_EQ(settings.FindOption("-x", ""), "");
+    EXPECT_EQ(settings.FindOption("", ""), "Size07");  // the first slot without an option
+    EXPECT_EQ(settings.FindOption("", "Size07"), "Size08");
+}
+
+TEST_F(DefaultSettingsFile, NextSizeNumberFollowsWritesAndDeletes) {
+    settings.WriteProfileString("Size07", "Name", "Mine");
+    EXPECT_EQ(settings.NextSizeNumber(), "Size08");
+    for (int slot = 8; slot <= 10; ++slot) settings.WriteProfileString(slot_section(slot), "Name", "x");
+    EXPECT_EQ(settings.NextSizeNumber(), "Size99");
+    settings.WriteProfileString("Size02", "Name", "");  // a deleted slot is free again
+    EXPECT_EQ(settings.NextSizeNumber(), "Size02");
+    settings.WriteProfileString("Size09", "Cmdline Option", "-X");
+    EXPECT_EQ(settings.FindOption("-x", ""), "Size09");
+}
+
+TEST_F(DefaultSettingsFile, AWriteChangesOnlyItsOwnLine) {
+    const std::string before = read_file(folder / "scalora.ini");
+    settings.WriteProfileString("size03", "SubFolder", "small thumbs");
+    const std::string after = read_file(folder / "scalora.ini");
+    const std::string old_line = "SubFolder=thumbs\n";
+    const std::string new_line = "SubFolder=small thumbs\n";
+    std::string expected = before;
+    expected.replace(expected.find(old_line), old_line.size(), new_line);
+    EXPECT_EQ(after, expected);
+}
+
+TEST(Settings, OutOfRangeNumbersReadAsTheNearestEnd) {
+    TempFolder folder;
+    write_file(folder / "s.ini", "[A]\nbig=99999\nsmall=-70000\nhalf=2.5\n");
+    const Settings settings(folder / "s.ini");
+    EXPECT_EQ(settings.GetProfileValue("A", "big"), 32767);
+    EXPECT_EQ(settings.GetProfileValue("A", "small"), -32768);
+    EXPECT_EQ(settings.GetProfileValue("A", "half"), 2);
+}
+
+TEST(Settings, WithoutAFileEverythingReadsEmptyAndWritesAreLost) {
+    const Settings none;
+    none.WriteProfileString("Size01", "Name", "x");
+    EXPECT_EQ(none.GetProfileString("Size01", "Name"), "");
+    EXPECT_EQ(none.NextSizeNumber(), "Size01");
+
+    TempFolder folder;
+    write_file(folder / "s.ini", "");  // a file the user emptied: every slot is free
+    EXPECT_EQ(Settings(folder / "s.ini").NextSizeNumber(), "Size01");
+}
+
+}  // namespace
+}  // namespace scalora
