@@ -1,0 +1,19 @@
+// Runs a program as a person would from a shell, and collects what it did.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace scalora::testing {
+
+struct ProgramRun {
+    int exit_status = -1;   // the exit code, or -1 when the program did not exit normally
+    std::string output;     // standard output, byte for byte
+    std::string errors;     // standard error
+};
+
+ProgramRun run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                       const std::filesystem::path& working_folder);
+
+}  // namespace scalora::testing

@@ -1,0 +1,23 @@
+// Small images made by the tests themselves, in any of the six formats.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace scalora::testing {
+
+// A colour gradient of the given size, written in the format that the file
+// name's ending calls for (.jpg .jpeg .png .bmp .gif .tiff .ico).
+void write_gradient(const std::filesystem::path& file, int width, int height);
+
+struct ImageInfo {
+    int width = 0;
+    int height = 0;
+    int format = -1;   // FreeImage's format code, read from the file's content
+    unsigned bits_per_pixel = 0;
+};
+
+// What the file holds, or nothing when FreeImage cannot read it.
+std::optional<ImageInfo> read_image_info(const std::filesystem::path& file);
+
+}  // namespace scalora::testing
