@@ -1,0 +1,162 @@
+#include "startup/command_line.h"
+
+#include "engine/core.h"
+#include "profiles/file_io.h"
+#include "profiles/number_text.h"
+#include "startup/console_output.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <limits>
+
+namespace scalora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string upper_cased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+bool ends_with_jpg(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string ending = name.substr(name.size() - 4);
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ending == ".jpg";
+}
+
+bool file_exists(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    return fs::exists(status) && !fs::is_directory(status);
+}
+
+// A folder is named to the engine without a trailing separator.
+std::string without_trailing_separators(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// The ad-hoc profile of a height-by-width argument: a fixed size, each
+// input's own format, and the output in the input's place.
+resize ad_hoc_profile(const SizeArgument& size) {
+    resize profile;
+    profile.Name = "Whatever";
+    profile.Height = size.height;
+    profile.Width = size.width;
+    profile.extension = std::string(same_format);
+    profile.ReplaceOrig = true;
+    return profile;
+}
+
+// True when the argument names an existing file with an accepted image
+// ending; otherwise says why.
+bool chk_image_arg(Core& core, const Console& console, const std::string& image_name) {
+    if (!file_exists(image_name)) {
+        console.write_console("No such file: " + image_name + line_end);
+        return false;
+    }
+    std::string front;
+    if (core.chk_imagefile(image_name, front, true) == -1) {
+        console.write_console("Not an image file: " + image_name + line_end);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool check_switch(const std::string& text, Switches& switches) {
+    const std::string upper = upper_cased(text);
+    if (upper == "/SILENT" || upper == "-SILENT") {
+        switches.silent = true;
+        return true;
+    }
+    if (upper == "/FORCE" || upper == "-FORCE") {
+        switches.force = true;
+        return true;
+    }
+    return false;
+}
+
+std::optional<SizeArgument> parse_size_arg(const std::string& text) {
+    const std::size_t x = upper_cased(text).find('X');
+    if (x == std::string::npos) return std::nullopt;
+    const double height = round_half_even(leading_number_value(std::string_view(text).substr(0, x)));
+    const double width = round_half_even(leading_number_value(std::string_view(text).substr(x + 1)));
+    // Sizes are 16-bit: a larger number is no size rather than a silently smaller one.
+    constexpr double largest = std::numeric_limits<std::int16_t>::max();
+    if (height < 1 || width < 1 || height > largest || width > largest) return std::nullopt;
+    return SizeArgument{static_cast<std::int16_t>(height), static_cast<std::int16_t>(width)};
+}
+
+int count_jpg_files(const std::string& folder_name) {
+    std::error_code error;
+    if (folder_name.empty() || !fs::is_directory(folder_name, error)) return -1;
+    int count = 0;
+    for (fs::directory_iterator it(folder_name, error), end; !error && it != end; it.increment(error)) {
+        std::error_code type_error;
+        if (it->is_directory(type_error) || !ends_with_jpg(it->path().filename().string())) continue;
+        if (count < std::numeric_limits<std::int16_t>::max()) ++count;
+    }
+    return count;
+}
+
+int run_batch(Core& core, Console& console, const std::vector<std::string>& arguments) {
+    // Option scan: switches may come first; the size ends the scan.
+    std::string size_number;
+    Switches switches;
+    std::optional<SizeArgument> size_argument;
+    std::size_t p = 0;
+    for (; p < arguments.size(); ++p) {
+        const std::string& piece = arguments[p];
+        if (piece.empty()) continue;
+        size_number = core.settings.FindOption(piece, "");
+        if (!size_number.empty()) break;
+        if (check_switch(piece, switches)) continue;
+        if ((size_argument = parse_size_arg(piece))) {
+            size_number = "cmd";
+            break;
+        }
+        console.write_console("Bad option:  " + piece + line_end);
+        return exit_status::bad_command;
+    }
+
+    // At most two switches right behind the size; an empty piece ends the look-ahead.
+    for (int taken = 0; taken < 2 && p + 1 < arguments.size() && check_switch(arguments[p + 1], switches); ++taken) {
+        ++p;
+    }
+
+    if (size_number.empty()) {
+        console.write_console(std::string("No resizing targets provided") + line_end);
+        return exit_status::bad_command;
+    }
+    console.silent = switches.silent;
+    if (switches.force) core.replace_all = true;
+    if (size_argument) {
+        core.new_size = ad_hoc_profile(*size_argument);
+        core.replace_all = true;
+    } else {
+        core.get_size(size_number, false);
+    }
+
+    bool all_handled = true;
+    for (std::size_t i = p + 1; i < arguments.size(); ++i) {
+        const std::string& piece = arguments[i];
+        if (piece.empty()) continue;
+        const int jpg_files = count_jpg_files(piece);
+        if (jpg_files < 0) {
+            all_handled = chk_image_arg(core, console, piece) && core.resize_image(piece) && all_handled;
+        } else if (jpg_files > 0) {
+            all_handled = core.resize_folder(without_trailing_separators(piece), jpg_files) && all_handled;
+        }
+    }
+    return all_handled ? exit_status::handled : exit_status::target_failed;
+}
+
+}  // namespace scalora

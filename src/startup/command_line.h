@@ -1,0 +1,48 @@
+// The console program's command line: a size (an option such as -t, or a
+// height-by-width argument such as 400x600), the silent and force switches,
+// then the image files and folders to resize.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scalora {
+
+class Console;
+class Core;
+
+namespace exit_status {
+inline constexpr int handled = 0;       // every target was handled
+inline constexpr int target_failed = 1; // at least one target could not be resized
+inline constexpr int bad_command = 2;   // a bad option, no size, or the wrong program
+}  // namespace exit_status
+
+// What the switches ask for.
+struct Switches {
+    bool silent = false;
+    bool force = false;
+};
+
+// Recognises "/SILENT", "-SILENT", "/FORCE" and "-FORCE" in any letter case.
+bool check_switch(const std::string& text, Switches& switches);
+
+// The height and width of a height-by-width argument: two numbers around the
+// first "x" (any case), each at least 1 and at most 32767; text after the
+// second number is ignored ("400x600x9" is 400 by 600).
+struct SizeArgument {
+    std::int16_t height = 0;
+    std::int16_t width = 0;
+};
+std::optional<SizeArgument> parse_size_arg(const std::string& text);
+
+// Number of files directly in the folder whose names end in ".jpg" (any
+// case), or -1 when there is no such folder.
+int count_jpg_files(const std::string& folder_name);
+
+// Runs a batch: finds the size and switches, then resizes each target.
+// `arguments` are the program's arguments, one piece each. Returns the exit status.
+int run_batch(Core& core, Console& console, const std::vector<std::string>& arguments);
+
+}  // namespace scalora

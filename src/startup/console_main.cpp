@@ -1,0 +1,32 @@
+#include "startup/console_main.h"
+
+#include "engine/core.h"
+#include "startup/command_line.h"
+#include "startup/console_output.h"
+#include "startup/program_start.h"
+#include "startup/usage_listing.h"
+
+#include <csignal>
+#include <unistd.h>
+
+namespace scalora {
+
+int console_main(int argc, char** argv) {
+    // A reader that goes away (a pipe into head) must not end a run half-way.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    Console console(STDOUT_FILENO, STDERR_FILENO);
+    const auto start = start_program(true, argc, argv, [&](const std::string& text) { console.write_box(text); });
+    if (!start) return exit_status::bad_command;
+
+    ConsoleFrontend frontend(console);
+    Core core(start->settings(), frontend);
+    core.in_batch = true;
+    if (start->command_text == "?" || start->command_text == "-?") {
+        ShowOptions(core);
+        return exit_status::handled;
+    }
+    return run_batch(core, console, start->arguments);
+}
+
+}  // namespace scalora

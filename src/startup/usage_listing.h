@@ -1,0 +1,19 @@
+// The usage listing printed by "scalora2 ?".
+#pragma once
+
+#include "profiles/settings.h"
+
+#include <string>
+
+namespace scalora {
+
+class Core;
+
+// The listing built from the sizes in the settings file: every slot that has
+// a command-line option, in slot order, then the other argument forms.
+std::string usage_text(const Settings& settings);
+
+// Shows the listing through the core's message output.
+void ShowOptions(Core& core);
+
+}  // namespace scalora

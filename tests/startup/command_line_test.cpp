@@ -1,0 +1,109 @@
+#include "startup/command_line.h"
+
+#include "profiles/default_settings.h"
+#include "startup/program_start.h"
+#include "startup/usage_listing.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace scalora {
+namespace {
+
+using testing::TempFolder;
+using testing::write_file;
+
+TEST(ParseSizeArg, ReadsHeightByWidth) {
+    struct Case {
+        const char* text;
+        std::optional<std::pair<int, int>> size;  // height, width
+    };
+    const Case cases[] = {
+        {"400x600", {{400, 600}}},   {"400X600", {{400, 600}}},   {"400x600x9", {{400, 600}}},
+        {"12.5x13.5", {{12, 14}}},   {"1x1", {{1, 1}}},           {"32767x1", {{32767, 1}}},
+        {"0x600", std::nullopt},     {"x600", std::nullopt},      {"600x", std::nullopt},
+        {"-5x600", std::nullopt},    {"abc", std::nullopt},       {"32768x10", std::nullopt},
+        {"99999x99999", std::nullopt}, {"0.4x5", std::nullopt},   {"-t", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parse_size_arg(c.text);
+        ASSERT_EQ(parsed.has_value(), c.size.has_value()) << c.text;
+        if (parsed) {
+            EXPECT_EQ(parsed->height, c.size->first) << c.text;
+            EXPECT_EQ(parsed->width, c.size->second) << c.text;
+        }
+    }
+}
+
+TEST(CheckSwitch, KnowsTheFourSwitchesInAnyCase) {
+    const std::tuple<const char*, bool, bool, bool> cases[] = {
+        {"/SILENT", true, true, false}, {"-silent", true, true, false}, {"/Force", true, false, true},
+        {"-FORCE", true, false, true},  {"SILENT", false, false, false}, {"/SILENTLY", false, false, false},
+        {"", false, false, false},
+    };
+    for (const auto& [text, accepted, silent, force] : cases) {
+        Switches switches;
+        EXPECT_EQ(check_switch(text, switches), accepted) << text;
+        EXPECT_EQ(switches.silent, silent) << text;
+        EXPECT_EQ(switches.force, force) << text;
+    }
+}
+
+TEST(CountJpgFiles, CountsOnlyJpgEndingsDirectlyInTheFolder) {
+    TempFolder folder;
+    EXPECT_EQ(count_jpg_files((folder / "missing").string()), -1);
+    EXPECT_EQ(count_jpg_files(""), -1);
+    EXPECT_EQ(count_jpg_files(folder.path().string()), 0);
+    for (const char* name : {"a.jpg", "B.JPG", "c.Jpg", "d.jpeg", "e.png", "jpg", ".jpg"}) write_file(folder / name, "x");
+    std::filesystem::create_directories(folder / "sub.jpg");
+    write_file(folder / "sub.jpg" / "f.jpg", "x");
+    EXPECT_EQ(count_jpg_files(folder.path().string()), 4);  // a, B, c and the hidden .jpg
+    write_file(folder / "plain", "x");
+    EXPECT_EQ(count_jpg_files((folder / "plain").string()), -1);
+}
+
+TEST(UsageText, ListsOptionsInSlotOrder) {
+    TempFolder folder;
+    write_file(folder / "s.ini",
+               "[Size02]\nName=Two\nCmdline Option=\nDescription=unlisted\n"
+               "[Size07]\nCmdline Option=-x\nDescription=Seven\n"
+               "[Size01]\nName=One\nCmdline Option=-s\nDescription=\n");
+    const std::string text = usage_text(Settings(folder / "s.ini"));
+    EXPECT_NE(text.find("resize images: \n\n\t-s\t\n\t-x\tSeven\n\nYou can also"), std::string::npos) << text;
+    EXPECT_EQ(text.find("unlisted"), std::string::npos);
+
+    write_file(folder / "s.ini", "");
+    EXPECT_NE(usage_text(Settings(folder / "s.ini")).find("resize images: \n\n\nYou can also"), std::string::npos);
+}
+
+TEST(WrongRoleMessage, EachProgramRefusesTheOthersRole) {
+    EXPECT_FALSE(wrong_role_message(true, "-t a.jpg"));
+    EXPECT_FALSE(wrong_role_message(false, ""));
+    const auto windowed = wrong_role_message(false, "-t");
+    ASSERT_TRUE(windowed);
+    EXPECT_EQ(*windowed,
+              "Command line arguments can not be used with the GUI version of Scalora.\n"
+              "You are probably running the wrong version.  If you intend to use Scalora\n"
+              "from the command line, make sure you are running --\n"
+              "\n"
+              "                    SCALORA2.EXE");
+}
+
+TEST(SetupDataFolder, WritesTheDefaultFileOnlyWhenMissing) {
+    TempFolder folder;
+    ProgramStart start;
+    start.program_folder = folder.path();
+    std::vector<std::string> boxes;
+    setup_data_folder(start, [&](const std::string& text) { boxes.push_back(text); });
+    EXPECT_EQ(start.data_folder, folder.path());
+    EXPECT_FALSE(start.first_run);
+    EXPECT_EQ(testing::read_file(folder / "scalora.ini"), get_ini_file(folder.path()));
+
+    write_file(folder / "scalora.ini", "");  // emptied by the user: stays empty
+    setup_data_folder(start, [&](const std::string& text) { boxes.push_back(text); });
+    EXPECT_EQ(testing::read_file(folder / "scalora.ini"), "");
+    EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+}  // namespace scalora

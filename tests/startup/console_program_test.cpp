@@ -1,0 +1,228 @@
+// The console program run end to end: copied into a fresh folder (which then
+// is its data folder), with pictures made by the test beside it.
+#include "profiles/default_settings.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+#include "support/test_images.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+namespace scalora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramRun;
+using testing::read_file;
+using testing::read_image_info;
+using testing::write_file;
+using testing::write_gradient;
+
+class ConsoleProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(app);
+        fs::create_directories(pics);
+        fs::copy_file(SCALORA2_PROGRAM, app / "scalora2");
+    }
+
+    ProgramRun run(const std::vector<std::string>& arguments) {
+        return testing::run_program(app / "scalora2", arguments, pics);
+    }
+
+    // Width and height of an image file; {0, 0} when there is none.
+    std::pair<int, int> size_of(const fs::path& file) {
+        const auto info = read_image_info(file);
+        return info ? std::pair{info->width, info->height} : std::pair{0, 0};
+    }
+
+    testing::TempFolder root;
+    fs::path app = root / "app";
+    fs::path pics = root / "pics";
+};
+
+TEST_F(ConsoleProgram, ThumbnailOptionWritesIntoTheThumbsFolderWithTheSuffix) {
+    write_gradient(pics / "beach.jpg", 1600, 1200);
+    const ProgramRun result = run({"-t", "beach.jpg"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "");
+    const auto info = read_image_info(pics / "thumbs" / "beachabc.jpg");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->width, 100);
+    EXPECT_EQ(info->height, 75);
+    EXPECT_EQ(info->format, FIF_JPEG);
+    // The first start wrote the default settings beside the program.
+    EXPECT_EQ(read_file(app / "scalora.ini"), get_ini_file(app));
+    EXPECT_EQ(size_of(pics / "beach.jpg"), std::pair(1600, 1200));
+}
+
+TEST_F(ConsoleProgram, OptionsMatchWithoutRegardToCase) {
+    write_gradient(pics / "a.png", 900, 300);
+    EXPECT_EQ(run({"-S", "a.png"}).exit_status, 0);
+    const auto info = read_image_info(pics / "web_small" / "a.png");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(std::pair(info->width, info->height), std::pair(450, 150));
+    EXPECT_EQ(info->format, FIF_PNG);
+}
+
+TEST_F(ConsoleProgram, HeightByWidthReplacesTheInputInPlace) {
+    write_gradient(pics / "photo.jpg", 1000, 800);
+    const ProgramRun result = run({"400x600", "photo.jpg"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(size_of(pics / "photo.jpg"), std::pair(600, 400));
+    // Nothing else appears beside it: no temporary file, no folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(pics), {}), 1);
+}
+
+TEST_F(ConsoleProgram, FolderArgumentResizesEveryImageInIt) {
+    fs::create_directories(pics / "trip");
+    write_gradient(pics / "trip" / "a.jpg", 900, 600);
+    write_gradient(pics / "trip" / "b.JPG", 600, 900);
+    write_gradient(pics / "trip" / "c.png", 300, 300);
+    write_file(pics / "trip" / "notes.txt", "not a picture");
+    const ProgramRun result = run({"-s", "trip/"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(size_of(pics / "trip" / "web_small" / "a.jpg"), std::pair(450, 300));
+    EXPECT_EQ(size_of(pics / "trip" / "web_small" / "b.JPG"), std::pair(300, 450));
+    EXPECT_EQ(size_of(pics / "trip" / "web_small" / "c.png"), std::pair(450, 450));
+    EXPECT_FALSE(fs::exists(pics / "trip" / "web_small" / "notes.txt"));
+}
+
+TEST_F(ConsoleProgram, FolderWithoutJpgFilesIsSkippedSilently) {
+    fs::create_directories(pics / "pngs");
+    write_gradient(pics / "pngs" / "a.png", 40, 40);
+    const ProgramRun result = run({"-s", "pngs"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_FALSE(fs::exists(pics / "pngs" / "web_small"));
+}
+
+TEST_F(ConsoleProgram, UsageListing) {
+    for (const char* request : {"?", "-?"}) {
+        const ProgramRun result = run({request});
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.output,
+                  "Scalora - Image resizer\n"
+                  "\n"
+                  "You currently have the following options set to resize images: \n"
+                  "\n"
+                  "\t-s\tSmall images for the web\n"
+                  "\t-l\tLarge images for the web\n"
+                  "\t-t\tCreates thumbnail images.\n"
+                  "\t-i\tConverts to Windows icons\n"
+                  "\t-b\tCreates bitmaps\n"
+                  "\t-h\tMakes a half-sized image\n"
+                  "\n"
+                  "You can also specify the size.. eg; 200x400\n"
+                  "\n"
+                  "Follow the size option with a folder or image file name...\n"
+                  "\tscalora  -t  abc.jpg\n"
+                  "\tscalora  -w  my_folder\n"
+                  "\tscalora  400x600  photo.jpg\n"
+                  "\n"
+                  "Run the Scalora tool to set your own custom size options.\n");
+    }
+    // "? x" is no usage request: the "?" is then a bad option.
+    EXPECT_EQ(run({"?", "x"}).output, "Bad option:  ?\n");
+}
+
+struct MessageCase {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string output;
+    int exit_status;
+};
+
+TEST_F(ConsoleProgram, CommandLineMessages) {
+    write_gradient(pics / "a.jpg", 300, 200);
+    write_file(pics / "notes.txt", "text");
+    const MessageCase cases[] = {
+        {"bad option before the size", {"a.jpg", "-t"}, "Bad option:  a.jpg\n", 2},
+        {"zero height", {"0x600", "a.jpg"}, "Bad option:  0x600\n", 2},
+        {"no height", {"x600", "a.jpg"}, "Bad option:  x600\n", 2},
+        {"no size at all", {"/SILENT"}, "No resizing targets provided\n", 2},
+        {"only a switch and a path", {"/FORCE", "a.jpg"}, "Bad option:  a.jpg\n", 2},
+        {"size without targets", {"-t"}, "", 0},
+        {"missing file", {"-t", "missing.jpg"}, "No such file: missing.jpg\n", 1},
+        {"silent hushes target messages", {"/SILENT", "-t", "missing.jpg"}, "", 1},
+        {"not an image name", {"-t", "notes.txt"}, "Bad image file: notes.txt\nNot an image file: notes.txt\n", 1},
+        {"a switch after the target is a target", {"-t", "a.jpg", "/SILENT"}, "No such file: /SILENT\n", 1},
+        {"an empty piece ends the look-ahead", {"-t", "", "/SILENT"}, "No such file: /SILENT\n", 1},
+        {"an empty piece is skipped", {"-t", "", "missing.jpg"}, "No such file: missing.jpg\n", 1},
+        {"a target that looks like an option", {"-t", "-s"}, "No such file: -s\n", 1},
+        {"two switches behind the size", {"-t", "/silent", "-FORCE", "missing.jpg"}, "", 1},
+    };
+    for (const MessageCase& c : cases) {
+        const ProgramRun result = run(c.arguments);
+        EXPECT_EQ(result.output, c.output) << c.what;
+        EXPECT_EQ(result.exit_status, c.exit_status) << c.what;
+        EXPECT_EQ(result.errors, "") << c.what;
+    }
+    // None of the runs that stopped at the command line resized anything.
+    EXPECT_EQ(size_of(pics / "a.jpg"), std::pair(300, 200));
+}
+
+TEST_F(ConsoleProgram, ExistingOutputIsKeptUnlessForced) {
+    write_gradient(pics / "a.jpg", 400, 300);
+    ASSERT_EQ(run({"-t", "a.jpg"}).exit_status, 0);
+    const fs::path output = pics / "thumbs" / "aabc.jpg";
+    write_file(output, "keep me");
+
+    ProgramRun result = run({"-t", "a.jpg"});
+    EXPECT_EQ(result.exit_status, 0);  // a kept output counts as handled
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(read_file(output), "keep me");
+
+    result = run({"/force", "-t", "a.jpg"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(size_of(output), std::pair(100, 75));
+
+    write_file(output, "keep me");
+    result = run({"-t", "-silent", "/FORCE", "a.jpg"});  // both switches act behind the size
+    EXPECT_EQ(size_of(output), std::pair(100, 75));
+}
+
+TEST_F(ConsoleProgram, PathsWithBlanksAreOneArgument) {
+    fs::create_directories(pics / "My Photos");
+    write_gradient(pics / "My Photos" / "beach 1.jpg", 640, 480);
+    const ProgramRun result = run({"-t", "My Photos/beach 1.jpg"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(size_of(pics / "My Photos" / "thumbs" / "beach 1abc.jpg"), std::pair(100, 75));
+}
+
+TEST_F(ConsoleProgram, WithoutArgumentsItPointsToTheWindowedProgram) {
+    const ProgramRun result = run({});
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors,
+              "It looks like you are running the wrong version of Scalora.  If you\n"
+              "intend to run a Windows GUI, make sure you are running --\n"
+              "\n"
+              "                    SCALORA.EXE\n"
+              "\n"
+              "The version you just ran is meant to be used at the command line.\n");
+    // The settings were set up before the program turned away.
+    EXPECT_TRUE(fs::exists(app / "scalora.ini"));
+}
+
+TEST_F(ConsoleProgram, SizesAddedToTheSettingsFileByHand) {
+    ASSERT_EQ(run({"?"}).exit_status, 0);  // writes the default file
+    std::string settings = read_file(app / "scalora.ini");
+    const std::string free_slot = "[Size07]\nName=\nWidth=\n";
+    settings.replace(settings.find(free_slot), free_slot.size(), "[Size07]\nName=Square\nWidth=64\nHeight=64\nPrefix=sq_\n");
+    const std::string option = "Cmdline Option=\nDescription=\n\n[Size08]";
+    settings.replace(settings.find(option), option.size(), "Cmdline Option=-q\nDescription=Squares\n\n[Size08]");
+    write_file(app / "scalora.ini", settings);
+
+    write_gradient(pics / "a.bmp", 300, 200);
+    EXPECT_EQ(run({"-q", "a.bmp"}).exit_status, 0);
+    EXPECT_EQ(size_of(pics / "sq_a.bmp"), std::pair(64, 64));
+    EXPECT_NE(run({"?"}).output.find("\t-q\tSquares\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace scalora
