@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/frontend.h"
+#include "profiles/file_io.h"
 #include "profiles/profile_loading.h"
 #include "profiles/resize_profile.h"
 #include "profiles/settings.h"
@@ -32,6 +33,7 @@ public:
     bool use_same_folder = false;    // collect a folder's names before writing into it
     std::string current_image;       // names the image in messages
     std::string output_folder;       // the output folder of the image or run at hand
+    ContentSink* output_sink = nullptr;  // how output files are written; null for plain writes
 
     // Loads a settings section into new_size and its captions; resets
     // stop_resize. Whether the window then shows its panel is the window's
@@ -49,6 +51,15 @@ public:
     // (after a message naming current_image) when there is nothing to resize.
     bool set_sizes(std::int32_t current_width, std::int32_t current_height, std::int32_t& width,
                    std::int32_t& height);
+
+    // The folder that the outputs of images in `folder` go to under new_size,
+    // created when the profile asks for one; "" after a message when it cannot
+    // be prepared.
+    std::string get_output_folder(const std::string& folder);
+
+    // True when `path` is (now) a folder; creates at most its last level.
+    // False after a message.
+    bool make_folder(const std::string& path);
 
     // Resizes one image file. True when the image was handled: resized and
     // saved, or an existing output kept as the person asked.

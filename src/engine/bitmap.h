@@ -1,0 +1,26 @@
+// Ownership of FreeImage's handles: every bitmap and memory stream is held by
+// a std::unique_ptr whose deleter releases it, so no path frees by hand and
+// none frees twice.
+#pragma once
+
+#include <FreeImage.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace scalora {
+
+struct BitmapUnload {
+    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+using Bitmap = std::unique_ptr<FIBITMAP, BitmapUnload>;
+
+struct MemoryClose {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+using MemoryStream = std::unique_ptr<FIMEMORY, MemoryClose>;
+
+// The library's own type for one of our 16-bit format codes.
+inline FREE_IMAGE_FORMAT library_format(std::int16_t code) { return static_cast<FREE_IMAGE_FORMAT>(code); }
+
+}  // namespace scalora

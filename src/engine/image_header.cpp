@@ -1,0 +1,71 @@
+#include "engine/image_header.h"
+
+#include "engine/bitmap.h"
+#include "profiles/resize_profile.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <limits>
+
+namespace scalora {
+
+namespace {
+
+constexpr std::uint32_t int32_max = std::numeric_limits<std::int32_t>::max();
+
+std::int32_t clamp_side(unsigned side) { return static_cast<std::int32_t>(std::min<std::uint32_t>(side, int32_max)); }
+
+unsigned little_endian_16(const unsigned char* bytes) { return bytes[0] | (bytes[1] << 8); }
+
+// FreeImage cannot read a GIF header alone, so its blocks are walked here:
+// the logical screen, the global colour table, any extension blocks, then
+// the first image descriptor.
+std::optional<ImageSize> read_gif_size(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::array<unsigned char, 13> header{};
+    if (!file.read(reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;
+    const std::string_view signature(reinterpret_cast<const char*>(header.data()), 6);
+    if (signature != "GIF87a" && signature != "GIF89a") return std::nullopt;
+    const unsigned screen_width = little_endian_16(&header[6]);
+    const unsigned screen_height = little_endian_16(&header[8]);
+    const unsigned char packed = header[10];
+    if (packed & 0x80) file.seekg(3L << ((packed & 0x07) + 1), std::ios::cur);
+
+    for (;;) {
+        const int introducer = file.get();
+        if (introducer == 0x2C) {  // image descriptor: left, top, width, height
+            std::array<unsigned char, 8> descriptor{};
+            if (!file.read(reinterpret_cast<char*>(descriptor.data()), descriptor.size())) return std::nullopt;
+            const unsigned frame_width = little_endian_16(&descriptor[4]);
+            const unsigned frame_height = little_endian_16(&descriptor[6]);
+            return ImageSize{static_cast<std::int32_t>(std::max(screen_width, frame_width)),
+                             static_cast<std::int32_t>(std::max(screen_height, frame_height))};
+        }
+        if (introducer != 0x21 || file.get() == EOF) return std::nullopt;  // trailer, end of file or junk
+        // An extension: its label has been read; skip its data sub-blocks.
+        for (int length = file.get(); length != 0; length = file.get()) {
+            if (length == EOF) return std::nullopt;
+            file.seekg(length, std::ios::cur);
+        }
+    }
+}
+
+std::optional<ImageSize> read_size_without_pixels(const std::string& path, std::int16_t format) {
+    const Bitmap header(FreeImage_Load(library_format(format), path.c_str(), FIF_LOAD_NOPIXELS));
+    if (!header) return std::nullopt;
+    return ImageSize{clamp_side(FreeImage_GetWidth(header.get())), clamp_side(FreeImage_GetHeight(header.get()))};
+}
+
+}  // namespace
+
+bool can_read_declared_size(std::int16_t format) {
+    return format == format_code::gif || FreeImage_FIFSupportsNoPixels(library_format(format));
+}
+
+std::optional<ImageSize> read_declared_size(const std::string& path, std::int16_t format) {
+    if (format == format_code::gif) return read_gif_size(path);
+    return read_size_without_pixels(path, format);
+}
+
+}  // namespace scalora

@@ -1,0 +1,22 @@
+// The sides an image file declares, read from its header without decoding
+// its pixels, so that a small file that claims huge sides can be refused
+// before anything is allocated for them.
+#pragma once
+
+#include "engine/target_size.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace scalora {
+
+// Whether the header of the format can be read alone.
+bool can_read_declared_size(std::int16_t format);
+
+// The declared sides, or nothing when the file cannot be read as an image of
+// the given format. For a GIF they are the larger of its logical screen and
+// its first frame.
+std::optional<ImageSize> read_declared_size(const std::string& path, std::int16_t format);
+
+}  // namespace scalora

@@ -1,0 +1,75 @@
+#include "engine/image_job.h"
+
+#include "engine/image_loading.h"
+#include "engine/output_form.h"
+#include "engine/rescaling.h"
+
+#include <new>
+
+namespace scalora {
+
+namespace {
+
+JobStatus job_status_of(LoadStatus status) {
+    return status == LoadStatus::too_large ? JobStatus::too_large : JobStatus::load_failed;
+}
+
+JobStatus job_status_of(SizeStatus status) {
+    switch (status) {
+        case SizeStatus::not_an_image: return JobStatus::not_an_image;
+        case SizeStatus::too_large: return JobStatus::too_large;
+        case SizeStatus::bad_parameters: return JobStatus::bad_parameters;
+        case SizeStatus::ok: break;
+    }
+    return JobStatus::ok;
+}
+
+PreparedImage run_job(const ImageJob& job) {
+    PreparedImage result;
+    LoadedImage loaded = load_image(job.load_path, job.input_format);
+    if (loaded.status != LoadStatus::ok) {
+        result.status = job_status_of(loaded.status);
+        return result;
+    }
+    result.image_size = {static_cast<std::int32_t>(FreeImage_GetWidth(loaded.bitmap.get())),
+                         static_cast<std::int32_t>(FreeImage_GetHeight(loaded.bitmap.get()))};
+
+    const TargetSize target = compute_target_size(result.image_size, job.sizing);
+    if (target.status != SizeStatus::ok) {
+        result.status = job_status_of(target.status);
+        return result;
+    }
+    result.target_size = target.size;
+
+    Bitmap final_bitmap = convert_for_output(
+        rescale_to_target(std::move(loaded.bitmap), target.size, job.multi_step), job.extension, job.output_format);
+    if (!final_bitmap) {
+        result.status = JobStatus::resize_failed;
+        return result;
+    }
+
+    std::optional<std::string> encoded = encode_image(final_bitmap.get(), job.output_format, job.save_flags);
+    if (!encoded) {
+        result.status = JobStatus::encode_failed;
+        return result;
+    }
+    result.encoded = std::move(*encoded);
+    result.status = JobStatus::ok;
+    return result;
+}
+
+}  // namespace
+
+PreparedImage prepare_image(const ImageJob& job) {
+    try {
+        return run_job(job);
+    } catch (const std::bad_alloc&) {
+        // Only our own copies allocate through new here; running out while
+        // holding the image counts as not being able to resize it.
+        PreparedImage failed;
+        failed.status = JobStatus::resize_failed;
+        return failed;
+    }
+}
+
+}  // namespace scalora

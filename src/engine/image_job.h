@@ -1,0 +1,46 @@
+// The work on one image as one self-contained step: plain data in, plain data
+// out, no front end and no shared state. It reads the input and encodes the
+// output in memory; whether the result is then written is decided by the
+// caller, after it has looked for an existing output. Because nothing but
+// data crosses it, the step can run anywhere, also in another process.
+#pragma once
+
+#include "engine/target_size.h"
+#include "profiles/resize_profile.h"
+
+#include <cstdint>
+#include <string>
+
+namespace scalora {
+
+struct ImageJob {
+    std::string load_path;       // the file to read
+    std::int16_t input_format = format_code::none;   // its format code, from its name
+    SizingRules sizing;          // the profile's sizing fields
+    bool multi_step = false;     // shrink in steps first
+    std::string extension;       // the profile's format word; "ico" and "gif" ask for their conversions
+    std::int16_t output_format = format_code::none;  // the format code to save in
+    int save_flags = 0;          // the library's save flags
+};
+
+enum class JobStatus {
+    ok,
+    load_failed,     // the file could not be read as its format
+    not_an_image,    // it was read but has a side of 0
+    too_large,       // a side of the image or the target is above largest_side
+    bad_parameters,  // the profile sets no sizing rule
+    resize_failed,   // a rescale or conversion gave no bitmap
+    encode_failed,   // the library could not save the bitmap in the output format
+};
+
+struct PreparedImage {
+    JobStatus status = JobStatus::load_failed;
+    ImageSize image_size;   // the decoded input's size; 0x0 when it was not decoded
+    ImageSize target_size;  // set once computed
+    std::string encoded;    // the output file's content, when status is ok
+};
+
+// Load, target size, step-down and final rescale, output conversion, encoding.
+PreparedImage prepare_image(const ImageJob& job);
+
+}  // namespace scalora

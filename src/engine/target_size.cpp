@@ -1,0 +1,86 @@
+#include "engine/target_size.h"
+
+#include "engine/core.h"
+#include "profiles/number_text.h"
+
+#include <optional>
+
+namespace scalora {
+
+namespace {
+
+// `numerator` / `denominator` x `scale`, in that order, rounded; the order
+// matters at the halves (7 / 100 x 150 rounds to 11, 7 x 150 / 100 to 10).
+double scaled_side(std::int32_t numerator, std::int32_t denominator, std::int32_t scale) {
+    return round_half_even(static_cast<double>(numerator) / denominator * scale);
+}
+
+struct Sides {
+    double width;
+    double height;
+};
+
+// The target sides as whole numbers, not yet range-checked; nothing when no
+// rule is set.
+std::optional<Sides> apply_rules(ImageSize current, const SizingRules& rules) {
+    const auto [w, h] = current;
+    double width = 0;
+    double height = 0;
+    if (rules.Width > 0) {
+        width = rules.Width;
+        height = rules.Height > 0 ? rules.Height : scaled_side(h, w, rules.Width);
+    } else if (rules.Height > 0) {
+        height = rules.Height;
+        width = scaled_side(w, h, rules.Height);
+    } else if (rules.MaxSize > 0) {
+        if (h > w) {  // portrait; a square takes the width branch
+            height = rules.MaxSize;
+            width = scaled_side(w, h, rules.MaxSize);
+        } else {
+            width = rules.MaxSize;
+            height = scaled_side(h, w, rules.MaxSize);
+        }
+    } else if (rules.percentage > 0) {
+        width = scaled_side(w, 100, rules.percentage);
+        height = scaled_side(h, 100, rules.percentage);
+    } else {
+        return std::nullopt;
+    }
+    return Sides{width, height};
+}
+
+}  // namespace
+
+TargetSize compute_target_size(ImageSize current, const SizingRules& rules) {
+    if (current.width <= 0 || current.height <= 0) return {SizeStatus::not_an_image, {}};
+    if (current.width > largest_side || current.height > largest_side) return {SizeStatus::too_large, {}};
+    const std::optional<Sides> target = apply_rules(current, rules);
+    if (!target) return {SizeStatus::bad_parameters, {}};
+    if (target->width > largest_side || target->height > largest_side) return {SizeStatus::too_large, {}};
+    return {SizeStatus::ok, {static_cast<std::int32_t>(target->width), static_cast<std::int32_t>(target->height)}};
+}
+
+std::string size_problem_message(SizeStatus status, const std::string& current_image) {
+    switch (status) {
+        case SizeStatus::not_an_image: return current_image + " not a valid image file";
+        case SizeStatus::too_large: return current_image + " is too large to resize";
+        case SizeStatus::bad_parameters: return "Resize parameters are bad!!";
+        case SizeStatus::ok: break;
+    }
+    return {};
+}
+
+bool Core::set_sizes(std::int32_t current_width, std::int32_t current_height, std::int32_t& width,
+                     std::int32_t& height) {
+    const SizingRules rules{new_size.Width, new_size.Height, new_size.MaxSize, new_size.percentage};
+    const TargetSize target = compute_target_size({current_width, current_height}, rules);
+    if (target.status != SizeStatus::ok) {
+        show_message(size_problem_message(target.status, current_image));
+        return false;
+    }
+    width = target.size.width;
+    height = target.size.height;
+    return true;
+}
+
+}  // namespace scalora

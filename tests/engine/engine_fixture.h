@@ -1,0 +1,40 @@
+// A core with a recording front end and a fresh folder for each test.
+#pragma once
+
+#include "engine/core.h"
+#include "recording_frontend.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scalora::testing {
+
+class EngineTest : public ::testing::Test {
+protected:
+    TempFolder temp;
+    RecordingFrontend frontend;
+    Core core{Settings{}, frontend};
+
+    // A path inside the test's folder, as the engine takes it.
+    std::string path(std::string_view relative = "") const {
+        return relative.empty() ? temp.path().string() : (temp / relative).string();
+    }
+
+    // The names in a folder of the test, sorted; hidden temporary files included.
+    std::vector<std::string> listing(std::string_view relative = "") const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp / relative)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+}  // namespace scalora::testing

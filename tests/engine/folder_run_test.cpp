@@ -1,0 +1,235 @@
+#include "engine_fixture.h"
+#include "engine_images.h"
+
+#include "support/temp_folder.h"
+
+namespace scalora {
+namespace {
+
+using testing::Progress;
+using testing::read_file;
+using testing::read_image_info;
+using testing::write_file;
+using testing::write_gradient;
+
+class ResizeFolder : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(temp / "pics");
+        core.new_size.MaxSize = 20;
+        core.new_size.extension = "png";
+        core.new_size.ImageType = format_code::png;
+        core.new_size.SubFolder = "small";
+    }
+
+    // a.jpg, B.gif, b_notes.txt and c.png, written in another order than they are visited;
+    // the text file sits between two images.
+    void write_mixed_folder() {
+        write_gradient(temp / "pics/c.png", 40, 30);
+        write_file(temp / "pics/b_notes.txt", "not an image");
+        write_gradient(temp / "pics/B.gif", 40, 30);
+        write_gradient(temp / "pics/a.jpg", 40, 30);
+    }
+};
+
+TEST_F(ResizeFolder, VisitsTheFilesInNameOrderAndCountsOnlyImages) {
+    write_mixed_folder();
+    write_gradient(temp / "pics/A.jpg", 40, 30);  // differs from a.jpg only in case
+    EXPECT_TRUE(core.resize_folder(path("pics"), 4));
+
+    EXPECT_EQ(frontend.runs_started, 1);
+    EXPECT_EQ(frontend.progress, (std::vector<Progress>{{"A.jpg", 0, 4}, {"a.jpg", 1, 4}, {"B.gif", 2, 4},
+                                                         {"c.png", 3, 4}}));
+    EXPECT_EQ(frontend.event_rounds, 4);
+    EXPECT_TRUE(frontend.messages.empty());
+    EXPECT_EQ(listing("pics/small"), (std::vector<std::string>{"A.png", "B.png", "a.png", "c.png"}));
+    const auto info = read_image_info(temp / "pics/small/B.png");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->format, format_code::png);
+    EXPECT_EQ(info->width, 20);
+    EXPECT_EQ(info->height, 15);
+    EXPECT_EQ(core.current_image, "c.png");  // the last file visited
+}
+
+TEST_F(ResizeFolder, TheTotalNeverFallsBelowTheImagesFound) {
+    write_mixed_folder();
+    EXPECT_TRUE(core.resize_folder(path("pics"), 1));
+    EXPECT_EQ(frontend.progress, (std::vector<Progress>{{"a.jpg", 0, 3}, {"B.gif", 1, 3}, {"c.png", 2, 3}}));
+}
+
+TEST_F(ResizeFolder, TheCommandLineShowsNoProgress) {
+    write_mixed_folder();
+    core.in_batch = true;
+    EXPECT_TRUE(core.resize_folder(path("pics") + "/", 1));
+    EXPECT_EQ(frontend.runs_started, 0);
+    EXPECT_TRUE(frontend.progress.empty());
+    EXPECT_EQ(frontend.event_rounds, 0);
+    EXPECT_EQ(listing("pics/small"), (std::vector<std::string>{"B.png", "a.png", "c.png"}));
+}
+
+TEST_F(ResizeFolder, CollectingNamesFirstCountsTheImages) {
+    write_mixed_folder();
+    core.use_same_folder = true;
+    core.new_size.SubFolder.clear();
+    core.new_size.Prefix = "s_";
+    EXPECT_TRUE(core.resize_folder(path("pics"), 99));
+    EXPECT_EQ(frontend.progress, (std::vector<Progress>{{"a.jpg", 0, 3}, {"B.gif", 1, 3}, {"c.png", 2, 3}}));
+    // The outputs land beside the inputs and are not resized again.
+    EXPECT_EQ(listing("pics"), (std::vector<std::string>{"B.gif", "a.jpg", "b_notes.txt", "c.png", "s_B.png",
+                                                         "s_a.png", "s_c.png"}));
+}
+
+TEST_F(ResizeFolder, CancelStopsBeforeTheNextImageIsRead) {
+    write_mixed_folder();
+    frontend.on_process_events = [&] {
+        if (frontend.progress.size() == 2) core.stop_resize = true;  // Cancel clicked while B.gif is shown
+    };
+    core.stop_resize = true;  // left over from before: a run starts afresh
+    EXPECT_TRUE(core.resize_folder(path("pics"), 3));
+    EXPECT_EQ(frontend.progress.size(), 2u);
+    EXPECT_EQ(listing("pics/small"), std::vector<std::string>{"a.png"});
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{"Resizing canceled!\n 1 images resized."});
+}
+
+TEST_F(ResizeFolder, StopInTheQuestionEndsTheRun) {
+    write_mixed_folder();
+    std::filesystem::create_directory(temp / "pics/small");
+    for (const char* name : {"a.png", "B.png", "c.png"}) write_file(temp / "pics/small" / name, "older");
+    frontend.answers = {ReplaceAnswer::no, ReplaceAnswer::stop};
+    EXPECT_TRUE(core.resize_folder(path("pics"), 3));
+    EXPECT_EQ(frontend.questions, (std::vector<std::string>{path("pics/small/a.png"), path("pics/small/B.png")}));
+    for (const char* name : {"a.png", "B.png", "c.png"}) EXPECT_EQ(read_file(temp / "pics/small" / name), "older");
+    EXPECT_EQ(frontend.progress.size(), 2u);
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{"Resizing canceled!\n 0 images resized."});
+}
+
+TEST_F(ResizeFolder, YesToAllReplacesTheRestWithoutAsking) {
+    write_mixed_folder();
+    std::filesystem::create_directory(temp / "pics/small");
+    for (const char* name : {"a.png", "B.png", "c.png"}) write_file(temp / "pics/small" / name, "older");
+    frontend.answers = {ReplaceAnswer::yes_to_all};
+    EXPECT_TRUE(core.resize_folder(path("pics"), 3));
+    EXPECT_EQ(frontend.questions, std::vector<std::string>{path("pics/small/a.png")});
+    for (const char* name : {"a.png", "B.png", "c.png"}) {
+        const auto info = read_image_info(temp / "pics/small" / name);
+        ASSERT_TRUE(info) << name;
+        EXPECT_EQ(info->width, 20);
+    }
+    EXPECT_TRUE(frontend.messages.empty());
+}
+
+TEST_F(ResizeFolder, TheCommandLineSkipsExistingOutputsAndGoesOn) {
+    write_mixed_folder();
+    std::filesystem::create_directory(temp / "pics/small");
+    write_file(temp / "pics/small/B.png", "older");
+    core.in_batch = true;
+    EXPECT_TRUE(core.resize_folder(path("pics"), 3));
+    EXPECT_TRUE(frontend.questions.empty());
+    EXPECT_TRUE(frontend.messages.empty());
+    EXPECT_EQ(read_file(temp / "pics/small/B.png"), "older");
+    EXPECT_EQ(read_image_info(temp / "pics/small/c.png").value().width, 20);
+}
+
+TEST_F(ResizeFolder, AFileThatCannotBeReadIsReportedAndTheRunGoesOn) {
+    write_mixed_folder();
+    write_file(temp / "pics/b.bmp", "no picture");
+    core.in_batch = true;
+    EXPECT_FALSE(core.resize_folder(path("pics") + "/", 4));
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{path("pics/b.bmp") + "  -  Not a valid image file."});
+    EXPECT_EQ(listing("pics/small"), (std::vector<std::string>{"B.png", "a.png", "c.png"}));
+}
+
+TEST_F(ResizeFolder, FolderRunsSaveJpegsAtTheBestQuality) {
+    write_gradient(temp / "pics/a.png", 200, 200);
+    core.new_size.MaxSize = 0;
+    core.new_size.percentage = 100;
+    core.new_size.extension = "jpg";
+    core.new_size.ImageType = format_code::jpeg;
+    ASSERT_TRUE(core.resize_image(path("pics/a.png")));
+    const auto single_size = std::filesystem::file_size(temp / "pics/small/a.jpg");
+    core.replace_all = true;
+    ASSERT_TRUE(core.resize_folder(path("pics"), 1));
+    EXPECT_GT(std::filesystem::file_size(temp / "pics/small/a.jpg"), single_size);
+}
+
+TEST_F(ResizeFolder, ProblemsAfterLoadingNameTheBareFile) {
+    write_gradient(temp / "pics/a.png", 40, 30);
+    core.new_size.MaxSize = 0;
+    EXPECT_FALSE(core.resize_folder(path("pics"), 1));
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{"Resize parameters are bad!!"});
+
+    frontend.messages.clear();
+    core.new_size.Width = 30000;
+    write_gradient(temp / "pics/a.png", 1, 30);  // it would be 30000x900000
+    EXPECT_FALSE(core.resize_folder(path("pics"), 1));
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{"a.png is too large to resize"});
+    EXPECT_TRUE(listing("pics/small").empty());
+}
+
+TEST_F(ResizeFolder, ABlockedOutputFolderStopsTheRunBeforeItStarts) {
+    write_mixed_folder();
+    write_file(temp / "pics/small", "in the way");
+    EXPECT_FALSE(core.resize_folder(path("pics"), 3));
+    EXPECT_EQ(frontend.messages,
+              std::vector<std::string>{"There is a file named '" + path("pics/small") + "'.  Stopping"});
+    EXPECT_EQ(frontend.runs_started, 0);
+    EXPECT_TRUE(frontend.progress.empty());
+    EXPECT_EQ(listing("pics"), (std::vector<std::string>{"B.gif", "a.jpg", "b_notes.txt", "c.png", "small"}));
+}
+
+TEST_F(ResizeFolder, AMissingFolderIsReported) {
+    EXPECT_FALSE(core.resize_folder(path("gone"), 3));
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{"There is no folder named '" + path("gone") + "'"});
+    EXPECT_TRUE(frontend.boxes.empty());
+}
+
+TEST_F(ResizeFolder, NoImagesToCollect) {
+    write_gradient(temp / "pics/scan.tiff", 10, 10);
+    std::filesystem::rename(temp / "pics/scan.tiff", temp / "pics/scan.tif");  // .tif is not accepted
+    core.use_same_folder = true;
+    EXPECT_FALSE(core.resize_folder(path("pics"), 1));
+    EXPECT_EQ(frontend.boxes, std::vector<std::string>{"No image files in this folder."});
+    EXPECT_TRUE(frontend.progress.empty());
+}
+
+class SameFolderLimit : public testing::EngineTest {
+protected:
+    // `count` files that are named as images but hold none, so each one is
+    // reported by name and nothing is decoded or written.
+    void write_unreadable_images(int count) {
+        std::filesystem::create_directory(temp / "many");
+        for (int i = 0; i < count; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%04d.bmp", i);
+            write_file(temp / "many" / name, "x");
+        }
+    }
+
+    void run() {
+        core.new_size.percentage = 50;
+        core.new_size.extension = std::string(same_format);
+        core.use_same_folder = true;
+        core.in_batch = true;
+        EXPECT_FALSE(core.resize_folder(path("many"), 0));
+    }
+};
+
+TEST_F(SameFolderLimit, ThreeThousandImagesAreAllResized) {
+    write_unreadable_images(3000);
+    run();
+    EXPECT_TRUE(frontend.boxes.empty());
+    ASSERT_EQ(frontend.messages.size(), 3000u);
+    EXPECT_EQ(frontend.messages.back(), path("many/2999.bmp") + "  -  Not a valid image file.");
+}
+
+TEST_F(SameFolderLimit, TheImageAfterThreeThousandIsLeftOut) {
+    write_unreadable_images(3001);
+    run();
+    EXPECT_EQ(frontend.boxes, std::vector<std::string>{"Resizing in same folder is limited to 3000 images"});
+    ASSERT_EQ(frontend.messages.size(), 3000u);
+    EXPECT_EQ(frontend.messages.front(), path("many/0000.bmp") + "  -  Not a valid image file.");
+    EXPECT_EQ(frontend.messages.back(), path("many/2999.bmp") + "  -  Not a valid image file.");
+}
+
+}  // namespace
+}  // namespace scalora
