@@ -107,46 +107,53 @@ int count_jpg_files(const std::string& folder_name) {
     return count;
 }
 
-int run_batch(Core& core, Console& console, const std::vector<std::string>& arguments) {
-    // Option scan: switches may come first; the size ends the scan.
-    std::string size_number;
-    Switches switches;
-    std::optional<SizeArgument> size_argument;
+CommandLineScan scan_command_line(const std::vector<std::string>& arguments, const Settings& settings) {
+    CommandLineScan scan;
     std::size_t p = 0;
     for (; p < arguments.size(); ++p) {
         const std::string& piece = arguments[p];
         if (piece.empty()) continue;
-        size_number = core.settings.FindOption(piece, "");
-        if (!size_number.empty()) break;
-        if (check_switch(piece, switches)) continue;
-        if ((size_argument = parse_size_arg(piece))) {
-            size_number = "cmd";
+        scan.size_number = settings.FindOption(piece, "");
+        if (!scan.size_number.empty()) break;
+        if (check_switch(piece, scan.switches)) continue;
+        if ((scan.size_argument = parse_size_arg(piece))) {
+            scan.size_number = "cmd";
             break;
         }
-        console.write_console("Bad option:  " + piece + line_end);
-        return exit_status::bad_command;
+        scan.outcome = CommandLineScan::Outcome::bad_option;
+        scan.bad_piece = piece;
+        return scan;
     }
-
-    // At most two switches right behind the size; an empty piece ends the look-ahead.
-    for (int taken = 0; taken < 2 && p + 1 < arguments.size() && check_switch(arguments[p + 1], switches); ++taken) {
+    for (int taken = 0; taken < 2 && p + 1 < arguments.size() && check_switch(arguments[p + 1], scan.switches);
+         ++taken) {
         ++p;
     }
+    scan.outcome = scan.size_number.empty() ? CommandLineScan::Outcome::no_size : CommandLineScan::Outcome::size_found;
+    scan.first_target = p + 1;
+    return scan;
+}
 
-    if (size_number.empty()) {
+int run_batch(Core& core, Console& console, const std::vector<std::string>& arguments) {
+    const CommandLineScan scan = scan_command_line(arguments, core.settings);
+    if (scan.outcome == CommandLineScan::Outcome::bad_option) {
+        console.write_console("Bad option:  " + scan.bad_piece + line_end);
+        return exit_status::bad_command;
+    }
+    if (scan.outcome == CommandLineScan::Outcome::no_size) {
         console.write_console(std::string("No resizing targets provided") + line_end);
         return exit_status::bad_command;
     }
-    console.silent = switches.silent;
-    if (switches.force) core.replace_all = true;
-    if (size_argument) {
-        core.new_size = ad_hoc_profile(*size_argument);
+    console.silent = scan.switches.silent;
+    if (scan.switches.force) core.replace_all = true;
+    if (scan.size_argument) {
+        core.new_size = ad_hoc_profile(*scan.size_argument);
         core.replace_all = true;
     } else {
-        core.get_size(size_number, false);
+        core.get_size(scan.size_number, false);
     }
 
     bool all_handled = true;
-    for (std::size_t i = p + 1; i < arguments.size(); ++i) {
+    for (std::size_t i = scan.first_target; i < arguments.size(); ++i) {
         const std::string& piece = arguments[i];
         if (piece.empty()) continue;
         const int jpg_files = count_jpg_files(piece);

@@ -12,6 +12,7 @@ namespace scalora {
 
 class Console;
 class Core;
+class Settings;
 
 namespace exit_status {
 inline constexpr int handled = 0;       // every target was handled
@@ -40,6 +41,21 @@ std::optional<SizeArgument> parse_size_arg(const std::string& text);
 // Number of files directly in the folder whose names end in ".jpg" (any
 // case), or -1 when there is no such folder.
 int count_jpg_files(const std::string& folder_name);
+
+// What the start of the command line says: the size, the switches, and
+// where the targets begin.
+struct CommandLineScan {
+    enum class Outcome { size_found, bad_option, no_size } outcome = Outcome::no_size;
+    std::string size_number;                    // the size's settings section, or "cmd"
+    std::optional<SizeArgument> size_argument;  // set for "cmd"
+    Switches switches;
+    std::string bad_piece;                      // the piece that is no option, for bad_option
+    std::size_t first_target = 0;               // index of the first target piece
+};
+
+// Switches may come before the size, and at most two right after it; an
+// empty piece is skipped before the size and ends the look-ahead after it.
+CommandLineScan scan_command_line(const std::vector<std::string>& arguments, const Settings& settings);
 
 // Runs a batch: finds the size and switches, then resizes each target.
 // `arguments` are the program's arguments, one piece each. Returns the exit status.
