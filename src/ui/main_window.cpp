@@ -1,0 +1,300 @@
+#include "ui/main_window.h"
+
+#include "ui/message_boxes.h"
+#include "ui/product_info.h"
+#include "ui/replace_dialog.h"
+#include "ui/resize_panel.h"
+#include "ui/sample_preview.h"
+#include "ui/twips.h"
+#include "ui/welcome_frame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QMenuBar>
+#include <QScreen>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace scalora {
+
+namespace {
+
+const QColor window_colour(0x40, 0x40, 0x40);
+const QColor menu_rule_colour(0x80, 0x80, 0x80);
+constexpr int menu_rule_pixels = 5;
+
+// Width of the window for the size names: 2000 twips, and 90 a character
+// plus 80 for each entry; never below 8000. Held to the 16-bit range, which
+// very long names would otherwise pass.
+constexpr int menu_base_width = 2000;
+constexpr int menu_least_width = 8000;
+constexpr int menu_most_width = 32767;
+
+// Menu captions show '&' as it is stored, not as a keyboard hint.
+QString menu_caption(const std::string& name) {
+    return QString::fromStdString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
+    : QMainWindow(parent), start_(start), core_(start.settings(), *this) {
+    setObjectName("frmScalora");
+    setWindowTitle("S c a l o r a");
+    // The dark grey is the window's own area; the menu bar keeps the
+    // desktop's colours, as menu bars do.
+    auto* central = new QWidget(this);
+    central->setObjectName("clientArea");
+    QPalette palette = central->palette();
+    palette.setColor(QPalette::Window, window_colour);
+    central->setPalette(palette);
+    central->setAutoFillBackground(true);
+    setCentralWidget(central);
+
+    linMenu = new QFrame(central);
+    linMenu->setObjectName("linMenu");
+    linMenu->setAutoFillBackground(true);
+    QPalette rule = linMenu->palette();
+    rule.setColor(QPalette::Window, menu_rule_colour);
+    linMenu->setPalette(rule);
+
+    welcome_ = new WelcomeFrame(central);
+    welcome_->hide();
+    panel_ = new ResizePanel(core_, central);
+    panel_->hide();
+    move_twips(*panel_, 0, ResizePanel::top_twips);
+    connect(panel_, &ResizePanel::menus_enabled, this, [this](bool enabled) { enable_menus(enabled); });
+    connect(panel_, &ResizePanel::sample_requested, this, [this] { sample_image(true, true); });
+
+    build_menus();
+
+    setMinimumSize(twips_to_pixels(min_width), twips_to_pixels(min_height));
+    resize(twips_to_pixels(design_width), twips_to_pixels(design_height));
+
+    // What the window does when it loads.
+    set_menu();
+    core_.for_resize = false;
+    linMenu->setGeometry(0, 0, width(), menu_rule_pixels);
+    if (start_.first_run) {
+        move_twips(*welcome_, (pixels_to_twips(width()) - WelcomeFrame::width_twips) / 2, WelcomeFrame::top_twips);
+        welcome_->set_welcome_text();
+        welcome_->show();
+    }
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
+
+void MainWindow::build_menus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("menuBar");
+
+    mnuFile = bar->addMenu("File");
+    mnuFile->setObjectName("mnuFile");
+    mnuCustom = mnuFile->addAction("Custom sizes");
+    mnuCustom->setObjectName("mnuCustom");
+    mnuOptions = mnuFile->addAction("Options");
+    mnuOptions->setObjectName("mnuOptions");
+    mnuQuit = mnuFile->addAction("Quit");
+    mnuQuit->setObjectName("mnuQuit");
+
+    mnuResize = bar->addAction("Resize");
+    mnuResize->setObjectName("mnuResize");
+    mnuSeparator = bar->addAction("||");
+    mnuSeparator->setObjectName("mnuSeparator");
+    mnuSeparator->setEnabled(false);
+    mnuSeparator->setVisible(false);
+
+    for (int k = 0; k < size_slot_count; ++k) {
+        QAction* entry = bar->addAction(QString());
+        entry->setObjectName("mnuSize");
+        entry->setData(k);
+        entry->setVisible(false);
+        connect(entry, &QAction::triggered, this, [this, k] { choose_size(k); });
+        mnuSize[static_cast<std::size_t>(k)] = entry;
+    }
+
+    mnuHelp = bar->addMenu("Help");
+    mnuHelp->setObjectName("mnuHelp");
+    const auto add_help = [this](const char* object_name, const char* caption, auto handler) {
+        QAction* item = mnuHelp->addAction(QString::fromUtf8(caption));
+        item->setObjectName(QString::fromUtf8(object_name));
+        connect(item, &QAction::triggered, this, handler);
+    };
+    add_help("mnuStart", "Getting started with Scalora", [this] {
+        GotoWebsite(this, (start_.program_folder / product::help_start_page).string());
+    });
+    add_help("mnuTopics", "Topics", [this] {
+        GotoWebsite(this, (start_.program_folder / product::help_topics_page).string());
+    });
+    add_help("mnuFaq", "FAQ", [this] { GotoWebsite(this, std::string(product::web_site) + product::faq_page); });
+    add_help("mnuWeb", "Scalora web site", [this] { GotoWebsite(this, product::web_site); });
+    add_help("mnuAbout", "About Scalora", [this] {
+        welcome_->hide();
+        show_not_yet_box(this, "About Scalora");
+    });
+
+    connect(mnuCustom, &QAction::triggered, this, [this] {
+        hide_frames();
+        show_not_yet_box(this, "Custom Sizes");
+    });
+    connect(mnuOptions, &QAction::triggered, this, [this] {
+        hide_frames();
+        show_not_yet_box(this, "Options");
+    });
+    connect(mnuQuit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuResize, &QAction::triggered, this, &MainWindow::choose_one_off_size);
+}
+
+void MainWindow::set_menu() {
+    mnuSeparator->setVisible(false);
+    int width_twips = menu_base_width;
+    for (int k = 0; k < size_slot_count; ++k) {
+        QAction* entry = mnuSize[static_cast<std::size_t>(k)];
+        entry->setVisible(false);
+        const std::string name = core_.settings.GetProfileString(slot_section(k + 1), "Name");
+        if (name.empty()) continue;
+        entry->setText(menu_caption(name));
+        entry->setVisible(true);
+        const int characters = static_cast<int>(QString::fromStdString(name).toUcs4().size());
+        width_twips = std::min(menu_most_width, width_twips + 90 * characters + 80);
+        mnuSeparator->setVisible(true);
+    }
+    width_twips = std::max(width_twips, menu_least_width);
+    // A maximized, minimized or full-screen window keeps its size.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        resize(twips_to_pixels(width_twips), height());
+    }
+}
+
+void MainWindow::enable_menus(bool enabled) {
+    for (QAction* entry : mnuSize) entry->setEnabled(enabled);
+    mnuFile->menuAction()->setEnabled(enabled);
+    mnuResize->setEnabled(enabled);
+    mnuHelp->menuAction()->setEnabled(enabled);
+}
+
+void MainWindow::get_size(std::string_view section, bool for_custom) {
+    core_.get_size(section, for_custom);
+    if (!for_custom && !core_.for_resize) {
+        centre_panel();
+        panel_->show();
+        mnuFile->menuAction()->setEnabled(false);
+        mnuResize->setEnabled(false);
+        mnuHelp->menuAction()->setEnabled(false);
+    }
+    panel_->show_size(core_.captions);
+}
+
+void MainWindow::choose_size(int slot_index) {
+    if (busy()) return;
+    core_.in_batch = false;
+    welcome_->hide();
+    panel_->offer_choices();
+    get_size(slot_section(slot_index + 1), false);
+}
+
+void MainWindow::choose_one_off_size() {
+    if (busy()) return;
+    core_.for_resize = true;
+    get_size("Resize", false);
+    if (!edit_one_off_size()) return;
+
+    core_.in_batch = false;
+    welcome_->hide();
+    panel_->offer_choices();
+    core_.for_resize = false;
+    get_size("Resize", false);
+}
+
+bool MainWindow::edit_one_off_size() {
+    // The size editor leaves for_resize set when the person saves the
+    // one-off size. It is not part of this version yet: the box says so and
+    // the window stays as it was, as after Cancel in the editor.
+    show_not_yet_box(this, "size editor (Custom Options)");
+    core_.for_resize = false;
+    return core_.for_resize;
+}
+
+void MainWindow::sample_image(bool use_sample, bool use_custom, const SizingRules& editor_rules) {
+    const std::string source = use_sample ? core_.settings.GetProfileString("Options", "Sample")
+                                          : panel_->selection().resize_this_image;
+    run_sample_preview(core_, start_.data_folder, source, use_custom ? sizing_rules_of(core_.new_size) : editor_rules,
+                       this);
+}
+
+void MainWindow::GotoWebsite(QWidget* /*window*/, const std::string& url) {
+    const QString text = QString::fromStdString(url);
+    const QUrl address = text.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(text) : QUrl(text);
+    // Nothing is said when the page cannot be opened.
+    QDesktopServices::openUrl(address);
+}
+
+void MainWindow::hide_frames() {
+    welcome_->hide();
+    panel_->hide();
+}
+
+void MainWindow::centre_panel() {
+    move_twips(*panel_, (pixels_to_twips(width()) - ResizePanel::width_twips) / 2, ResizePanel::top_twips);
+}
+
+bool MainWindow::busy() const {
+    // Cancel during a run re-enables the menus at once, while the run is
+    // still finishing its current file; nothing new starts before it ends.
+    return panel_->is_running();
+}
+
+void MainWindow::show_message(const std::string& text) {
+    show_plain_box(this, text);
+}
+
+void MainWindow::message_box(const std::string& text) {
+    show_plain_box(this, text);
+}
+
+ReplaceAnswer MainWindow::ask_replace(const std::string& output_path) {
+    ReplaceDialog dialog(output_path, this);
+    dialog.exec();
+    return dialog.answer();
+}
+
+void MainWindow::folder_run_started() {
+    panel_->folder_run_started();
+}
+
+void MainWindow::folder_progress(const std::string& name, int counter, int total) {
+    panel_->folder_progress(name, counter, total);
+}
+
+void MainWindow::process_events() {
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (windowState() & Qt::WindowMinimized) return;
+    const int least_width = twips_to_pixels(min_width);
+    const int least_height = twips_to_pixels(min_height);
+    if (width() < least_width || height() < least_height) {
+        resize(std::max(width(), least_width), std::max(height(), least_height));
+    }
+    if (!panel_->isHidden()) centre_panel();
+    linMenu->setGeometry(0, 0, width(), menu_rule_pixels);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A run in progress stops after its current file; every other window
+    // goes with this one, so nothing keeps the program alive.
+    core_.stop_resize = true;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != this) widget->close();
+    }
+    event->accept();
+}
+
+}  // namespace scalora

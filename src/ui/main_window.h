@@ -1,0 +1,93 @@
+// The main window: the menu bar of sizes, the welcome frame of the first run
+// and the resize panel. It owns the core and is the engine's front end.
+#pragma once
+
+#include "engine/core.h"
+#include "engine/frontend.h"
+#include "engine/target_size.h"
+#include "startup/program_start.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+class QAction;
+class QMenu;
+class QFrame;
+
+namespace scalora {
+
+class ResizePanel;
+class WelcomeFrame;
+
+class MainWindow : public QMainWindow, public Frontend {
+    Q_OBJECT
+public:
+    static constexpr double design_width = 11115;
+    static constexpr double design_height = 6600;
+    static constexpr double min_width = 12000;
+    static constexpr double min_height = 7000;
+
+    explicit MainWindow(const ProgramStart& start, QWidget* parent = nullptr);
+
+    Core& core() { return core_; }
+    ResizePanel& panel() { return *panel_; }
+
+    // Rebuilds the size entries of the menu bar from the settings file and
+    // sets the window width from their names.
+    void set_menu();
+
+    // Loads a size into the core; unless a settings dialog loads it only to
+    // edit it, the resize panel then shows it.
+    void get_size(std::string_view section, bool for_custom);
+
+    // Resizes the sample picture (or the chosen image when `use_sample` is
+    // false) and shows the result. With `use_custom` the size comes from the
+    // current profile; the size editor passes the values open in it instead.
+    void sample_image(bool use_sample, bool use_custom, const SizingRules& editor_rules = {});
+
+    // Opens a help page or a web address.
+    void GotoWebsite(QWidget* window, const std::string& url);
+
+    // Frontend
+    void show_message(const std::string& text) override;
+    void message_box(const std::string& text) override;
+    ReplaceAnswer ask_replace(const std::string& output_path) override;
+    void folder_run_started() override;
+    void folder_progress(const std::string& name, int counter, int total) override;
+    void process_events() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build_menus();
+    void enable_menus(bool enabled);
+    void choose_size(int slot_index);
+    void choose_one_off_size();
+    bool edit_one_off_size();
+    void hide_frames();
+    void centre_panel();
+    bool busy() const;
+
+    ProgramStart start_;
+    Core core_;
+
+    QMenu* mnuFile;
+    QAction* mnuCustom;
+    QAction* mnuOptions;
+    QAction* mnuQuit;
+    QAction* mnuResize;
+    QAction* mnuSeparator;
+    std::array<QAction*, size_slot_count> mnuSize{};
+    QMenu* mnuHelp;
+
+    QFrame* linMenu;
+    WelcomeFrame* welcome_;
+    ResizePanel* panel_;
+};
+
+}  // namespace scalora

@@ -1,0 +1,50 @@
+#include "ui/message_boxes.h"
+
+#include "profiles/file_io.h"
+#include "ui/product_info.h"
+
+#include <QMessageBox>
+
+namespace scalora {
+
+namespace {
+
+void show_box(QWidget* parent, QMessageBox::Icon icon, const std::string& text) {
+    QMessageBox box(icon, QString::fromUtf8(product::name), QString::fromStdString(text), QMessageBox::Ok,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+}  // namespace
+
+void show_plain_box(QWidget* parent, const std::string& text) {
+    show_box(parent, QMessageBox::NoIcon, text);
+}
+
+void show_not_yet_box(QWidget* parent, const std::string& dialog_name) {
+    show_plain_box(parent, "The " + dialog_name + " dialog is not part of this version of " + product::name +
+                               " yet." + line_end + line_end + "It comes with a later version.");
+}
+
+std::string image_error_text(ImageError error, const std::string& image_name) {
+    std::string line;
+    switch (error) {
+    case ImageError::missing_file:
+        line = "There is no file named:   " + image_name + "  ";
+        break;
+    case ImageError::not_a_picture:
+        line = "The " + image_name + " file is not an image file   ";
+        break;
+    case ImageError::other:
+        line = "There is a problem opening " + image_name + "    ";
+        break;
+    }
+    return std::string(line_end) + line + line_end + line_end;
+}
+
+void show_image_error(QWidget* parent, ImageError error, const std::string& image_name) {
+    show_box(parent, QMessageBox::Warning, image_error_text(error, image_name));
+}
+
+}  // namespace scalora

@@ -1,0 +1,307 @@
+#include "ui/resize_panel.h"
+
+#include "engine/core.h"
+#include "profiles/file_io.h"
+#include "profiles/number_text.h"
+#include "ui/fonts.h"
+#include "ui/image_count.h"
+#include "ui/twips.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+
+#include <filesystem>
+
+namespace scalora {
+
+namespace {
+
+const QColor panel_colour(0xF0, 0xF0, 0xF0);
+const QColor label_text_colour(0x40, 0x00, 0x40);
+
+constexpr double button_width = 975;
+constexpr double button_height = 375;
+constexpr double bottom_row_top = 3360;
+constexpr double image_left = 1920;
+constexpr double folder_left = 3360;
+constexpr double sample_left = 4800;
+constexpr double ok_left = 8160;
+constexpr double resize_label_left = 480;
+constexpr double resize_label_width = 4575;
+constexpr double count_label_left = 5160;
+constexpr double count_label_width = 1935;
+
+// The one file dialog filter; upper-case endings are listed as well, since
+// file names here are case-sensitive.
+const char* const image_filter = "Image files (*.jpg *.gif *.bmp *.png *.tif *.tiff "
+                                 "*.JPG *.GIF *.BMP *.PNG *.TIF *.TIFF)";
+
+QLabel* make_label(QWidget* parent, const char* object_name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromUtf8(object_name));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(sans_font(13.5));
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, label_text_colour);
+    palette.setColor(QPalette::Window, panel_colour);
+    label->setPalette(palette);
+    return label;
+}
+
+QPushButton* make_button(QWidget* parent, const char* object_name, const char* caption, double left) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromUtf8(object_name));
+    set_twips_geometry(*button, left, bottom_row_top, button_width, button_height);
+    return button;
+}
+
+// A drawn line of the panel's border, from (x1, y1) to (x2, y2) in twips.
+void make_line(QWidget* parent, const char* object_name, double x1, double y1, double x2, double y2) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(QString::fromUtf8(object_name));
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    line->setPalette(palette);
+    const int left = twips_to_pixels(x1);
+    const int top = twips_to_pixels(y1);
+    line->setGeometry(left, top, std::max(1, twips_to_pixels(x2) - left), std::max(1, twips_to_pixels(y2) - top));
+}
+
+// The progress labels are narrow for their font: a text that does not fit
+// is drawn smaller, down to a size still easy to read, and then shortened in
+// the middle, so that the count and the file's ending stay visible.
+void show_fitted(QLabel& label, const std::string& text) {
+    const QString caption = QString::fromStdString(text);
+    const int room = label.contentsRect().width();
+    QFont font = sans_font(13.5);
+    while (font.pointSizeF() > 8 && QFontMetrics(font).horizontalAdvance(caption) > room) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    label.setFont(font);
+    label.setText(QFontMetrics(font).elidedText(caption, Qt::ElideMiddle, room));
+    label.setToolTip(caption);
+}
+
+std::string with_trailing_slash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+ResizePanel::ResizePanel(Core& core, QWidget* parent) : QFrame(parent), core_(core) {
+    setObjectName("FrmAll");
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, panel_colour);
+    setPalette(palette);
+    resize(twips_to_pixels(width_twips), twips_to_pixels(height_twips));
+
+    lblNamed = make_label(this, "lblNamed");
+    set_twips_geometry(*lblNamed, 480, 360, 8205, 495);
+    lblSized = make_label(this, "lblSized");
+    set_twips_geometry(*lblSized, 480, 960, 8205, 495);
+    lblLocation = make_label(this, "lblLocation");
+    set_twips_geometry(*lblLocation, 480, 1560, 8205, 495);
+    lblObjects = make_label(this, "lblObjects");
+    lblObjects->setWordWrap(true);
+    lblObjects->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    set_twips_geometry(*lblObjects, 480, 2220, 8205, 975);
+    lblObjects->hide();
+    lblResize = make_label(this, "lblResize");
+    set_twips_geometry(*lblResize, resize_label_left, bottom_row_top, resize_label_width, button_height);
+    lblCount = make_label(this, "lblCount");
+    set_twips_geometry(*lblCount, count_label_left, bottom_row_top, count_label_width, button_height);
+
+    cmdImage = make_button(this, "cmdImage", "Images", image_left);
+    cmdFolder = make_button(this, "cmdFolder", "Folder", folder_left);
+    cmdSample = make_button(this, "cmdSample", "Sample", sample_left);
+    cmdCancel = make_button(this, "cmdCancel", "Cancel", 6240);
+    cmdOk = make_button(this, "cmdOk", "Ok", ok_left);
+    cmdOk->hide();
+
+    // The border, drawn inside the panel from its size.
+    const double w = width_twips;
+    const double bottom = height_twips + 90 - 170;
+    make_line(this, "linTop", 88, 90, w - 90, 90);
+    make_line(this, "linBottom", 88, bottom, w - 90, bottom);
+    make_line(this, "linLeft", 88, 90, 88 + 2, bottom);
+    make_line(this, "linRight", w - 90, 90, w - 90, bottom);
+
+    connect(cmdImage, &QPushButton::clicked, this, &ResizePanel::choose_images);
+    connect(cmdFolder, &QPushButton::clicked, this, &ResizePanel::do_folder);
+    connect(cmdSample, &QPushButton::clicked, this, &ResizePanel::sample_requested);
+    connect(cmdOk, &QPushButton::clicked, this, &ResizePanel::run);
+    connect(cmdCancel, &QPushButton::clicked, this, &ResizePanel::cancel);
+}
+
+void ResizePanel::offer_choices() {
+    cmdOk->hide();
+    cmdImage->show();
+    cmdFolder->show();
+    cmdSample->show();
+    lblObjects->hide();
+}
+
+void ResizePanel::show_size(const SummaryCaptions& captions) {
+    // Cancel stands one step to the right of Sample, as Sample stands to Folder.
+    const double sample = pixels_to_twips(cmdSample->x());
+    const double folder = pixels_to_twips(cmdFolder->x());
+    move_twips(*cmdCancel, sample + (sample - folder), bottom_row_top);
+    lblResize->clear();
+    lblObjects->hide();
+    lblNamed->setText(QString::fromStdString(captions.named));
+    lblSized->setText(QString::fromStdString(captions.sized));
+    lblLocation->setText(QString::fromStdString(captions.location));
+}
+
+std::string ResizePanel::GetBrowseFolder() const {
+    const std::string browse = core_.settings.GetProfileString("Options", "Browse");
+    std::error_code error;
+    if (!browse.empty() && std::filesystem::is_directory(browse, error)) return browse;
+    // The stored folder is gone (or was written on another system): start at home.
+    return QDir::homePath().toStdString();
+}
+
+void ResizePanel::choose_images() {
+    QFileDialog dialog(this, QStringLiteral("Image file"), QString::fromStdString(GetBrowseFolder()),
+                       QString::fromUtf8(image_filter));
+    dialog.setObjectName("comImages");
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return;
+
+    set_ready();
+    selection_.selected_files.clear();
+    for (const QString& file : chosen) selection_.selected_files.push_back(file.toStdString());
+    selection_.selected_count = static_cast<int>(chosen.size());
+    const std::string& first = selection_.selected_files.front();
+    if (selection_.selected_count > 1) {
+        selection_.resize_this_image = "xxx";
+        set_objects_caption(" Image: " + first + " ... + " + str_form(selection_.selected_count - 1) + " images");
+    } else {
+        selection_.resize_this_image = first;
+        set_objects_caption(" Image: " + first);
+    }
+    lblObjects->show();
+
+    // The next dialog opens where these files were found.
+    const std::string folder = std::filesystem::path(first).parent_path().string();
+    core_.settings.WriteProfileString("Options", "Browse", with_trailing_slash(folder));
+}
+
+int ResizePanel::choose_folder(std::string& folder) {
+    QFileDialog dialog(this, QStringLiteral("Select a folder of images"), QString::fromStdString(GetBrowseFolder()));
+    dialog.setObjectName("comFolder");
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted) return -1;
+    const QStringList chosen = dialog.selectedFiles();
+    folder = chosen.isEmpty() ? std::string() : chosen.front().toStdString();
+    if (folder.empty()) return 0;
+    return count_image_files(folder);
+}
+
+void ResizePanel::do_folder() {
+    std::string folder;
+    const int count = choose_folder(folder);
+    if (count == 0) {
+        core_.show_message(std::string("There are no image files in the folder:") + line_end + line_end + "   " +
+                           folder);
+    } else if (count > 0) {
+        set_objects_caption("Resize folder: " + folder);
+        lblObjects->show();
+        set_ready();
+        selection_.resize_this_number = count;
+        selection_.resize_this_folder = folder;
+    }
+}
+
+void ResizePanel::set_ready() {
+    emit menus_enabled(false);
+    cmdOk->show();
+    cmdImage->hide();
+    cmdFolder->hide();
+    cmdSample->hide();
+    cmdOk->move(cmdImage->pos());
+    selection_.resize_this_image.clear();
+    selection_.resize_this_folder.clear();
+}
+
+void ResizePanel::run() {
+    // The run yields to the event loop between files; a second click on Ok
+    // in that moment must not start it again.
+    if (running_) return;
+    running_ = true;
+    cmdOk->setEnabled(false);
+
+    core_.replace_all = false;
+    core_.stop_resize = false;
+    const ResizeSelection chosen = selection_;  // a copy: events are handled during the run
+    if (!chosen.resize_this_image.empty()) {
+        if (chosen.selected_count == 1) {
+            core_.resize_image(chosen.resize_this_image);
+        } else {
+            for (int i = 1;;) {
+                if (core_.stop_resize) break;
+                core_.resize_image(chosen.selected_files[i - 1]);
+                ++i;
+                if (i > chosen.selected_count) break;
+                set_objects_caption(" Image: " + chosen.selected_files[i - 1] + " ... + " +
+                                    str_form(chosen.selected_count - i) + " images");
+                QCoreApplication::processEvents();
+            }
+        }
+    } else if (!chosen.resize_this_folder.empty()) {
+        set_progress_background(Qt::white);
+        core_.resize_folder(chosen.resize_this_folder, chosen.resize_this_number);
+        set_progress_background(lblObjects->palette().color(QPalette::Window));
+    }
+
+    emit menus_enabled(true);
+    hide();
+    lblCount->clear();
+    lblResize->clear();
+    cmdOk->setEnabled(true);
+    running_ = false;
+}
+
+void ResizePanel::cancel() {
+    hide();
+    core_.stop_resize = true;
+    emit menus_enabled(true);
+}
+
+void ResizePanel::folder_run_started() {
+    cmdOk->hide();
+    move_twips(*cmdCancel, count_label_left + count_label_width + 60, bottom_row_top);
+}
+
+void ResizePanel::folder_progress(const std::string& name, int counter, int total) {
+    show_fitted(*lblResize, "Resizing: " + name + " ...");
+    show_fitted(*lblCount, str_form(counter) + " of " + str_form(total) + " images.");
+}
+
+void ResizePanel::set_objects_caption(const std::string& caption) {
+    lblObjects->setText(QString::fromStdString(caption));
+}
+
+void ResizePanel::set_progress_background(const QColor& colour) {
+    for (QLabel* label : {lblResize, lblCount}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, colour);
+        label->setPalette(palette);
+    }
+}
+
+}  // namespace scalora

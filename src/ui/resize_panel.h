@@ -1,0 +1,87 @@
+// The resize panel of the main window: a summary of the chosen size, the
+// choice of image files or a folder, and the run that Ok starts.
+#pragma once
+
+#include "profiles/profile_loading.h"
+
+#include <QFrame>
+
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+
+namespace scalora {
+
+class Core;
+
+// What the person chose to resize.
+struct ResizeSelection {
+    std::string resize_this_image;            // the one chosen file, "xxx" for several, or empty
+    std::string resize_this_folder;           // the chosen folder, or empty
+    int resize_this_number = 0;               // image files counted in that folder
+    std::vector<std::string> selected_files;  // full paths of the chosen files, as the dialog gave them
+    int selected_count = 0;                   // how many files were chosen
+};
+
+class ResizePanel : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr double width_twips = 9165;
+    static constexpr double height_twips = 4065;
+    static constexpr double top_twips = 1320;
+
+    ResizePanel(Core& core, QWidget* parent);
+
+    // A size was picked: Images, Folder and Sample are offered again.
+    void offer_choices();
+    // The part of loading a size that touches the panel: Cancel in its place,
+    // no progress text, no target named, and the summary of the size.
+    void show_size(const SummaryCaptions& captions);
+
+    // The folder browser and the arming of the panel for a folder.
+    void do_folder();
+    // The folder in which the file dialog opens.
+    std::string GetBrowseFolder() const;
+
+    // A run is under way (Ok was clicked and has not finished).
+    bool is_running() const { return running_; }
+    const ResizeSelection& selection() const { return selection_; }
+
+    // Reports of a folder run.
+    void folder_run_started();
+    void folder_progress(const std::string& name, int counter, int total);
+
+signals:
+    // enable_menus of the main window.
+    void menus_enabled(bool enabled);
+    void sample_requested();
+
+private:
+    void choose_images();
+    int choose_folder(std::string& folder);
+    void set_ready();
+    void run();
+    void cancel();
+    void set_objects_caption(const std::string& caption);
+    void set_progress_background(const QColor& colour);
+
+    Core& core_;
+    ResizeSelection selection_;
+    bool running_ = false;
+
+    QLabel* lblNamed;
+    QLabel* lblSized;
+    QLabel* lblLocation;
+    QLabel* lblObjects;
+    QLabel* lblResize;
+    QLabel* lblCount;
+    QPushButton* cmdImage;
+    QPushButton* cmdFolder;
+    QPushButton* cmdSample;
+    QPushButton* cmdCancel;
+    QPushButton* cmdOk;
+};
+
+}  // namespace scalora

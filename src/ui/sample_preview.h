@@ -1,0 +1,31 @@
+// The sample preview: a picture resized with a size, written to a working
+// file in the data folder, and shown at its own size.
+#pragma once
+
+#include "engine/target_size.h"
+
+#include <filesystem>
+#include <string>
+
+class QWidget;
+
+namespace scalora {
+
+class Core;
+struct resize;
+
+// The sizing fields of a profile, for the image step.
+SizingRules sizing_rules_of(const resize& profile);
+
+// The working file of the preview in `data_folder`.
+std::filesystem::path sample_working_file(const std::filesystem::path& data_folder);
+
+// Resizes `source` with `rules` (shrinking in steps as the current profile
+// says), writes it as a JPEG to the working file and shows that file. A name
+// that is no image, a working folder that cannot be made, or a failed resize
+// end the preview with a message; an image that cannot be sized is reported,
+// and the window then shows the working file of an earlier preview.
+void run_sample_preview(Core& core, const std::filesystem::path& data_folder, const std::string& source,
+                        const SizingRules& rules, QWidget* parent);
+
+}  // namespace scalora

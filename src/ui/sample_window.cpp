@@ -1,0 +1,96 @@
+#include "ui/sample_window.h"
+
+#include "ui/twips.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace scalora {
+
+namespace {
+
+// Reads the picture as it is, with no scaling and no turning by its EXIF
+// orientation: the window shows the file the resize wrote.
+std::optional<ImageError> read_picture(const QString& file, QPixmap& picture) {
+    if (!QFileInfo(file).isFile()) return ImageError::missing_file;
+    QImageReader reader(file);
+    reader.setAutoTransform(false);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        switch (reader.error()) {
+        case QImageReader::UnsupportedFormatError:
+        case QImageReader::InvalidDataError:
+            return ImageError::not_a_picture;
+        case QImageReader::FileNotFoundError:
+            return ImageError::missing_file;
+        default:
+            return ImageError::other;
+        }
+    }
+    picture = QPixmap::fromImage(image);
+    if (picture.isNull()) return ImageError::other;
+    return std::nullopt;
+}
+
+}  // namespace
+
+SampleWindow::SampleWindow(QWidget* parent) : QDialog(parent) {
+    setObjectName("frmSample");
+    setWindowTitle("Sample image");
+    setModal(true);
+
+    imgSample = new QLabel(this);
+    imgSample->setObjectName("imgSample");
+    imgSample->setFrameShape(QFrame::Box);
+    imgSample->setLineWidth(1);
+    imgCheck = new QLabel(this);
+    imgCheck->setObjectName("imgCheck");
+    cmdClose = new QPushButton("Close", this);
+    cmdClose->setObjectName("cmdClose");
+    cmdClose->resize(twips_to_pixels(close_width), twips_to_pixels(close_height));
+    cmdClose->setDefault(true);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+std::optional<ImageError> SampleWindow::load(const std::string& file_name) {
+    QPixmap picture;
+    if (const auto error = read_picture(QString::fromStdString(file_name), picture)) return error;
+
+    // imgCheck takes the picture's own size and is only measured.
+    imgCheck->setPixmap(picture);
+    imgCheck->resize(picture.size());
+    imgCheck->hide();
+    const float picture_width = static_cast<float>(pixels_to_twips(imgCheck->width()));
+    const float picture_height = static_cast<float>(pixels_to_twips(imgCheck->height()));
+
+    float form_width = picture_width + 270;
+    const float form_height = picture_height + 1200;
+    const float button_width = static_cast<float>(pixels_to_twips(cmdClose->width()));
+    if (button_width + 400 > form_width) form_width = button_width + 800;
+
+    // The picture keeps its own pixels; the single-line border lies around them.
+    float picture_left = 40;
+    if (form_width - 800 > picture_width) picture_left = (form_width - picture_width) / 2;
+    const int border = imgSample->frameWidth();
+    imgSample->setPixmap(picture);
+    imgSample->setGeometry(twips_to_pixels(picture_left), twips_to_pixels(40), picture.width() + 2 * border,
+                           picture.height() + 2 * border);
+
+    move_twips(*cmdClose, (form_width - button_width) / 2, form_height - 1000);
+    setFixedSize(twips_to_pixels(form_width - frame_width), twips_to_pixels(form_height - frame_height));
+    return std::nullopt;
+}
+
+void DisplaySample(QWidget* parent, const std::string& file_name) {
+    SampleWindow window(parent);
+    if (const auto error = window.load(file_name)) {
+        show_image_error(parent, *error, file_name);
+        return;
+    }
+    window.exec();
+}
+
+}  // namespace scalora

@@ -1,0 +1,351 @@
+// The main window: caption, colours, the menu bar of sizes and its width,
+// the least size, the enabled states, the welcome frame and closing.
+
+#include "ui/ui_test_support.h"
+
+#include "support/test_images.h"
+#include "ui/resize_panel.h"
+#include "ui/twips.h"
+#include "ui/welcome_frame.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace scalora;
+using namespace scalora::testing;
+
+namespace {
+
+// A settings file whose slots hold the given names (slot number, name).
+std::string settings_with_names(const std::vector<std::pair<int, std::string>>& names) {
+    std::string text;
+    for (const auto& [slot, name] : names) {
+        text += "[" + slot_section(slot) + "]\nName=" + name + "\nMaxSize=450\nDescription=slot " +
+                std::to_string(slot) + "\n\n";
+    }
+    return text + "[Options]\nSample=\n";
+}
+
+std::string repeated(char letter, int count) { return std::string(static_cast<std::size_t>(count), letter); }
+
+bool enabled(MainWindow& window, const char* menu_name) {
+    return window.findChild<QMenu*>(menu_name)->menuAction()->isEnabled();
+}
+
+}  // namespace
+
+// Records the addresses that the window hands to the desktop.
+class OpenedAddresses : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& address) { opened << address; }
+};
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void twips_follow_the_screen();
+    void caption_colour_and_menu_bar();
+    void menu_of_sizes_data();
+    void menu_of_sizes();
+    void entries_keep_their_slots_across_gaps();
+    void menu_rebuilt_from_a_changed_settings_file();
+    void never_below_the_least_size();
+    void panel_stays_centred_and_welcome_stays();
+    void panel_layout();
+    void enabled_states_follow_the_panel();
+    void welcome_frame_on_the_first_run_only();
+    void dialogs_of_a_later_version_say_so_data();
+    void dialogs_of_a_later_version_say_so();
+    void help_pages_and_web_pages_open();
+    void closing_ends_the_program();
+};
+
+void MainWindowTest::twips_follow_the_screen() {
+    // The off-screen platform reports 96 DPI: 15 twips a pixel.
+    QCOMPARE(logical_dpi(), 96.0);
+    QCOMPARE(twips_to_pixels(12000), 800);
+    QCOMPARE(twips_to_pixels(7000), 467);
+    QCOMPARE(pixels_to_twips(611), 9165.0);
+}
+
+void MainWindowTest::caption_colour_and_menu_bar() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    QCOMPARE(window.windowTitle(), QString("S c a l o r a"));
+    QCOMPARE(window.centralWidget()->palette().color(QPalette::Window), QColor(0x40, 0x40, 0x40));
+    QVERIFY(window.centralWidget()->autoFillBackground());
+
+    QCOMPARE(visible_menu_captions(window), QStringList({"File", "Resize", "||", "Small Web", "Large Web",
+                                                         "Thumbnails", "Icons", "Bitmap", "Half Size", "Help"}));
+    QVERIFY(!action(window, "mnuSeparator")->isEnabled());
+
+    QStringList file_items;
+    for (QAction* item : window.findChild<QMenu*>("mnuFile")->actions()) file_items << item->text();
+    QCOMPARE(file_items, QStringList({"Custom sizes", "Options", "Quit"}));
+    QStringList help_items;
+    for (QAction* item : window.findChild<QMenu*>("mnuHelp")->actions()) help_items << item->text();
+    QCOMPARE(help_items, QStringList({"Getting started with Scalora", "Topics", "FAQ", "Scalora web site",
+                                      "About Scalora"}));
+
+    // The rule under the menu bar: grey, 5 pixels, the window's width.
+    auto* rule = program.find<QFrame>("linMenu");
+    QCOMPARE(rule->geometry(), QRect(0, 0, window.width(), 5));
+    QCOMPARE(rule->palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
+}
+
+void MainWindowTest::menu_of_sizes_data() {
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::addColumn<bool>("separator");
+    QTest::addColumn<int>("width_twips");
+
+    QTest::newRow("no named size") << QString::fromStdString(settings_with_names({{1, ""}, {2, ""}}))
+                                   << QList<int>{} << false << 12000;
+    QTest::newRow("names in slots 1 and 4")
+        << QString::fromStdString(settings_with_names({{1, "Alpha"}, {2, ""}, {4, "Delta"}})) << QList<int>{0, 3}
+        << true << 12000;
+    std::vector<std::pair<int, std::string>> five;
+    for (int slot = 1; slot <= 5; ++slot) five.emplace_back(slot, repeated('a', 10));
+    QTest::newRow("five names of 10 characters") << QString::fromStdString(settings_with_names(five))
+                                                 << QList<int>{0, 1, 2, 3, 4} << true << 12000;
+    std::vector<std::pair<int, std::string>> ten;
+    for (int slot = 1; slot <= 10; ++slot) ten.emplace_back(slot, repeated('b', 12));
+    QTest::newRow("ten names of 12 characters") << QString::fromStdString(settings_with_names(ten))
+                                                << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << true << 13600;
+    std::vector<std::pair<int, std::string>> long_names;
+    for (int slot = 1; slot <= 10; ++slot) long_names.emplace_back(slot, repeated('c', 200));
+    QTest::newRow("names too long for the width") << QString::fromStdString(settings_with_names(long_names))
+                                                  << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << true << 32767;
+}
+
+void MainWindowTest::menu_of_sizes() {
+    QFETCH(QString, settings);
+    QFETCH(QList<int>, shown);
+    QFETCH(bool, separator);
+    QFETCH(int, width_twips);
+
+    WindowProgram program(settings.toStdString());
+    MainWindow& window = *program.window;
+    const std::vector<QAction*> entries = size_entries(window);
+    for (int k = 0; k < 10; ++k) QCOMPARE(entries[static_cast<std::size_t>(k)]->isVisible(), shown.contains(k));
+    QCOMPARE(action(window, "mnuSeparator")->isVisible(), separator);
+    QCOMPARE(window.width(), twips_to_pixels(width_twips));
+    QCOMPARE(window.height(), twips_to_pixels(7000));
+}
+
+void MainWindowTest::entries_keep_their_slots_across_gaps() {
+    WindowProgram program(settings_with_names({{1, "Alpha"}, {4, "Delta & Co"}}));
+    MainWindow& window = *program.window;
+    QCOMPARE(visible_menu_captions(window), QStringList({"File", "Resize", "||", "Alpha", "Delta && Co", "Help"}));
+
+    // The second visible entry stands for the fourth slot.
+    size_entries(window)[3]->trigger();
+    QCOMPARE(program.label("lblNamed")->text(), QString("DELTA & CO:  slot 4"));
+    size_entries(window)[0]->trigger();
+    QCOMPARE(program.label("lblNamed")->text(), QString("ALPHA:  slot 1"));
+}
+
+void MainWindowTest::menu_rebuilt_from_a_changed_settings_file() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    const Settings settings = program.start.settings();
+    settings.WriteProfileString("Size02", "Name", "");
+    settings.WriteProfileString("Size09", "Name", "Posters for the hall");
+    // The window does not look at the file by itself; set_menu does.
+    QVERIFY(size_entries(window)[1]->isVisible());
+    window.set_menu();
+    QCOMPARE(visible_menu_captions(window),
+             QStringList({"File", "Resize", "||", "Small Web", "Thumbnails", "Icons", "Bitmap", "Half Size",
+                          "Posters for the hall", "Help"}));
+    QCOMPARE(size_entries(window)[8]->text(), QString("Posters for the hall"));
+}
+
+void MainWindowTest::never_below_the_least_size() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    window.resize(300, 200);
+    QCOMPARE(window.size(), QSize(twips_to_pixels(12000), twips_to_pixels(7000)));
+    window.resize(twips_to_pixels(15000), twips_to_pixels(9000));
+    QCOMPARE(window.size(), QSize(twips_to_pixels(15000), twips_to_pixels(9000)));
+    QCOMPARE(program.find<QFrame>("linMenu")->width(), window.width());
+}
+
+void MainWindowTest::panel_stays_centred_and_welcome_stays() {
+    WindowProgram program({}, true);
+    MainWindow& window = *program.window;
+    auto* welcome = program.find<QFrame>("frmWelcome");
+    const QPoint welcome_place = welcome->pos();
+    QCOMPARE(twips_y(*welcome), 900);
+    QCOMPARE(welcome->x(), twips_to_pixels((12000 - 7095) / 2.0));
+
+    window.resize(twips_to_pixels(16000), twips_to_pixels(8000));
+    QCOMPARE(welcome->pos(), welcome_place);
+
+    size_entries(window)[0]->trigger();
+    auto* panel = program.find<QFrame>("FrmAll");
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->x(), twips_to_pixels((pixels_to_twips(window.width()) - 9165) / 2));
+    window.resize(twips_to_pixels(20000), twips_to_pixels(8000));
+    QCOMPARE(panel->x(), twips_to_pixels((pixels_to_twips(window.width()) - 9165) / 2));
+    QCOMPARE(twips_y(*panel), 1320);
+}
+
+void MainWindowTest::panel_layout() {
+    WindowProgram program;
+    size_entries(*program.window)[0]->trigger();
+    auto* panel = program.find<QFrame>("FrmAll");
+    QCOMPARE(panel->size(), QSize(twips_to_pixels(9165), twips_to_pixels(4065)));
+
+    const struct {
+        const char* name;
+        double left;
+    } buttons[] = {{"cmdImage", 1920}, {"cmdFolder", 3360}, {"cmdSample", 4800}, {"cmdCancel", 6240}};
+    for (const auto& expected : buttons) {
+        QPushButton* button = program.button(expected.name);
+        QVERIFY2(button->isVisible(), expected.name);
+        QCOMPARE(button->geometry(), twips_rect(expected.left, 3360, 975, 375));
+    }
+    QVERIFY(!program.button("cmdOk")->isVisible());
+    QCOMPARE(program.label("lblResize")->geometry().topLeft(), twips_rect(480, 3360, 0, 0).topLeft());
+    QCOMPARE(program.label("lblCount")->geometry().topLeft(), twips_rect(5160, 3360, 0, 0).topLeft());
+
+    // The drawn border: top at 90 and bottom at H - 80, from 88 to W - 90.
+    const QRect top = program.find<QFrame>("linTop")->geometry();
+    const QRect bottom = program.find<QFrame>("linBottom")->geometry();
+    const QRect left = program.find<QFrame>("linLeft")->geometry();
+    const QRect right = program.find<QFrame>("linRight")->geometry();
+    QCOMPARE(top.topLeft(), QPoint(twips_to_pixels(88), twips_to_pixels(90)));
+    QCOMPARE(top.width(), twips_to_pixels(9165 - 90) - twips_to_pixels(88));
+    QCOMPARE(bottom.y(), twips_to_pixels(4065 - 80));
+    QCOMPARE(bottom.x(), top.x());
+    QCOMPARE(bottom.width(), top.width());
+    QCOMPARE(left.topLeft(), top.topLeft());
+    QCOMPARE(left.bottom() + 1, bottom.y());
+    QCOMPARE(right.x(), top.x() + top.width());
+    QCOMPARE(right.height(), left.height());
+
+    const QLabel* named = program.label("lblNamed");
+    QCOMPARE(named->palette().color(QPalette::WindowText), QColor(0x40, 0x00, 0x40));
+    QCOMPARE(named->font().pointSizeF(), 13.5);
+}
+
+void MainWindowTest::enabled_states_follow_the_panel() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    write_gradient(program.images / "a.jpg", 40, 30);
+
+    const auto expect = [&](bool sizes, bool others, const char* state) {
+        for (QAction* entry : size_entries(window)) {
+            if (entry->isVisible()) QVERIFY2(entry->isEnabled() == sizes, state);
+        }
+        QVERIFY2(enabled(window, "mnuFile") == others, state);
+        QVERIFY2(action(window, "mnuResize")->isEnabled() == others, state);
+        QVERIFY2(enabled(window, "mnuHelp") == others, state);
+        QVERIFY2(!action(window, "mnuSeparator")->isEnabled(), state);
+    };
+    expect(true, true, "no panel");
+
+    size_entries(window)[2]->trigger();
+    expect(true, false, "panel shown");
+
+    ModalAnswers answers;
+    answers.then(choose_folder(program.images));
+    program.button("cmdFolder")->click();
+    QCOMPARE(answers.unexpected.size(), 0u);
+    expect(false, false, "target chosen");
+
+    program.button("cmdCancel")->click();
+    QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
+    expect(true, true, "after Cancel");
+}
+
+void MainWindowTest::welcome_frame_on_the_first_run_only() {
+    {
+        WindowProgram program({}, false);
+        QVERIFY(!program.find<QFrame>("frmWelcome")->isVisible());
+    }
+    WindowProgram program({}, true);
+    auto* welcome = program.find<QFrame>("frmWelcome");
+    QVERIFY(welcome->isVisible());
+    QCOMPARE(welcome->size(), QSize(twips_to_pixels(7095), twips_to_pixels(4215)));
+    QCOMPARE(welcome->palette().color(QPalette::Window), QColor(0x40, 0x40, 0x40));
+    auto* description = program.label("txtDescription");
+    QCOMPARE(description->text(),
+             QString("Welcome to Scalora!\n\nUse the  'Help -> Getting Started' command for a quick tour."));
+    QCOMPARE(description->palette().color(QPalette::WindowText), QColor(0xFF, 0xC0, 0x80));
+    QVERIFY(program.label("txtVersion")->text().contains("Scalora"));
+
+    size_entries(*program.window)[0]->trigger();
+    QVERIFY(!welcome->isVisible());
+}
+
+void MainWindowTest::dialogs_of_a_later_version_say_so_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("welcome_stays");
+    QTest::newRow("Custom sizes") << "mnuCustom" << "Custom Sizes" << false;
+    QTest::newRow("Options") << "mnuOptions" << "Options" << false;
+    QTest::newRow("About") << "mnuAbout" << "About Scalora" << false;
+    // Resize opens the size editor; leaving it unsaved leaves the window as it was.
+    QTest::newRow("Resize") << "mnuResize" << "size editor" << true;
+}
+
+void MainWindowTest::dialogs_of_a_later_version_say_so() {
+    QFETCH(QString, entry);
+    QFETCH(QString, dialog);
+    QFETCH(bool, welcome_stays);
+
+    WindowProgram program({}, true);
+    ModalAnswers answers;
+    answers.then(press_ok());
+    action(*program.window, entry.toUtf8().constData())->trigger();
+    QCOMPARE(answers.seen.size(), 1u);
+    QVERIFY(answers.seen[0].text.contains(dialog));
+    QVERIFY(answers.seen[0].text.contains("later version"));
+    QCOMPARE(answers.seen[0].title, QString("Scalora"));
+    QCOMPARE(program.find<QFrame>("frmWelcome")->isVisible(), welcome_stays);
+    QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
+    QVERIFY(!program.core().for_resize);
+    QVERIFY(action(*program.window, "mnuResize")->isEnabled());
+}
+
+void MainWindowTest::help_pages_and_web_pages_open() {
+    WindowProgram program;
+    OpenedAddresses addresses;
+    QDesktopServices::setUrlHandler("file", &addresses, "open");
+    QDesktopServices::setUrlHandler("https", &addresses, "open");
+    for (const char* entry : {"mnuStart", "mnuTopics", "mnuFaq", "mnuWeb"}) action(*program.window, entry)->trigger();
+    QDesktopServices::unsetUrlHandler("file");
+    QDesktopServices::unsetUrlHandler("https");
+
+    const QString folder = QString::fromStdString(program.program_folder.string());
+    QCOMPARE(addresses.opened.size(), 4);
+    QCOMPARE(addresses.opened[0], QUrl::fromLocalFile(folder + "/help/start01.htm"));
+    QCOMPARE(addresses.opened[1], QUrl::fromLocalFile(folder + "/help/topics.htm"));
+    QCOMPARE(addresses.opened[3].scheme(), QString("https"));
+    QCOMPARE(addresses.opened[2].toString(), addresses.opened[3].toString() + "/faq.htm");
+}
+
+void MainWindowTest::closing_ends_the_program() {
+    WindowProgram program;
+    // Another window of the program, hidden, that would otherwise linger.
+    QPointer<QWidget> other = new QDialog;
+    other->setAttribute(Qt::WA_DeleteOnClose);
+    action(*program.window, "mnuQuit")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!program.window->isVisible());
+    QVERIFY(other.isNull());
+    QVERIFY(program.core().stop_resize);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,362 @@
+// The resize panel: the summary of a size, choosing files and folders, the
+// run that Ok starts with its progress, and Cancel.
+
+#include "ui/ui_test_support.h"
+
+#include "support/test_images.h"
+#include "ui/image_count.h"
+#include "ui/resize_panel.h"
+#include "ui/twips.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace scalora;
+using namespace scalora::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string text(const QLabel* label) { return label->text().toStdString(); }
+
+}  // namespace
+
+class ResizePanelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void summary_of_the_chosen_size_data();
+    void summary_of_the_chosen_size();
+    void another_size_replaces_the_summary_and_keeps_the_buttons();
+    void one_chosen_image_is_resized();
+    void several_images_with_blanks_in_their_names();
+    void cancel_between_files_stops_the_run();
+    void a_second_click_on_ok_does_nothing();
+    void a_bad_file_among_several_is_reported_and_the_run_goes_on();
+    void a_folder_is_counted_and_resized_with_progress();
+    void a_folder_without_images_is_reported();
+    void cancelled_dialogs_change_nothing();
+    void the_file_dialog_opens_where_browse_points();
+    void images_counted_in_a_folder_data();
+    void images_counted_in_a_folder();
+};
+
+void ResizePanelTest::summary_of_the_chosen_size_data() {
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("sized");
+    QTest::addColumn<QString>("location");
+    QTest::newRow("Small Web") << 0 << "SMALL WEB:  Small images for the web"
+                               << "Resizing images to a maximum of  450 pixels high or wide"
+                               << "Resized image subfolder: web_small";
+    QTest::newRow("Icons") << 3 << "ICONS:  Converts to Windows icons"
+                           << "Resizing to  32 pixels high by  32 pixels wide" << "Resized image subfolder: icons";
+    QTest::newRow("Half Size") << 5 << "HALF SIZE:  Makes a half-sized image" << "Resizing images to  50%"
+                               << "Resized image subfolder: half_size";
+}
+
+void ResizePanelTest::summary_of_the_chosen_size() {
+    QFETCH(int, slot);
+    QFETCH(QString, named);
+    QFETCH(QString, sized);
+    QFETCH(QString, location);
+    WindowProgram program;
+    size_entries(*program.window)[static_cast<std::size_t>(slot)]->trigger();
+    QCOMPARE(program.label("lblNamed")->text(), named);
+    QCOMPARE(program.label("lblSized")->text(), sized);
+    QCOMPARE(program.label("lblLocation")->text(), location);
+    QVERIFY(!program.label("lblObjects")->isVisible());
+    QVERIFY(!program.core().in_batch);
+}
+
+void ResizePanelTest::another_size_replaces_the_summary_and_keeps_the_buttons() {
+    WindowProgram program;
+    size_entries(*program.window)[0]->trigger();
+    size_entries(*program.window)[2]->trigger();
+    QCOMPARE(program.label("lblNamed")->text(), QString("THUMBNAILS:  Creates thumbnail images."));
+    for (const char* name : {"cmdImage", "cmdFolder", "cmdSample", "cmdCancel"}) {
+        QVERIFY2(program.button(name)->isVisible(), name);
+    }
+    QVERIFY(!program.button("cmdOk")->isVisible());
+    QVERIFY(program.core().new_size.MultiStep);
+}
+
+void ResizePanelTest::one_chosen_image_is_resized() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    fs::create_directories(program.images / "holiday");
+    write_gradient(program.images / "holiday" / "beach.jpg", 900, 600);
+
+    size_entries(window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(choose_files(program.images / "holiday", {"beach.jpg"}));
+    program.button("cmdImage")->click();
+    QCOMPARE(answers.seen.size(), 1u);
+    QCOMPARE(answers.seen[0].title, QString("Image file"));
+
+    const std::string path = (program.images / "holiday" / "beach.jpg").string();
+    QCOMPARE(text(program.label("lblObjects")), " Image: " + path);
+    QVERIFY(program.label("lblObjects")->isVisible());
+    QCOMPARE(window.panel().selection().selected_count, 1);
+    QCOMPARE(window.panel().selection().resize_this_image, path);
+    QCOMPARE(program.setting("Options", "Browse"), (program.images / "holiday").string() + "/");
+
+    // Ok takes the place of Images; nothing else is offered.
+    QVERIFY(program.button("cmdOk")->isVisible());
+    QCOMPARE(program.button("cmdOk")->pos(), program.button("cmdImage")->pos());
+    for (const char* name : {"cmdImage", "cmdFolder", "cmdSample"}) QVERIFY2(!program.button(name)->isVisible(), name);
+
+    program.button("cmdOk")->click();
+    QCOMPARE(answers.unexpected.size(), 0u);
+    const auto output = read_image_info(program.images / "holiday" / "web_small" / "beach.jpg");
+    QVERIFY(output.has_value());
+    QCOMPARE(output->width, 450);
+    QCOMPARE(output->height, 300);
+    QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
+    QVERIFY(action(window, "mnuResize")->isEnabled());
+    QVERIFY(size_entries(window)[0]->isEnabled());
+}
+
+void ResizePanelTest::several_images_with_blanks_in_their_names() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    const fs::path folder = program.images / "summer trip";
+    fs::create_directories(folder);
+    const std::vector<std::string> names = {"day one.jpg", "day two.png", "last day.jpg"};
+    for (const std::string& name : names) write_gradient(folder / name, 600, 900);
+
+    size_entries(window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(choose_files(folder, names));
+    program.button("cmdImage")->click();
+    QCOMPARE(window.panel().selection().selected_count, 3);
+    QCOMPARE(window.panel().selection().resize_this_image, std::string("xxx"));
+    QCOMPARE(text(program.label("lblObjects")), " Image: " + (folder / "day one.jpg").string() + " ... +  2 images");
+    QCOMPARE(program.setting("Options", "Browse"), folder.string() + "/");
+
+    CaptionRecorder recorder({program.label("lblObjects")});
+    program.button("cmdOk")->click();
+    QCOMPARE(answers.unexpected.size(), 0u);
+    for (const std::string& name : names) {
+        const auto output = read_image_info(folder / "web_small" / name);
+        QVERIFY2(output.has_value(), name.c_str());
+        QCOMPARE(output->width, 300);
+        QCOMPARE(output->height, 450);
+    }
+    // Before each later file the panel names it and the number still to come.
+    QCOMPARE(recorder.captions[0],
+             QStringList({QString::fromStdString(" Image: " + (folder / "day two.png").string() + " ... +  1 images"),
+                          QString::fromStdString(" Image: " + (folder / "last day.jpg").string() + " ... +  0 images")}));
+}
+
+void ResizePanelTest::cancel_between_files_stops_the_run() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    const std::vector<std::string> names = {"a.jpg", "b.jpg", "c.jpg"};
+    for (const std::string& name : names) write_gradient(program.images / name, 200, 100);
+
+    size_entries(window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(choose_files(program.images, names));
+    program.button("cmdImage")->click();
+
+    // Cancel is clicked while the run lets the window handle its events.
+    QTimer::singleShot(0, program.button("cmdCancel"), &QPushButton::click);
+    program.button("cmdOk")->click();
+
+    QVERIFY(fs::exists(program.images / "web_small" / "a.jpg"));
+    QVERIFY(!fs::exists(program.images / "web_small" / "b.jpg"));
+    QVERIFY(!fs::exists(program.images / "web_small" / "c.jpg"));
+    QCOMPARE(answers.unexpected.size(), 0u);  // no message after a cancelled run of files
+    QVERIFY(program.core().stop_resize);
+    QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
+    QVERIFY(action(window, "mnuResize")->isEnabled());
+}
+
+void ResizePanelTest::a_second_click_on_ok_does_nothing() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    const std::vector<std::string> names = {"a.jpg", "b.jpg", "c.jpg"};
+    for (const std::string& name : names) write_gradient(program.images / name, 200, 100);
+
+    size_entries(window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(choose_files(program.images, names));
+    program.button("cmdImage")->click();
+
+    // Were the run started again, it would meet the outputs just written and
+    // ask whether to replace them.
+    bool clicked = false;
+    QTimer::singleShot(0, program.button("cmdOk"), [&] {
+        program.button("cmdOk")->click();
+        clicked = true;
+    });
+    program.button("cmdOk")->click();
+    QVERIFY(clicked);
+    QCOMPARE(answers.unexpected.size(), 0u);
+    for (const std::string& name : names) QVERIFY(fs::exists(program.images / "web_small" / name));
+}
+
+void ResizePanelTest::a_bad_file_among_several_is_reported_and_the_run_goes_on() {
+    WindowProgram program;
+    write_gradient(program.images / "a.jpg", 200, 100);
+    write_file(program.images / "scan.tif", "not looked at");
+    write_gradient(program.images / "c.jpg", 200, 100);
+
+    size_entries(*program.window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(choose_files(program.images, {"a.jpg", "scan.tif", "c.jpg"}));
+    program.button("cmdImage")->click();
+    answers.then(press_ok());
+    program.button("cmdOk")->click();
+    QCOMPARE(answers.seen.size(), 2u);
+    QCOMPARE(answers.seen[1].text, QString("Bad image file: scan.tif"));
+    QCOMPARE(answers.seen[1].title, QString("Scalora"));
+    QVERIFY(fs::exists(program.images / "web_small" / "a.jpg"));
+    QVERIFY(fs::exists(program.images / "web_small" / "c.jpg"));
+}
+
+void ResizePanelTest::a_folder_is_counted_and_resized_with_progress() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    const fs::path folder = program.images / "to do";
+    fs::create_directories(folder / "inner");
+    write_gradient(folder / "one.jpg", 300, 200);
+    write_gradient(folder / "two.png", 300, 200);
+    write_file(folder / "notes.txt", "notes");
+    write_gradient(folder / "inner" / "deep.jpg", 300, 200);
+
+    size_entries(window)[5]->trigger();  // Half Size
+    ModalAnswers answers;
+    answers.then(choose_folder(folder));
+    program.button("cmdFolder")->click();
+    QCOMPARE(answers.seen.at(0).title, QString("Select a folder of images"));
+    QCOMPARE(text(program.label("lblObjects")), "Resize folder: " + folder.string());
+    QCOMPARE(window.panel().selection().resize_this_number, 2);
+    QCOMPARE(window.panel().selection().resize_this_folder, folder.string());
+    QVERIFY(window.panel().selection().resize_this_image.empty());
+
+    QLabel* progress = program.label("lblResize");
+    QLabel* count = program.label("lblCount");
+    QPushButton* cancel = program.button("cmdCancel");
+    std::vector<int> cancel_places;
+    bool ok_hidden = true;
+    QColor background;
+    QTimer watcher;
+    watcher.setInterval(0);
+    connect(&watcher, &QTimer::timeout, [&] {
+        if (progress->text().isEmpty()) return;
+        cancel_places.push_back(twips_x(*cancel));
+        ok_hidden = ok_hidden && !program.button("cmdOk")->isVisible();
+        background = progress->palette().color(QPalette::Window);
+    });
+    watcher.start();
+    CaptionRecorder recorder({progress, count});
+    program.button("cmdOk")->click();
+    watcher.stop();
+
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(read_image_info(folder / "half_size" / "one.jpg")->width, 150);
+    QCOMPARE(read_image_info(folder / "half_size" / "two.png")->height, 100);
+    QVERIFY(!fs::exists(folder / "half_size" / "deep.jpg"));
+
+    // Each image was named while it was resized, with its place in the run.
+    QStringList names = recorder.captions[0];
+    names.sort();
+    QCOMPARE(names, QStringList({"Resizing: one.jpg ...", "Resizing: two.png ..."}));
+    QVERIFY(!recorder.captions[1].isEmpty());
+    for (const QString& caption : recorder.captions[1]) {
+        QVERIFY2(caption.endsWith(" of  2 images.") && caption.startsWith(' '), qPrintable(caption));
+    }
+    QVERIFY(!cancel_places.empty());
+    for (int place : cancel_places) QCOMPARE(place, 5160 + 1935 + 60);
+    QVERIFY(ok_hidden);
+    QCOMPARE(background, QColor(Qt::white));
+
+    // Afterwards the panel is gone and its progress texts are empty.
+    QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
+    QVERIFY(progress->text().isEmpty());
+    QVERIFY(count->text().isEmpty());
+    QCOMPARE(progress->palette().color(QPalette::Window), program.label("lblObjects")->palette().color(QPalette::Window));
+    QVERIFY(action(window, "mnuResize")->isEnabled());
+
+    // The next size puts Cancel back in its place.
+    size_entries(window)[0]->trigger();
+    QCOMPARE(twips_x(*cancel), 6240);
+}
+
+void ResizePanelTest::a_folder_without_images_is_reported() {
+    WindowProgram program;
+    const fs::path folder = program.images / "empty";
+    fs::create_directories(folder / "inner");
+    write_gradient(folder / "inner" / "deep.jpg", 30, 20);
+    write_file(folder / "scan.tif", "x");
+
+    size_entries(*program.window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(choose_folder(folder)).then(press_ok());
+    program.button("cmdFolder")->click();
+    QCOMPARE(answers.seen.size(), 2u);
+    QCOMPARE(answers.seen[1].text.toStdString(), "There are no image files in the folder:\n\n   " + folder.string());
+    // Still choosing.
+    QVERIFY(program.button("cmdFolder")->isVisible());
+    QVERIFY(!program.button("cmdOk")->isVisible());
+    QVERIFY(size_entries(*program.window)[0]->isEnabled());
+}
+
+void ResizePanelTest::cancelled_dialogs_change_nothing() {
+    WindowProgram program;
+    const std::string browse = program.setting("Options", "Browse");
+    size_entries(*program.window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(cancel_dialog()).then(cancel_dialog());
+    program.button("cmdImage")->click();
+    program.button("cmdFolder")->click();
+    QCOMPARE(answers.seen.size(), 2u);
+    QVERIFY(program.button("cmdImage")->isVisible());
+    QVERIFY(!program.button("cmdOk")->isVisible());
+    QVERIFY(!program.label("lblObjects")->isVisible());
+    QCOMPARE(program.setting("Options", "Browse"), browse);
+    QVERIFY(size_entries(*program.window)[0]->isEnabled());
+}
+
+void ResizePanelTest::the_file_dialog_opens_where_browse_points() {
+    WindowProgram program;
+    size_entries(*program.window)[0]->trigger();
+    QStringList opened_at;
+    const auto note_folder = [&](QWidget* dialog) {
+        opened_at << qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
+        qobject_cast<QDialog*>(dialog)->reject();
+    };
+    ModalAnswers answers;
+    answers.then(note_folder).then(note_folder);
+    program.button("cmdImage")->click();
+    program.start.settings().WriteProfileString("Options", "Browse", "C:\\");
+    program.button("cmdImage")->click();
+    QCOMPARE(opened_at, QStringList({QString::fromStdString(program.images.string()), QDir::homePath()}));
+}
+
+void ResizePanelTest::images_counted_in_a_folder_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("count");
+    QTest::newRow("endings in any case") << QStringList({"A.JPG", "b.Tiff", "c.tif", "notes.txt"}) << 2;
+    QTest::newRow("all counted endings")
+        << QStringList({"a.jpg", "b.png", "c.gif", "d.bmp", "e.ico", "f.jpeg", "g.tiff"}) << 7;
+    QTest::newRow("ending alone or missing") << QStringList({".jpg", "jpg", "x.jpgx", "x.webp"}) << 1;
+    QTest::newRow("nothing") << QStringList() << 0;
+}
+
+void ResizePanelTest::images_counted_in_a_folder() {
+    QFETCH(QStringList, files);
+    QFETCH(int, count);
+    TempFolder folder;
+    for (const QString& file : files) write_file(folder / file.toStdString(), "x");
+    fs::create_directories(folder / "sub.jpg");  // a folder is no file
+    QCOMPARE(count_image_files(folder.path()), count);
+}
+
+QTEST_MAIN(ResizePanelTest)
+#include "resize_panel_test.moc"

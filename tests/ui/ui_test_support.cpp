@@ -1,0 +1,182 @@
+#include "ui/ui_test_support.h"
+
+#include "profiles/default_settings.h"
+#include "ui/twips.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace scalora::testing {
+
+namespace fs = std::filesystem;
+
+WindowProgram::WindowProgram(std::optional<std::string> settings_text, bool first_run)
+    : program_folder(folder / "program"), data_folder(folder / "data"), images(folder / "images") {
+    fs::create_directories(program_folder);
+    fs::create_directories(data_folder);
+    fs::create_directories(images);
+    start.program_folder = program_folder;
+    start.data_folder = data_folder;
+    start.first_run = first_run;
+    write_file(start.settings_file(), settings_text ? *settings_text : get_ini_file(program_folder));
+    start.settings().WriteProfileString("Options", "Browse", images.string() + "/");
+    window = std::make_unique<MainWindow>(start);
+    window->show();
+}
+
+std::string WindowProgram::setting(const std::string& section, const std::string& key) const {
+    return start.settings().GetProfileString(section, key);
+}
+
+QLabel* WindowProgram::label(const char* object_name) const {
+    return find<QLabel>(object_name);
+}
+
+QPushButton* WindowProgram::button(const char* object_name) const {
+    return find<QPushButton>(object_name);
+}
+
+ModalAnswers::ModalAnswers() {
+    timer_.setInterval(5);
+    connect(&timer_, &QTimer::timeout, this, &ModalAnswers::look);
+    timer_.start();
+}
+
+ModalAnswers& ModalAnswers::then(Answer answer) {
+    answers_.push_back(std::move(answer));
+    return *this;
+}
+
+void ModalAnswers::look() {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr || dialog->property("scalora_answered").toBool()) return;
+    dialog->setProperty("scalora_answered", true);
+    const SeenModal modal{dialog->objectName(), dialog->windowTitle(), text_of(dialog)};
+    if (answers_.empty()) {
+        unexpected.push_back(modal);
+        if (auto* box = qobject_cast<QDialog*>(dialog)) box->reject();
+        return;
+    }
+    seen.push_back(modal);
+    const Answer answer = std::move(answers_.front());
+    answers_.pop_front();
+    answer(dialog);
+}
+
+ModalAnswers::Answer press_ok() {
+    return [](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if (box != nullptr && box->button(QMessageBox::Ok) != nullptr) {
+            box->button(QMessageBox::Ok)->click();
+        } else if (auto* plain = qobject_cast<QDialog*>(dialog)) {
+            plain->reject();
+        }
+    };
+}
+
+ModalAnswers::Answer click(const char* button_object_name) {
+    const QString name = QString::fromUtf8(button_object_name);
+    return [name](QWidget* dialog) {
+        if (auto* button = dialog->findChild<QAbstractButton*>(name)) {
+            button->click();
+        } else if (auto* plain = qobject_cast<QDialog*>(dialog)) {
+            plain->reject();  // the test then sees the missing button's effect
+        }
+    };
+}
+
+ModalAnswers::Answer close_from_title_bar() {
+    return [](QWidget* dialog) { dialog->close(); };
+}
+
+ModalAnswers::Answer choose_files(const fs::path& folder, const std::vector<std::string>& names) {
+    return [folder, names](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        if (files == nullptr) return cancel_dialog()(dialog);  // not the dialog the test meant
+        files->setDirectory(QString::fromStdString(folder.string()));
+        // What a person types: the names, each in quotes when there are several.
+        QString typed;
+        if (names.size() == 1) {
+            typed = QString::fromStdString(names.front());
+        } else {
+            for (const std::string& name : names) typed += "\"" + QString::fromStdString(name) + "\" ";
+        }
+        files->findChild<QLineEdit*>("fileNameEdit")->setText(typed.trimmed());
+        static_cast<QDialog*>(files)->accept();
+    };
+}
+
+ModalAnswers::Answer choose_folder(const fs::path& folder) {
+    return [folder](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        if (files == nullptr) return cancel_dialog()(dialog);  // not the dialog the test meant
+        files->setDirectory(QString::fromStdString(folder.parent_path().string()));
+        files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(folder.string()));
+        static_cast<QDialog*>(files)->accept();
+    };
+}
+
+ModalAnswers::Answer cancel_dialog() {
+    return [](QWidget* dialog) {
+        if (auto* plain = qobject_cast<QDialog*>(dialog)) plain->reject();
+    };
+}
+
+QString text_of(QWidget* dialog) {
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) return box->text();
+    if (auto* ask = dialog->findChild<QLabel*>("lblAsk")) return ask->text();
+    return {};
+}
+
+QAction* action(MainWindow& window, const char* object_name) {
+    return window.findChild<QAction*>(QString::fromUtf8(object_name));
+}
+
+std::vector<QAction*> size_entries(MainWindow& window) {
+    std::vector<QAction*> entries(10, nullptr);
+    for (QAction* entry : window.findChildren<QAction*>("mnuSize")) {
+        entries.at(static_cast<std::size_t>(entry->data().toInt())) = entry;
+    }
+    return entries;
+}
+
+QStringList visible_menu_captions(MainWindow& window) {
+    QStringList captions;
+    for (QAction* entry : window.menuBar()->actions()) {
+        if (entry->isVisible()) captions << entry->text();
+    }
+    return captions;
+}
+
+namespace {
+int rounded_twips(int pixels) {
+    return static_cast<int>(std::lround(pixels_to_twips(pixels)));
+}
+}  // namespace
+
+int twips_x(const QWidget& widget) { return rounded_twips(widget.x()); }
+int twips_y(const QWidget& widget) { return rounded_twips(widget.y()); }
+int twips_width(const QWidget& widget) { return rounded_twips(widget.width()); }
+int twips_height(const QWidget& widget) { return rounded_twips(widget.height()); }
+
+CaptionRecorder::CaptionRecorder(std::vector<QLabel*> labels) : captions(labels.size()), labels_(std::move(labels)) {
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        for (std::size_t i = 0; i < labels_.size(); ++i) {
+            const QString text = labels_[i]->text();
+            if (!text.isEmpty() && (captions[i].isEmpty() || captions[i].back() != text)) captions[i] << text;
+        }
+    });
+    timer_.start();
+}
+
+}  // namespace scalora::testing

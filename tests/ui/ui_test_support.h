@@ -1,0 +1,113 @@
+// What the window tests share: a program over its own temporary folders,
+// answers to the modal dialogs that come up, and finders for menu entries.
+#pragma once
+
+#include "support/temp_folder.h"
+#include "startup/program_start.h"
+#include "ui/main_window.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QPushButton;
+
+namespace scalora::testing {
+
+// The main window as the program shows it, with a program folder, a data
+// folder holding the settings file, and a folder for the test's images.
+class WindowProgram {
+public:
+    // Without a settings text the default settings file is written.
+    explicit WindowProgram(std::optional<std::string> settings_text = {}, bool first_run = false);
+
+    TempFolder folder;
+    std::filesystem::path program_folder;
+    std::filesystem::path data_folder;
+    std::filesystem::path images;  // where "Browse" points
+    ProgramStart start;
+    std::unique_ptr<MainWindow> window;
+
+    Core& core() { return window->core(); }
+    std::string setting(const std::string& section, const std::string& key) const;
+
+    template <typename T>
+    T* find(const char* object_name) const {
+        return window->findChild<T*>(QString::fromUtf8(object_name));
+    }
+    QLabel* label(const char* object_name) const;
+    QPushButton* button(const char* object_name) const;
+};
+
+// A modal dialog as it was when it came up.
+struct SeenModal {
+    QString object_name;
+    QString title;
+    QString text;  // a message box's text, or the replace question
+};
+
+// Answers modal dialogs in the order they come up, one handler each. A
+// dialog that comes when no handler is left is recorded as unexpected and
+// closed, so that a test never hangs on it.
+class ModalAnswers : public QObject {
+public:
+    using Answer = std::function<void(QWidget* dialog)>;
+
+    ModalAnswers();
+    ModalAnswers& then(Answer answer);
+
+    std::vector<SeenModal> seen;
+    std::vector<SeenModal> unexpected;
+    std::size_t pending() const { return answers_.size(); }
+
+private:
+    void look();
+
+    QTimer timer_;
+    std::deque<Answer> answers_;
+};
+
+// Common answers.
+ModalAnswers::Answer press_ok();
+ModalAnswers::Answer click(const char* button_object_name);
+ModalAnswers::Answer close_from_title_bar();
+ModalAnswers::Answer choose_files(const std::filesystem::path& folder, const std::vector<std::string>& names);
+ModalAnswers::Answer choose_folder(const std::filesystem::path& folder);
+ModalAnswers::Answer cancel_dialog();
+
+// The text a modal shows: a message box's text or the replace question.
+QString text_of(QWidget* dialog);
+
+// Menu entries.
+QAction* action(MainWindow& window, const char* object_name);
+std::vector<QAction*> size_entries(MainWindow& window);
+// Captions of the visible top-level entries of the menu bar, left to right.
+QStringList visible_menu_captions(MainWindow& window);
+
+// Widget geometry in twips, rounded to whole twips.
+int twips_x(const QWidget& widget);
+int twips_y(const QWidget& widget);
+int twips_width(const QWidget& widget);
+int twips_height(const QWidget& widget);
+
+// Keeps every distinct text a label shows while events are processed.
+class CaptionRecorder : public QObject {
+public:
+    explicit CaptionRecorder(std::vector<QLabel*> labels);
+    std::vector<QStringList> captions;  // per label, in order, empty texts left out
+
+private:
+    QTimer timer_;
+    std::vector<QLabel*> labels_;
+};
+
+}  // namespace scalora::testing
