@@ -1,5 +1,7 @@
 #include "engine/image_library.h"
 
+#include <FreeImage.h>
+
 #include <cstdarg>
 #include <dlfcn.h>
 #include <mutex>
@@ -19,7 +21,21 @@ void clear_tiff_handler(const char* setter_name) {
     }
 }
 
+thread_local LibraryMessageWatch* current_watch = nullptr;
+
+void on_library_message(FREE_IMAGE_FORMAT /*format*/, const char* /*message*/) {
+    if (current_watch != nullptr) current_watch->hear();
+}
+
 }  // namespace
+
+LibraryMessageWatch::LibraryMessageWatch() : outer_(current_watch) {
+    static std::once_flag once;
+    std::call_once(once, [] { FreeImage_SetOutputMessage(on_library_message); });
+    current_watch = this;
+}
+
+LibraryMessageWatch::~LibraryMessageWatch() { current_watch = outer_; }
 
 void quiet_image_library() {
     static std::once_flag once;
