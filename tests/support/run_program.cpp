@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,11 +37,16 @@ ProgramRun run_program(const std::filesystem::path& program, const std::vector<s
     posix_spawn_file_actions_destroy(&actions);
     if (spawn_error != 0) throw std::runtime_error("cannot start " + program.string());
 
+    // wait4 reports the child's usage together with that of its own waited-for
+    // children, such as the workers it starts.
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0) {
     }
     ProgramRun run;
     run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    run.peak_memory_kb = usage.ru_maxrss;
     run.output = read_file(out_path);
     run.errors = read_file(err_path);
     return run;

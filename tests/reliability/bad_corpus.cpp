@@ -1,0 +1,280 @@
+#include "reliability/bad_corpus.h"
+
+#include <FreeImage.h>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+namespace scalora::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Unload {
+    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+using Bitmap = std::unique_ptr<FIBITMAP, Unload>;
+
+struct CloseMemory {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+using Memory = std::unique_ptr<FIMEMORY, CloseMemory>;
+
+using Bytes = std::string;
+
+// Sides of the originals: square, so that icons of them can be saved too,
+// and noisy, so that most of each file is pixel data rather than header.
+constexpr int original_side = 128;
+
+Bitmap noisy_gradient() {
+    Bitmap bitmap(FreeImage_Allocate(original_side, original_side, 24));
+    if (!bitmap) throw std::runtime_error("cannot allocate a corpus image");
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < original_side; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bitmap.get(), y);
+        for (int x = 0; x < original_side; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            row[x * 3 + FI_RGBA_RED] = static_cast<BYTE>(2 * x + (noise >> 28));
+            row[x * 3 + FI_RGBA_GREEN] = static_cast<BYTE>(2 * y + ((noise >> 20) & 15));
+            row[x * 3 + FI_RGBA_BLUE] = static_cast<BYTE>(noise >> 24);
+        }
+    }
+    return bitmap;
+}
+
+// The bytes of the noisy gradient saved as `format`.
+Bytes encoded(FREE_IMAGE_FORMAT format) {
+    Bitmap source = noisy_gradient();
+    Bitmap converted;
+    switch (format) {
+        case FIF_GIF: converted.reset(FreeImage_ColorQuantize(source.get(), FIQ_WUQUANT)); break;
+        case FIF_ICO: converted.reset(FreeImage_ConvertTo32Bits(source.get())); break;
+        case FIF_EXR: converted.reset(FreeImage_ConvertToRGBF(source.get())); break;
+        default: break;
+    }
+    FIBITMAP* to_save = converted ? converted.get() : source.get();
+    Memory memory(FreeImage_OpenMemory());
+    if (!memory || !FreeImage_SaveToMemory(format, to_save, memory.get(), 0)) {
+        throw std::runtime_error(std::string("cannot write a corpus image as ") + FreeImage_GetFormatFromFIF(format));
+    }
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    FreeImage_AcquireMemory(memory.get(), &data, &size);
+    return Bytes(reinterpret_cast<const char*>(data), size);
+}
+
+FREE_IMAGE_FORMAT format_of_ending(const std::string& ending) {
+    if (ending == "jpg") return FIF_JPEG;
+    if (ending == "gif") return FIF_GIF;
+    if (ending == "png") return FIF_PNG;
+    if (ending == "bmp") return FIF_BMP;
+    if (ending == "tiff") return FIF_TIFF;
+    return FIF_ICO;
+}
+
+// Byte access to the headers. Out-of-range offsets are a fault of this
+// generator, not of the file.
+unsigned char at(const Bytes& bytes, std::size_t offset) {
+    if (offset >= bytes.size()) throw std::runtime_error("corpus offset outside the file");
+    return static_cast<unsigned char>(bytes[offset]);
+}
+void put(Bytes& bytes, std::size_t offset, unsigned value) {
+    if (offset >= bytes.size()) throw std::runtime_error("corpus offset outside the file");
+    bytes[offset] = static_cast<char>(value & 0xFF);
+}
+void put_le16(Bytes& bytes, std::size_t offset, unsigned value) {
+    put(bytes, offset, value);
+    put(bytes, offset + 1, value >> 8);
+}
+void put_le32(Bytes& bytes, std::size_t offset, unsigned value) {
+    put_le16(bytes, offset, value);
+    put_le16(bytes, offset + 2, value >> 16);
+}
+void put_be16(Bytes& bytes, std::size_t offset, unsigned value) {
+    put(bytes, offset, value >> 8);
+    put(bytes, offset + 1, value);
+}
+void put_be32(Bytes& bytes, std::size_t offset, unsigned value) {
+    put_be16(bytes, offset, value >> 16);
+    put_be16(bytes, offset + 2, value);
+}
+unsigned le16(const Bytes& bytes, std::size_t offset) { return at(bytes, offset) | (at(bytes, offset + 1) << 8); }
+unsigned le32(const Bytes& bytes, std::size_t offset) { return le16(bytes, offset) | (le16(bytes, offset + 2) << 16); }
+
+std::uint32_t crc32(const Bytes& bytes, std::size_t begin, std::size_t end) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = begin; i < end; ++i) {
+        crc ^= at(bytes, i);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// Where the JPEG's frame header (SOF0, SOF1 or SOF2) starts.
+std::size_t jpeg_frame_header(const Bytes& bytes) {
+    for (std::size_t i = 2; i + 9 < bytes.size(); ++i) {
+        if (at(bytes, i) == 0xFF && at(bytes, i + 1) >= 0xC0 && at(bytes, i + 1) <= 0xC2) return i;
+    }
+    throw std::runtime_error("no frame header in the corpus JPEG");
+}
+
+// Where the GIF's first image descriptor starts: after the logical screen,
+// the global colour table and any extension blocks.
+std::size_t gif_image_descriptor(const Bytes& bytes) {
+    std::size_t pos = 13;
+    if (at(bytes, 10) & 0x80) pos += std::size_t{3} << ((at(bytes, 10) & 0x07) + 1);
+    while (at(bytes, pos) == 0x21) {
+        pos += 2;
+        while (at(bytes, pos) != 0) pos += at(bytes, pos) + 1;
+        ++pos;
+    }
+    if (at(bytes, pos) != 0x2C) throw std::runtime_error("no image descriptor in the corpus GIF");
+    return pos;
+}
+
+// Sets a TIFF tag of the first directory (little-endian files, as FreeImage writes them here).
+void put_tiff_tag(Bytes& bytes, unsigned tag, unsigned value) {
+    if (bytes.compare(0, 2, "II") != 0) throw std::runtime_error("the corpus TIFF is not little-endian");
+    const std::size_t directory = le32(bytes, 4);
+    const unsigned entries = le16(bytes, directory);
+    for (unsigned i = 0; i < entries; ++i) {
+        const std::size_t entry = directory + 2 + 12 * i;
+        if (le16(bytes, entry) != tag) continue;
+        if (le16(bytes, entry + 2) == 3) {
+            put_le16(bytes, entry + 8, value);
+        } else {
+            put_le32(bytes, entry + 8, value);
+        }
+        return;
+    }
+    throw std::runtime_error("tag missing in the corpus TIFF");
+}
+
+// The file with its header saying `width` x `height`; the pixel data stays that of the small original.
+Bytes declaring_size(Bytes bytes, const std::string& ending, unsigned width, unsigned height) {
+    if (ending == "bmp") {
+        put_le32(bytes, 18, width);
+        put_le32(bytes, 22, height);
+    } else if (ending == "ico") {
+        // The directory entry has a byte per side (0 meaning 256); the
+        // bitmap header of the image counts its height twice (colours and mask).
+        put(bytes, 6, 0);
+        put(bytes, 7, 0);
+        const std::size_t image = le32(bytes, 6 + 12);
+        put_le32(bytes, image + 4, width);
+        put_le32(bytes, image + 8, 2 * height);
+    } else if (ending == "jpg") {
+        const std::size_t frame = jpeg_frame_header(bytes);
+        put_be16(bytes, frame + 5, height);
+        put_be16(bytes, frame + 7, width);
+    } else if (ending == "png") {
+        put_be32(bytes, 16, width);
+        put_be32(bytes, 20, height);
+        put_be32(bytes, 29, crc32(bytes, 12, 29));  // a header that is otherwise sound
+    } else if (ending == "gif") {
+        put_le16(bytes, 6, width);
+        put_le16(bytes, 8, height);
+        const std::size_t descriptor = gif_image_descriptor(bytes);
+        put_le16(bytes, descriptor + 5, width);
+        put_le16(bytes, descriptor + 7, height);
+    } else {
+        put_tiff_tag(bytes, 256, width);
+        put_tiff_tag(bytes, 257, height);
+    }
+    return bytes;
+}
+
+// A header byte whose flipped value the format does not allow.
+std::size_t header_field(const Bytes& bytes, const std::string& ending) {
+    if (ending == "bmp") return 28;                             // bits per pixel: 24 becomes 231
+    if (ending == "ico") return 2;                              // resource type: 1 becomes 254
+    if (ending == "jpg") return jpeg_frame_header(bytes) + 4;   // sample precision: 8 becomes 247
+    if (ending == "png") return 24;                             // bit depth: 8 becomes 247, and the CRC fails
+    if (ending == "gif") return gif_image_descriptor(bytes) + 10;  // LZW code size: 8 becomes 247
+    return 2;                                                   // TIFF magic: 42 becomes 213
+}
+
+Bytes flipped(Bytes bytes, std::size_t offset, std::size_t count) {
+    for (std::size_t i = offset; i < offset + count; ++i) put(bytes, i, at(bytes, i) ^ 0xFF);
+    return bytes;
+}
+
+void write_bytes(const fs::path& file, const Bytes& bytes) {
+    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!stream) throw std::runtime_error("cannot write " + file.string());
+}
+
+}  // namespace
+
+const std::vector<std::string>& corpus_endings() {
+    static const std::vector<std::string> endings{"jpg", "gif", "png", "bmp", "tiff", "ico"};
+    return endings;
+}
+
+std::vector<CorpusCase> make_bad_corpus(const fs::path& folder) {
+    FreeImage_Initialise();
+    std::vector<CorpusCase> cases;
+    const auto add = [&](const std::string& name, const std::string& what, Expect expect, const Bytes& bytes) {
+        write_bytes(folder / name, bytes);
+        cases.push_back({name, what, expect});
+    };
+
+    const std::vector<std::string>& endings = corpus_endings();
+    for (std::size_t i = 0; i < endings.size(); ++i) {
+        const std::string& ending = endings[i];
+        const Bytes original = encoded(format_of_ending(ending));
+        const std::string stem = ending + "-";
+        const std::string dot = "." + ending;
+
+        add(stem + "cut-in-header" + dot, "cut after 12 bytes", Expect::refused, original.substr(0, 12));
+        add(stem + "cut-at-half" + dot, "cut at half its length", Expect::refused, original.substr(0, original.size() / 2));
+        add(stem + "cut-near-end" + dot, "cut at 90% of its length", Expect::refused,
+            original.substr(0, original.size() * 9 / 10));
+        add(stem + "flip-in-header" + dot, "a header field flipped to a value the format forbids", Expect::refused,
+            flipped(original, header_field(original, ending), 1));
+        // Pixel data of most formats carries no check: flipped bytes there
+        // may still make a picture. A PNG's chunks are checksummed.
+        if (ending == "ico") {
+            // The colour depth of the icon's bitmap: this one makes the library free memory twice.
+            add(stem + "flip-bit-count" + dot, "the icon bitmap's bits per pixel flipped", Expect::refused,
+                flipped(original, le32(original, 6 + 12) + 14, 1));
+        }
+        add(stem + "flip-in-data" + dot, "4 bytes flipped at 60% of its length",
+            ending == "png" ? Expect::refused : Expect::refused_or_resized,
+            flipped(original, original.size() * 6 / 10, 4));
+        add(stem + "empty" + dot, "no bytes at all", Expect::refused, Bytes());
+        const std::string& other = endings[(i + 1) % endings.size()];
+        add(stem + "holds-" + other + dot, "the content of a ." + other + " file", Expect::refused,
+            encoded(format_of_ending(other)));
+        add(stem + "huge-side" + dot, "a header declaring 40000 x 64 pixels", Expect::too_large,
+            declaring_size(original, ending, 40000, 64));
+        add(stem + "huge-area" + dot, "a header declaring 20000 x 20000 pixels", Expect::too_large,
+            declaring_size(original, ending, 20000, 20000));
+    }
+
+    // Formats the library reads but this program does not accept, under accepted names.
+    add("jpg-holds-psd.jpg", "a Photoshop file", Expect::refused, encoded(FIF_PSD));
+    add("tiff-holds-exr.tiff", "an OpenEXR file", Expect::refused, encoded(FIF_EXR));
+    add("ico-holds-targa.ico", "a Targa file", Expect::refused, encoded(FIF_TARGA));
+
+    // Awkward names, on good pictures and on a damaged one.
+    add("with blanks.jpg", "a good picture whose name has blanks", Expect::resized, encoded(FIF_JPEG));
+    add("-leading dash.png", "a good picture whose name starts with a dash", Expect::resized, encoded(FIF_PNG));
+    add("\xC3\xBCn\xC3\xAF\x63\xC3\xB8\x64\xC3\xA9.bmp", "a good picture with a non-ASCII name", Expect::resized,
+        encoded(FIF_BMP));
+    const Bytes jpeg = encoded(FIF_JPEG);
+    add("-cut \xC3\xA9t\xC3\xA9 -t.jpg", "a cut picture with a dash, blanks and non-ASCII letters in its name",
+        Expect::refused, jpeg.substr(0, jpeg.size() / 2));
+
+    fs::create_directory(folder / "x.jpg");
+    cases.push_back({"x.jpg", "an empty folder named like a picture", Expect::skipped});
+    fs::create_symlink("missing-target.png", folder / "dangling.png");
+    cases.push_back({"dangling.png", "a symbolic link to a missing file", Expect::no_such_file});
+    return cases;
+}
+
+}  // namespace scalora::testing

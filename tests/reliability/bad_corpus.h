@@ -1,0 +1,36 @@
+// A corpus of bad inputs, made afresh from pictures that FreeImage writes:
+// for each of the six formats, files cut short, files with flipped bytes,
+// an empty file, content of another format, headers that declare huge
+// sides; and the awkward names: a folder named like a picture, names with
+// blanks, non-ASCII letters or a leading "-", a link to a missing file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace scalora::testing {
+
+// What the program must do with a case.
+enum class Expect {
+    refused,             // a message names it; nothing is written from it
+    too_large,           // refused as too large, before its pixels are decoded
+    refused_or_resized,  // still a well-formed file after the damage: refused as above, or resized
+    resized,             // a good picture with an awkward name
+    no_such_file,        // a link to a missing file
+    skipped,             // a folder named like a picture: not an image file, not a folder run
+};
+
+struct CorpusCase {
+    std::string name;  // file name inside the corpus folder
+    std::string what;  // what was done to it, for messages
+    Expect expect = Expect::refused;
+};
+
+// Writes the corpus into `folder` (which must exist) and lists its cases.
+std::vector<CorpusCase> make_bad_corpus(const std::filesystem::path& folder);
+
+// The six image endings, one per format.
+const std::vector<std::string>& corpus_endings();
+
+}  // namespace scalora::testing
