@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/frontend.h"
+#include "engine/job_runner.h"
 #include "profiles/file_io.h"
 #include "profiles/profile_loading.h"
 #include "profiles/resize_profile.h"
@@ -34,11 +35,15 @@ public:
     std::string current_image;       // names the image in messages
     std::string output_folder;       // the output folder of the image or run at hand
     ContentSink* output_sink = nullptr;  // how output files are written; null for plain writes
+    ImageJobRunner* job_runner = nullptr; // where image jobs run; null runs them in this process
 
     // Loads a settings section into new_size and its captions; resets
     // stop_resize. Whether the window then shows its panel is the window's
     // business (it knows for_custom and for_resize).
     void get_size(std::string_view section, bool for_custom);
+
+    // The runner that image jobs go to.
+    ImageJobRunner& runner() { return job_runner != nullptr ? *job_runner : in_process_; }
 
     // Passes a report on to the front end.
     void show_message(const std::string& text) { frontend->show_message(text); }
@@ -68,6 +73,9 @@ public:
     // Resizes every image directly inside a folder; `tot` is the number of
     // images counted there by the caller. True when every image was handled.
     bool resize_folder(const std::string& folder_name, int tot);
+
+private:
+    InProcessRunner in_process_;
 };
 
 }  // namespace scalora

@@ -5,6 +5,7 @@
 #include "profiles/number_text.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -46,30 +47,25 @@ std::string without_trailing_slashes(std::string folder) {
 }
 
 enum class FileOutcome {
-    not_an_image,  // skipped without a word
-    stopped,       // the stop was noticed before the image was read
-    kept,          // an existing output stays
+    kept,  // an existing output stays
     saved,
     failed,
 };
 
-FileOutcome resize_folder_file(Core& core, const std::string& folder_name, const std::string& name, int counter,
-                               int total) {
-    core.current_image = name;
-    std::string front;
-    const std::int16_t format = core.chk_imagefile(name, front, false);
-    if (format == format_code::none) return FileOutcome::not_an_image;
+// An image of the run whose job has been handed to the runner.
+struct PendingImage {
+    std::string name;
+    std::string front;  // the name without its ending
+};
 
-    if (!core.in_batch) {
-        core.frontend->folder_progress(name, counter, total);
-        core.frontend->process_events();
-        if (core.stop_resize) return FileOutcome::stopped;
-    }
-
-    const std::string load_path = join_path(folder_name, name);
-    const PreparedImage prepared = prepare_image(image_job_for(core, load_path, format, folder_run_save_flags));
-    const std::string output_path = output_file_path(core.output_folder, core.new_size.Prefix, front,
-                                                     core.new_size.suffix, output_extension_for(core, name));
+// The second half of one file's step, once its job has run: the report of a
+// failed job, or the existing-file check and the save.
+FileOutcome finish_folder_file(Core& core, const std::string& folder_name, const PendingImage& image,
+                               const PreparedImage& prepared) {
+    core.current_image = image.name;
+    const std::string load_path = join_path(folder_name, image.name);
+    const std::string output_path = output_file_path(core.output_folder, core.new_size.Prefix, image.front,
+                                                     core.new_size.suffix, output_extension_for(core, image.name));
     if (prepared.status != JobStatus::ok) {
         report_job_failure(core, prepared, load_path, output_path, load_path + "  -  Not a valid image file.");
         return FileOutcome::failed;
@@ -117,21 +113,48 @@ bool run_folder(Core& core, const std::string& folder_name, int tot) {
         total = std::max(tot, static_cast<int>(std::count_if(run_names.begin(), run_names.end(), is_image_name)));
     }
 
+    // Jobs are handed out ahead, so that every worker has work, while their
+    // outputs are checked and written strictly in the run's order: messages,
+    // questions and files come out as in a run of one image at a time. The
+    // window runs one image at a time, with a chance to cancel before each.
+    ImageJobRunner& runner = core.runner();
+    const std::size_t jobs_ahead = core.in_batch ? static_cast<std::size_t>(std::max(1, runner.capacity())) : 1;
+    std::deque<PendingImage> pending;
     int counter = 0;  // images met so far; files of other kinds do not count
     int saved = 0;
     bool all_handled = true;
-    for (const std::string& name : run_names) {
+
+    const auto finish_oldest = [&] {
+        const PendingImage image = std::move(pending.front());
+        pending.pop_front();
         FileOutcome outcome = FileOutcome::failed;
         try {
-            outcome = resize_folder_file(core, folder_name, name, counter, total);
+            outcome = finish_folder_file(core, folder_name, image, runner.next_result());
         } catch (const std::exception&) {
-            core.show_message("Could not resize " + join_path(folder_name, name));
+            core.show_message("Could not resize " + join_path(folder_name, image.name));
         }
-        if (outcome != FileOutcome::not_an_image) ++counter;
         if (outcome == FileOutcome::saved) ++saved;
         if (outcome == FileOutcome::failed) all_handled = false;
+    };
+
+    for (const std::string& name : run_names) {
+        core.current_image = name;
+        PendingImage image{name, ""};
+        const std::int16_t format = core.chk_imagefile(name, image.front, false);
+        if (format == format_code::none) continue;
+
+        if (!core.in_batch) {
+            core.frontend->folder_progress(name, counter, total);
+            core.frontend->process_events();
+            if (core.stop_resize) break;  // the file whose name is shown is not read
+        }
+        ++counter;
+        runner.submit(image_job_for(core, join_path(folder_name, name), format, folder_run_save_flags));
+        pending.push_back(std::move(image));
+        while (pending.size() >= jobs_ahead) finish_oldest();
         if (core.stop_resize) break;
     }
+    while (!pending.empty()) finish_oldest();
 
     if (!core.in_batch && core.stop_resize) {
         core.show_message("Resizing canceled!" + std::string(line_end) + str_form(saved) + " images resized.");

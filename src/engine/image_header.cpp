@@ -51,6 +51,42 @@ std::optional<ImageSize> read_gif_size(const std::string& path) {
     }
 }
 
+unsigned big_endian_16(const unsigned char* bytes) { return (bytes[0] << 8) | bytes[1]; }
+
+// The start-of-frame markers that carry the sides: every SOFn but the
+// Huffman table (C4), the reserved JPG (C8) and the arithmetic table (CC).
+bool is_start_of_frame(int marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// The JPEG decoder cannot report the sides of a progressive file without
+// first reading all of its scans, so the markers are walked here up to the
+// frame header, skipping stray bytes between markers as the decoder does.
+std::optional<ImageSize> read_jpeg_size(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (file.get() != 0xFF || file.get() != 0xD8) return std::nullopt;
+    for (;;) {
+        int marker = file.get();
+        while (marker != 0xFF && marker != EOF) marker = file.get();
+        while (marker == 0xFF) marker = file.get();  // fill bytes
+        if (marker == EOF || marker == 0xD9 || marker == 0xDA) return std::nullopt;  // no frame before the data
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;          // markers without a length
+        std::array<unsigned char, 2> length_bytes{};
+        if (!file.read(reinterpret_cast<char*>(length_bytes.data()), length_bytes.size())) return std::nullopt;
+        const unsigned length = big_endian_16(length_bytes.data());
+        if (length < 2) return std::nullopt;
+        if (is_start_of_frame(marker)) {  // precision, height, width
+            std::array<unsigned char, 5> frame{};
+            if (length < 2 + frame.size() || !file.read(reinterpret_cast<char*>(frame.data()), frame.size())) {
+                return std::nullopt;
+            }
+            return ImageSize{static_cast<std::int32_t>(big_endian_16(&frame[3])),
+                             static_cast<std::int32_t>(big_endian_16(&frame[1]))};
+        }
+        file.seekg(length - 2, std::ios::cur);
+    }
+}
+
 std::optional<ImageSize> read_size_without_pixels(const std::string& path, std::int16_t format) {
     const Bitmap header(FreeImage_Load(library_format(format), path.c_str(), FIF_LOAD_NOPIXELS));
     if (!header) return std::nullopt;
@@ -60,11 +96,13 @@ std::optional<ImageSize> read_size_without_pixels(const std::string& path, std::
 }  // namespace
 
 bool can_read_declared_size(std::int16_t format) {
-    return format == format_code::gif || FreeImage_FIFSupportsNoPixels(library_format(format));
+    return format == format_code::gif || format == format_code::jpeg ||
+           FreeImage_FIFSupportsNoPixels(library_format(format));
 }
 
 std::optional<ImageSize> read_declared_size(const std::string& path, std::int16_t format) {
     if (format == format_code::gif) return read_gif_size(path);
+    if (format == format_code::jpeg) return read_jpeg_size(path);
     return read_size_without_pixels(path, format);
 }
 

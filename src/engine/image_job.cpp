@@ -24,15 +24,15 @@ JobStatus job_status_of(SizeStatus status) {
     return JobStatus::ok;
 }
 
-PreparedImage run_job(const ImageJob& job) {
+PreparedImage run_job(const ImageJob& job, Decoding decoding) {
     PreparedImage result;
-    LoadedImage loaded = load_image(job.load_path, job.input_format);
+    LoadedImage loaded = decoding == Decoding::full ? load_image(job.load_path, job.input_format)
+                                                    : load_image_for_resize(job.load_path, job.input_format, job.sizing);
     if (loaded.status != LoadStatus::ok) {
         result.status = job_status_of(loaded.status);
         return result;
     }
-    result.image_size = {static_cast<std::int32_t>(FreeImage_GetWidth(loaded.bitmap.get())),
-                         static_cast<std::int32_t>(FreeImage_GetHeight(loaded.bitmap.get()))};
+    result.image_size = loaded.full_size;
 
     const TargetSize target = compute_target_size(result.image_size, job.sizing);
     if (target.status != SizeStatus::ok) {
@@ -41,6 +41,7 @@ PreparedImage run_job(const ImageJob& job) {
     }
     result.target_size = target.size;
 
+    // The step-down starts from the bitmap as decoded, which may be reduced.
     Bitmap final_bitmap = convert_for_output(
         rescale_to_target(std::move(loaded.bitmap), target.size, job.multi_step), job.extension, job.output_format);
     if (!final_bitmap) {
@@ -60,9 +61,9 @@ PreparedImage run_job(const ImageJob& job) {
 
 }  // namespace
 
-PreparedImage prepare_image(const ImageJob& job) {
+PreparedImage prepare_image(const ImageJob& job, Decoding decoding) {
     try {
-        return run_job(job);
+        return run_job(job, decoding);
     } catch (const std::bad_alloc&) {
         // Only our own copies allocate through new here; running out while
         // holding the image counts as not being able to resize it.

@@ -35,12 +35,21 @@ enum class JobStatus {
 
 struct PreparedImage {
     JobStatus status = JobStatus::load_failed;
-    ImageSize image_size;   // the decoded input's size; 0x0 when it was not decoded
+    ImageSize image_size;   // the input's full size, also when it was decoded reduced; 0x0 when not read
     ImageSize target_size;  // set once computed
     std::string encoded;    // the output file's content, when status is ok
 };
 
-// Load, target size, step-down and final rescale, output conversion, encoding.
-PreparedImage prepare_image(const ImageJob& job);
+// How the input is decoded. A JPEG far larger than its target is normally
+// decoded at a reduced scale (see load_image_for_resize); a full decode is
+// there to compare against.
+enum class Decoding {
+    reduced_when_possible,
+    full,
+};
+
+// Load, target size (from the input's full size), step-down and final
+// rescale, output conversion, encoding.
+PreparedImage prepare_image(const ImageJob& job, Decoding decoding = Decoding::reduced_when_possible);
 
 }  // namespace scalora

@@ -2,7 +2,10 @@
 
 #include "engine/image_header.h"
 #include "engine/image_library.h"
-#include "engine/target_size.h"
+#include "profiles/resize_profile.h"
+
+#include <algorithm>
+#include <array>
 
 namespace scalora {
 
@@ -23,25 +26,83 @@ bool signature_agrees(const std::string& path, std::int16_t format) {
     return FreeImage_GetFileType(path.c_str(), 0) == library_format(format);
 }
 
-}  // namespace
+ImageSize bitmap_size(FIBITMAP* bitmap) {
+    return {static_cast<std::int32_t>(FreeImage_GetWidth(bitmap)),
+            static_cast<std::int32_t>(FreeImage_GetHeight(bitmap))};
+}
 
-LoadedImage load_image(const std::string& path, std::int16_t format) {
+// FreeImage's JPEG loader takes a wanted size in the high 16 bits of its
+// flags and picks the largest divisor whose quotient of the longer side by
+// that size it reaches. Asking for the longer side divided by `scale` makes
+// that quotient at least `scale` and less than twice it.
+int jpeg_scale_flags(ImageSize image, int scale) {
+    const std::int32_t wanted_size = std::max(image.width, image.height) / scale;
+    return wanted_size << 16;
+}
+
+// The divisor to decode with; 1 when the image is not a JPEG or its target
+// cannot be computed (then the full decode reports whatever is wrong).
+int decode_scale_for(ImageSize declared, std::int16_t format, const SizingRules* rules) {
+    if (!rules || format != format_code::jpeg) return 1;
+    const TargetSize target = compute_target_size(declared, *rules);
+    if (target.status != SizeStatus::ok) return 1;
+    return jpeg_decode_scale(declared, target.size);
+}
+
+LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules) {
     quiet_image_library();
-    if (!signature_agrees(path, format)) return {LoadStatus::unreadable, nullptr};
+    if (!signature_agrees(path, format)) return {LoadStatus::unreadable, nullptr, {}};
+    int scale = 1;
+    ImageSize declared;
     if (can_read_declared_size(format)) {
-        const std::optional<ImageSize> declared = read_declared_size(path, format);
-        if (!declared) return {LoadStatus::unreadable, nullptr};
-        if (exceeds_largest_side(declared->width, declared->height)) return {LoadStatus::too_large, nullptr};
+        const std::optional<ImageSize> size = read_declared_size(path, format);
+        if (!size) return {LoadStatus::unreadable, nullptr, {}};
+        if (exceeds_largest_side(size->width, size->height)) return {LoadStatus::too_large, nullptr, {}};
+        declared = *size;
+        scale = decode_scale_for(declared, format, rules);
+    }
+    if (scale > 1) {
+        const LibraryMessageWatch messages;
+        Bitmap reduced(FreeImage_Load(library_format(format), path.c_str(), jpeg_scale_flags(declared, scale)));
+        if (reduced && FreeImage_HasPixels(reduced.get()) && !messages.heard_any() &&
+            bitmap_size(reduced.get()) == jpeg_decoded_size(declared, scale)) {
+            return {LoadStatus::ok, std::move(reduced), declared};
+        }
+        // A complaint or not what was asked for: the full decode below
+        // decides, as it would have without the reduction.
     }
     const LibraryMessageWatch messages;
     Bitmap bitmap(FreeImage_Load(library_format(format), path.c_str(), 0));
     // A bitmap the library complained about while decoding is not trusted.
-    if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any()) return {LoadStatus::unreadable, nullptr};
+    if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any()) {
+        return {LoadStatus::unreadable, nullptr, {}};
+    }
     // A header may not tell the whole truth; the decoded sides decide.
     if (exceeds_largest_side(FreeImage_GetWidth(bitmap.get()), FreeImage_GetHeight(bitmap.get()))) {
-        return {LoadStatus::too_large, nullptr};
+        return {LoadStatus::too_large, nullptr, {}};
     }
-    return {LoadStatus::ok, std::move(bitmap)};
+    const ImageSize full_size = bitmap_size(bitmap.get());
+    return {LoadStatus::ok, std::move(bitmap), full_size};
+}
+
+}  // namespace
+
+LoadedImage load_image(const std::string& path, std::int16_t format) { return load(path, format, nullptr); }
+
+LoadedImage load_image_for_resize(const std::string& path, std::int16_t format, const SizingRules& rules) {
+    return load(path, format, &rules);
+}
+
+int jpeg_decode_scale(ImageSize image, ImageSize target) {
+    for (const int scale : std::array{8, 4, 2}) {
+        const ImageSize decoded = jpeg_decoded_size(image, scale);
+        if (decoded.width >= 2 * target.width && decoded.height >= 2 * target.height) return scale;
+    }
+    return 1;
+}
+
+ImageSize jpeg_decoded_size(ImageSize image, int scale) {
+    return {(image.width + scale - 1) / scale, (image.height + scale - 1) / scale};
 }
 
 }  // namespace scalora

@@ -1,8 +1,10 @@
 // Loading an image file into a bitmap, refusing sides the program cannot
-// handle before their pixels are decoded.
+// handle before their pixels are decoded, and decoding a large JPEG no larger
+// than its resize needs.
 #pragma once
 
 #include "engine/bitmap.h"
+#include "engine/target_size.h"
 
 #include <cstdint>
 #include <string>
@@ -17,11 +19,28 @@ enum class LoadStatus {
 
 struct LoadedImage {
     LoadStatus status = LoadStatus::unreadable;
-    Bitmap bitmap;  // set exactly when status is ok
+    Bitmap bitmap;         // set exactly when status is ok
+    ImageSize full_size;   // the image's own sides; the bitmap's are smaller when it was decoded reduced
 };
 
-// Loads `path` as the given format with flags 0. The header is read first
-// where the format allows it.
+// Loads `path` as the given format at its full size. The header is read
+// first where the format allows it.
 LoadedImage load_image(const std::string& path, std::int16_t format);
+
+// Loads `path` to be resized by `rules`. A JPEG is decoded at the reduced
+// scale of jpeg_decode_scale for the target computed from the full size in
+// its header, which spares decoding pixels the rescale would throw away.
+// Everything else, and a JPEG whose target cannot be computed, loads as
+// load_image does, so failures are reported the same way.
+LoadedImage load_image_for_resize(const std::string& path, std::int16_t format, const SizingRules& rules);
+
+// The JPEG decoder can scale by 1/2, 1/4 or 1/8 while it decodes. The
+// largest of those divisors that keeps both decoded sides at least twice the
+// target's, so the bilinear rescale that follows still averages over enough
+// pixels; 1 when even halving would not.
+int jpeg_decode_scale(ImageSize image, ImageSize target);
+
+// The sides the decoder gives at a divisor: each side divided, rounded up.
+ImageSize jpeg_decoded_size(ImageSize image, int scale);
 
 }  // namespace scalora

@@ -21,7 +21,7 @@ bool resize_one(Core& core, const std::string& image_file) {
 
     core.current_image = image_file;
     const PreparedImage prepared =
-        prepare_image(image_job_for(core, image_file, format, single_image_save_flags));
+        core.runner().run(image_job_for(core, image_file, format, single_image_save_flags));
     const std::string output_path = output_file_path(core.output_folder, core.new_size.Prefix, front,
                                                      core.new_size.suffix, output_extension_for(core, split.name));
     if (prepared.status != JobStatus::ok) {

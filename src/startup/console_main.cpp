@@ -1,12 +1,14 @@
 #include "startup/console_main.h"
 
 #include "engine/core.h"
+#include "engine/worker_pool.h"
 #include "startup/command_line.h"
 #include "startup/console_output.h"
 #include "startup/program_start.h"
 #include "startup/usage_listing.h"
 
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 namespace scalora {
@@ -22,6 +24,9 @@ int console_main(int argc, char** argv) {
     ConsoleFrontend frontend(console);
     Core core(start->settings(), frontend);
     core.in_batch = true;
+    // One worker per core: folder runs keep them all busy.
+    WorkerPool workers(start->program_folder / "scalora-worker", static_cast<int>(std::thread::hardware_concurrency()));
+    core.job_runner = &workers;
     if (start->command_text == "?" || start->command_text == "-?") {
         ShowOptions(core);
         return exit_status::handled;

@@ -24,6 +24,7 @@ protected:
         fs::create_directories(app);
         fs::create_directories(pics);
         fs::copy_file(SCALORA2_PROGRAM, app / "scalora2");
+        fs::copy_file(SCALORA_WORKER_PROGRAM, app / "scalora-worker");
     }
 
     ProgramRun run(const std::vector<std::string>& arguments) {
@@ -207,6 +208,65 @@ TEST_F(ConsoleProgram, WithoutArgumentsItPointsToTheWindowedProgram) {
               "The version you just ran is meant to be used at the command line.\n");
     // The settings were set up before the program turned away.
     EXPECT_TRUE(fs::exists(app / "scalora.ini"));
+}
+
+TEST_F(ConsoleProgram, AnImageWhoseWorkerCrashesCostsThatImageOnly) {
+    // A worker that crashes on every job, as the image library may on a damaged file.
+    write_file(app / "scalora-worker", "#!/bin/sh\nhead -c 8 >/dev/null; kill -SEGV $$\n");
+    fs::permissions(app / "scalora-worker", fs::perms::owner_all);
+    write_gradient(pics / "a.jpg", 300, 200);
+    fs::create_directories(pics / "trip");
+    write_gradient(pics / "trip" / "b.jpg", 300, 200);
+    write_gradient(pics / "trip" / "c.jpg", 300, 200);
+
+    const ProgramRun result = run({"-t", "a.jpg", "trip"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.output,
+              "a.jpg not a valid image file\n"
+              "trip/b.jpg  -  Not a valid image file.\n"
+              "trip/c.jpg  -  Not a valid image file.\n");
+    EXPECT_FALSE(fs::exists(pics / "thumbs" / "aabc.jpg"));
+    EXPECT_EQ(size_of(pics / "a.jpg"), std::pair(300, 200));
+}
+
+TEST_F(ConsoleProgram, ParallelFolderRunMatchesAOneAtATimeRun) {
+    // Two copies of one folder: a run with workers, and one with no worker
+    // program beside scalora2, which then resizes one image at a time itself.
+    for (const char* folder : {"parallel", "serial"}) {
+        const fs::path dir = pics / folder;
+        fs::create_directories(dir);
+        for (int i = 0; i < 12; ++i) write_gradient(dir / ("p" + std::to_string(i) + ".jpg"), 500 + 37 * i, 300 + 11 * i);
+        write_file(dir / "c broken.jpg", "not a picture");
+        write_file(dir / "p5 broken.jpg", "nor this");
+        // Both of these map to bitmaps/same.bmp: the first in name order wins.
+        write_gradient(dir / "same.gif", 90, 60);
+        write_gradient(dir / "same.png", 60, 90);
+    }
+    const ProgramRun parallel = run({"-b", "parallel"});
+    fs::remove(app / "scalora-worker");
+    const ProgramRun serial = run({"-b", "serial"});
+
+    EXPECT_EQ(parallel.exit_status, 1);
+    EXPECT_EQ(serial.exit_status, 1);
+    EXPECT_EQ(parallel.output,
+              "parallel/c broken.jpg  -  Not a valid image file.\n"
+              "parallel/p5 broken.jpg  -  Not a valid image file.\n");
+    EXPECT_EQ(serial.output,
+              "serial/c broken.jpg  -  Not a valid image file.\n"
+              "serial/p5 broken.jpg  -  Not a valid image file.\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(pics / "serial" / "bitmaps")) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names.size(), 13u);  // twelve pictures and one same.bmp
+    for (const std::string& name : names) {
+        EXPECT_EQ(read_file(pics / "parallel" / "bitmaps" / name), read_file(pics / "serial" / "bitmaps" / name)) << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(pics / "parallel" / "bitmaps"), {}), 13);
+    // same.gif came first in name order; its twin found the output there and left it.
+    write_gradient(pics / "same.gif", 90, 60);
+    ASSERT_EQ(run({"-b", "same.gif"}).exit_status, 0);
+    EXPECT_EQ(read_file(pics / "bitmaps" / "same.bmp"), read_file(pics / "serial" / "bitmaps" / "same.bmp"));
 }
 
 TEST_F(ConsoleProgram, SizesAddedToTheSettingsFileByHand) {

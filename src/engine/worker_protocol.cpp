@@ -1,0 +1,143 @@
+#include "engine/worker_protocol.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <unistd.h>
+
+namespace scalora {
+
+namespace {
+
+class Writer {
+public:
+    void number(std::int64_t value) { bytes_.append(reinterpret_cast<const char*>(&value), sizeof value); }
+    void text(std::string_view value) {
+        number(static_cast<std::int64_t>(value.size()));
+        bytes_.append(value);
+    }
+    std::string take() { return std::move(bytes_); }
+
+private:
+    std::string bytes_;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+    bool number(std::int64_t& value) {
+        if (bytes_.size() < sizeof value) return false;
+        std::memcpy(&value, bytes_.data(), sizeof value);
+        bytes_.remove_prefix(sizeof value);
+        return true;
+    }
+    template <typename Int>
+    bool number_as(Int& value) {
+        std::int64_t wide = 0;
+        if (!number(wide)) return false;
+        value = static_cast<Int>(wide);
+        return static_cast<std::int64_t>(value) == wide;
+    }
+    bool text(std::string& value) {
+        std::int64_t size = 0;
+        if (!number(size) || size < 0 || static_cast<std::uint64_t>(size) > bytes_.size()) return false;
+        value.assign(bytes_.substr(0, static_cast<std::size_t>(size)));
+        bytes_.remove_prefix(static_cast<std::size_t>(size));
+        return true;
+    }
+    bool done() const { return bytes_.empty(); }
+
+private:
+    std::string_view bytes_;
+};
+
+bool write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool read_all(int fd, char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t got = ::read(fd, data, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        data += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string encode_job(const ImageJob& job) {
+    Writer out;
+    out.text(job.load_path);
+    out.number(job.input_format);
+    out.number(job.sizing.Width);
+    out.number(job.sizing.Height);
+    out.number(job.sizing.MaxSize);
+    out.number(job.sizing.percentage);
+    out.number(job.multi_step ? 1 : 0);
+    out.text(job.extension);
+    out.number(job.output_format);
+    out.number(job.save_flags);
+    return out.take();
+}
+
+std::optional<ImageJob> decode_job(std::string_view bytes) {
+    Reader in(bytes);
+    ImageJob job;
+    std::int64_t multi_step = 0;
+    const bool whole = in.text(job.load_path) && in.number_as(job.input_format) && in.number_as(job.sizing.Width) &&
+                       in.number_as(job.sizing.Height) && in.number_as(job.sizing.MaxSize) &&
+                       in.number_as(job.sizing.percentage) && in.number(multi_step) && in.text(job.extension) &&
+                       in.number_as(job.output_format) && in.number_as(job.save_flags) && in.done();
+    if (!whole) return std::nullopt;
+    job.multi_step = multi_step != 0;
+    return job;
+}
+
+std::string encode_result(const PreparedImage& result) {
+    Writer out;
+    out.number(static_cast<std::int64_t>(result.status));
+    out.number(result.image_size.width);
+    out.number(result.image_size.height);
+    out.number(result.target_size.width);
+    out.number(result.target_size.height);
+    out.text(result.encoded);
+    return out.take();
+}
+
+std::optional<PreparedImage> decode_result(std::string_view bytes) {
+    Reader in(bytes);
+    PreparedImage result;
+    std::int64_t status = 0;
+    const bool whole = in.number(status) && in.number_as(result.image_size.width) &&
+                       in.number_as(result.image_size.height) && in.number_as(result.target_size.width) &&
+                       in.number_as(result.target_size.height) && in.text(result.encoded) && in.done();
+    if (!whole || status < 0 || status > static_cast<std::int64_t>(JobStatus::encode_failed)) return std::nullopt;
+    result.status = static_cast<JobStatus>(status);
+    return result;
+}
+
+bool write_frame(int fd, std::string_view payload) {
+    const std::uint64_t size = payload.size();
+    return write_all(fd, reinterpret_cast<const char*>(&size), sizeof size) &&
+           write_all(fd, payload.data(), payload.size());
+}
+
+std::optional<std::string> read_frame(int fd, std::size_t largest) {
+    std::uint64_t size = 0;
+    if (!read_all(fd, reinterpret_cast<char*>(&size), sizeof size) || size > largest) return std::nullopt;
+    std::string payload(static_cast<std::size_t>(size), '\0');
+    if (!read_all(fd, payload.data(), payload.size())) return std::nullopt;
+    return payload;
+}
+
+}  // namespace scalora

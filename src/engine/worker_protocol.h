@@ -1,0 +1,31 @@
+// What passes between the program and its worker processes: an image job one
+// way, its prepared result the other, each as one frame on a pipe (a 4-byte
+// length, then the bytes). Both ends are the same build on the same machine.
+#pragma once
+
+#include "engine/image_job.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace scalora {
+
+std::string encode_job(const ImageJob& job);
+std::optional<ImageJob> decode_job(std::string_view bytes);
+
+std::string encode_result(const PreparedImage& result);
+std::optional<PreparedImage> decode_result(std::string_view bytes);
+
+// Writes one frame; false when the pipe is closed or broken.
+bool write_frame(int fd, std::string_view payload);
+// Reads one frame; nothing at the end of the pipe, on a read error, or for a
+// frame longer than `largest`.
+std::optional<std::string> read_frame(int fd, std::size_t largest);
+
+// The largest frames each side accepts: a job is a path and a few numbers;
+// a result carries an encoded image of at most 32767 x 32767 pixels.
+inline constexpr std::size_t largest_job_frame = 1 << 20;
+inline constexpr std::size_t largest_result_frame = std::size_t{1} << 33;
+
+}  // namespace scalora

@@ -1,0 +1,251 @@
+// Decoding a JPEG at a reduced scale when its target is far smaller: which
+// scale is chosen, what the loader gives back, and that the outputs stay as
+// good as those of a full decode.
+#include "engine/image_header.h"
+#include "engine/image_job.h"
+#include "engine/image_loading.h"
+#include "engine/resize_steps.h"
+
+#include "engine_images.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <vector>
+
+namespace scalora {
+namespace {
+
+using testing::TempFolder;
+
+SizingRules longest_side(int size) { return {0, 0, size, 0}; }
+SizingRules percent(int value) { return {0, 0, 0, value}; }
+
+TEST(JpegDecodeScale, LargestDivisorThatKeepsTwiceTheTarget) {
+    struct Case {
+        ImageSize image;
+        ImageSize target;
+        int scale;
+    };
+    const Case cases[] = {
+        {{3840, 2400}, {450, 281}, 4},    // 960x600; 1/8 would give 480x300, under 900x562
+        {{3840, 2400}, {100, 63}, 8},     // 480x300
+        {{3840, 2400}, {1920, 1200}, 1},  // half size: halving would give exactly the target
+        {{1000, 800}, {250, 200}, 2},     // 500x400 is exactly twice
+        {{1000, 800}, {251, 200}, 1},     // one pixel more and halving falls short
+        {{1001, 333}, {250, 83}, 2},      // the decoder rounds up: 501x167
+        {{1001, 333}, {100, 33}, 4},      // 251x84; 1/8 gives 126x42, under 200x66
+        {{2400, 3840}, {281, 450}, 4},    // portrait alike
+        {{4000, 100}, {400, 10}, 4},      // 1000x25; 1/8 gives 500x13, under 20 high
+        {{64, 48}, {200, 150}, 1},        // enlarging
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(jpeg_decode_scale(c.image, c.target), c.scale)
+            << c.image.width << "x" << c.image.height << " to " << c.target.width << "x" << c.target.height;
+    }
+}
+
+// The sides are read from the frame header without the decoder, which would
+// read every scan of a progressive file first; the decoder's own reading of
+// the header is the reference.
+TEST(JpegHeader, SidesAreThoseTheDecoderReads) {
+    TempFolder temp;
+    const Bitmap picture = testing::gradient_bitmap(321, 123, 24);
+    const Bitmap grey = testing::gradient_bitmap(77, 1000, 8);
+    struct Case {
+        const char* file;
+        FIBITMAP* bitmap;
+        int flags;
+    };
+    const Case cases[] = {
+        {"baseline.jpg", picture.get(), 0},
+        {"progressive.jpg", picture.get(), JPEG_PROGRESSIVE},
+        {"grey.jpg", grey.get(), 0},
+        {"optimised.jpg", grey.get(), JPEG_OPTIMIZE | JPEG_PROGRESSIVE},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(FreeImage_Save(FIF_JPEG, c.bitmap, (temp / c.file).c_str(), c.flags));
+        const Bitmap header(FreeImage_Load(FIF_JPEG, (temp / c.file).c_str(), FIF_LOAD_NOPIXELS));
+        ASSERT_TRUE(header);
+        const ImageSize expected{static_cast<std::int32_t>(FreeImage_GetWidth(header.get())),
+                                 static_cast<std::int32_t>(FreeImage_GetHeight(header.get()))};
+        EXPECT_EQ(read_declared_size((temp / c.file).string(), format_code::jpeg), expected) << c.file;
+    }
+}
+
+TEST(JpegHeader, MarkersBeforeTheFrameAreWalked) {
+    using namespace std::string_literals;
+    TempFolder temp;
+    const std::string soi = "\xFF\xD8"s;
+    const std::string comment = "\xFF\xFE\x00\x06"s + "abcd";  // a comment segment
+    const std::string restart = "\xFF\xD0"s;                    // a marker without a length
+    const std::string frame = "\xFF\xC2\x00\x0B\x08\x01\x2C\x02\x58\x01\x01\x11\x00"s;  // 600x300
+    struct Case {
+        const char* name;
+        std::string content;
+        std::optional<ImageSize> sides;
+    };
+    const Case cases[] = {
+        {"frame first", soi + frame, ImageSize{600, 300}},
+        {"after a comment and fill bytes", soi + comment + "\xFF\xFF"s + frame, ImageSize{600, 300}},
+        {"after a restart marker and stray bytes", soi + restart + "xy" + frame, ImageSize{600, 300}},
+        {"scan before any frame", soi + "\xFF\xDA\x00\x02"s + frame, std::nullopt},
+        {"end of image before any frame", soi + "\xFF\xD9"s + frame, std::nullopt},
+        {"cut inside the frame header", soi + frame.substr(0, 7), std::nullopt},
+        {"a length below its own two bytes", soi + "\xFF\xFE\x00\x01"s + frame, std::nullopt},
+        {"no start of image", frame, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        testing::write_file(temp / "made.jpg", c.content);
+        EXPECT_EQ(read_declared_size((temp / "made.jpg").string(), format_code::jpeg), c.sides) << c.name;
+    }
+}
+
+class ReducedLoadTest : public ::testing::Test {
+protected:
+    TempFolder temp;
+};
+
+TEST_F(ReducedLoadTest, BitmapIsDecodedReducedAndFullSizeIsKept) {
+    struct Case {
+        std::string file;
+        std::int16_t format;
+        ImageSize image;
+        SizingRules rules;
+        ImageSize decoded;
+    };
+    const Case cases[] = {
+        {"odd.jpg", format_code::jpeg, {1001, 333}, longest_side(100), {251, 84}},
+        {"odd.jpg", format_code::jpeg, {1001, 333}, longest_side(250), {501, 167}},
+        {"odd.jpg", format_code::jpeg, {1001, 333}, percent(50), {1001, 333}},
+        {"tall.jpeg", format_code::jpeg, {300, 1700}, longest_side(100), {38, 213}},
+        {"tall.jpeg", format_code::jpeg, {300, 1700}, {0, 0, 0, 0}, {300, 1700}},  // no rule: read whole
+        {"wide.png", format_code::png, {1600, 1200}, longest_side(100), {1600, 1200}},
+    };
+    for (const Case& c : cases) {
+        testing::write_gradient(temp / c.file, c.image.width, c.image.height);
+        const LoadedImage loaded = load_image_for_resize((temp / c.file).string(), c.format, c.rules);
+        ASSERT_EQ(loaded.status, LoadStatus::ok) << c.file;
+        EXPECT_EQ(loaded.full_size, c.image) << c.file;
+        EXPECT_EQ(FreeImage_GetWidth(loaded.bitmap.get()), static_cast<unsigned>(c.decoded.width)) << c.file;
+        EXPECT_EQ(FreeImage_GetHeight(loaded.bitmap.get()), static_cast<unsigned>(c.decoded.height)) << c.file;
+    }
+}
+
+TEST_F(ReducedLoadTest, TargetComesFromTheFullSize) {
+    testing::write_gradient(temp / "odd.jpg", 1001, 333);
+    ImageJob job;
+    job.load_path = (temp / "odd.jpg").string();
+    job.input_format = format_code::jpeg;
+    job.sizing = longest_side(100);
+    job.multi_step = true;
+    job.extension = "png";
+    job.output_format = format_code::png;
+    for (const Decoding decoding : {Decoding::reduced_when_possible, Decoding::full}) {
+        const PreparedImage prepared = prepare_image(job, decoding);
+        ASSERT_EQ(prepared.status, JobStatus::ok);
+        EXPECT_EQ(prepared.image_size, (ImageSize{1001, 333}));
+        EXPECT_EQ(prepared.target_size, (ImageSize{100, 33}));
+        const auto info = testing::decoded_info(prepared.encoded);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->width, 100);
+        EXPECT_EQ(info->height, 33);
+    }
+}
+
+TEST_F(ReducedLoadTest, JpegCutShortIsRefusedAtAReducedScaleToo) {
+    testing::write_gradient(temp / "whole.jpg", 1600, 1200);
+    const std::string whole = testing::read_file(temp / "whole.jpg");
+    testing::write_file(temp / "cut.jpg", whole.substr(0, whole.size() / 2));
+    const SizingRules thumbnail = longest_side(100);  // 1/8 would do
+    EXPECT_EQ(load_image_for_resize((temp / "whole.jpg").string(), format_code::jpeg, thumbnail).status,
+              LoadStatus::ok);
+    EXPECT_EQ(load_image_for_resize((temp / "cut.jpg").string(), format_code::jpeg, thumbnail).status,
+              LoadStatus::unreadable);
+}
+
+// The 24-bit pixels of an encoded image.
+Bitmap decoded_bitmap(const std::string& content) {
+    std::string copy = content;  // the library's memory stream takes a writable buffer
+    const MemoryStream memory(
+        FreeImage_OpenMemory(reinterpret_cast<BYTE*>(copy.data()), static_cast<DWORD>(copy.size())));
+    const Bitmap bitmap(FreeImage_LoadFromMemory(FreeImage_GetFileTypeFromMemory(memory.get(), 0), memory.get(), 0));
+    return bitmap ? Bitmap(FreeImage_ConvertTo24Bits(bitmap.get())) : nullptr;
+}
+
+// Peak signal-to-noise ratio of two equally sized 24-bit bitmaps over all
+// their colour samples, in decibels; infinite when they are equal.
+double psnr(FIBITMAP* first, FIBITMAP* second) {
+    const unsigned width = FreeImage_GetWidth(first);
+    const unsigned height = FreeImage_GetHeight(first);
+    double squared_error = 0;
+    for (unsigned y = 0; y < height; ++y) {
+        const BYTE* a = FreeImage_GetScanLine(first, y);
+        const BYTE* b = FreeImage_GetScanLine(second, y);
+        for (unsigned i = 0; i < width * 3; ++i) {
+            const double difference = static_cast<double>(a[i]) - b[i];
+            squared_error += difference * difference;
+        }
+    }
+    if (squared_error == 0) return std::numeric_limits<double>::infinity();
+    const double mean_squared_error = squared_error / (static_cast<double>(width) * height * 3);
+    return 10 * std::log10(255.0 * 255.0 / mean_squared_error);
+}
+
+// Photographs from the ukui-wallpapers package (3840x2400 and 3640x2400).
+std::vector<std::filesystem::path> photographs() {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/usr/share/backgrounds", error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->path().extension() == ".jpg") found.push_back(entry->path());
+    }
+    return found;
+}
+
+TEST(ReducedDecodeQuality, PhotographsMatchTheFullDecode) {
+    const std::vector<std::filesystem::path> pictures = photographs();
+    ASSERT_FALSE(pictures.empty()) << "no photographs in /usr/share/backgrounds: install ukui-wallpapers";
+    struct Size {
+        const char* name;
+        SizingRules rules;
+        bool multi_step;
+    };
+    const Size sizes[] = {
+        {"longest side 450", longest_side(450), false},
+        {"thumbnail, longest side 100 in steps", longest_side(100), true},
+        {"half size", percent(50), false},
+    };
+    constexpr double least_psnr = 38.0;
+    for (const auto& picture : pictures) {
+        for (const Size& size : sizes) {
+            ImageJob job;
+            job.load_path = picture.string();
+            job.input_format = format_code::jpeg;
+            job.sizing = size.rules;
+            job.multi_step = size.multi_step;
+            job.extension = "jpg";
+            job.output_format = format_code::jpeg;
+            job.save_flags = folder_run_save_flags;
+            const PreparedImage reduced = prepare_image(job, Decoding::reduced_when_possible);
+            const PreparedImage full = prepare_image(job, Decoding::full);
+            ASSERT_EQ(reduced.status, JobStatus::ok) << picture << ", " << size.name;
+            ASSERT_EQ(full.status, JobStatus::ok) << picture << ", " << size.name;
+            EXPECT_EQ(reduced.image_size, full.image_size) << picture << ", " << size.name;
+            const Bitmap reduced_pixels = decoded_bitmap(reduced.encoded);
+            const Bitmap full_pixels = decoded_bitmap(full.encoded);
+            ASSERT_TRUE(reduced_pixels && full_pixels) << picture << ", " << size.name;
+            ASSERT_EQ(FreeImage_GetWidth(reduced_pixels.get()), FreeImage_GetWidth(full_pixels.get()));
+            ASSERT_EQ(FreeImage_GetHeight(reduced_pixels.get()), FreeImage_GetHeight(full_pixels.get()));
+            const double decibels = psnr(reduced_pixels.get(), full_pixels.get());
+            EXPECT_GE(decibels, least_psnr) << picture << ", " << size.name;
+            std::cout << picture.filename().string() << ", " << size.name << ": " << decibels << " dB\n";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace scalora
