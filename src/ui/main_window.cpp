@@ -40,7 +40,11 @@ QString menu_caption(const std::string& name) {
 }  // namespace
 
 MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
-    : QMainWindow(parent), start_(start), core_(start.settings(), *this) {
+    : QMainWindow(parent),
+      start_(start),
+      workers_(start.program_folder / "scalora-worker", 1),
+      core_(start.settings(), *this) {
+    core_.job_runner = &workers_;
     setObjectName("frmScalora");
     setWindowTitle("S c a l o r a");
     // The dark grey is the window's own area; the menu bar keeps the

@@ -5,6 +5,7 @@
 #include "engine/core.h"
 #include "engine/frontend.h"
 #include "engine/target_size.h"
+#include "engine/worker_pool.h"
 #include "startup/program_start.h"
 
 #include <QMainWindow>
@@ -74,6 +75,7 @@ private:
     bool busy() const;
 
     ProgramStart start_;
+    WorkerPool workers_;  // one at a time: the window keeps its order and its questions
     Core core_;
 
     QMenu* mnuFile;

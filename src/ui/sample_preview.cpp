@@ -59,7 +59,7 @@ void run_sample_preview(Core& core, const std::filesystem::path& data_folder, co
     job.extension = "jpg";  // always a JPEG, whatever the size's own format
     job.output_format = format_code::jpeg;
     job.save_flags = jpeg_quality_superb;
-    const PreparedImage prepared = prepare_image(job);
+    const PreparedImage prepared = core.runner().run(job);
 
     if (prepared.status == JobStatus::ok) {
         if (!replace_file_contents(working_file, prepared.encoded, core.output_sink)) {
