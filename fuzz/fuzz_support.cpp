@@ -9,7 +9,12 @@ namespace {
 class ScratchFolder {
 public:
     ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "scalora-fuzz-XXXXXX").string();
+        // In memory where the system offers it: the targets write a file on every run.
+        std::error_code error;
+        const std::filesystem::path parent = std::filesystem::is_directory("/dev/shm", error)
+                                                 ? std::filesystem::path("/dev/shm")
+                                                 : std::filesystem::temp_directory_path();
+        std::string pattern = (parent / "scalora-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
         path = pattern;
     }

@@ -3,10 +3,12 @@
 #include "fuzz_support.h"
 #include "profiles/number_text.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <regex>
+#include <charconv>
+#include <optional>
 
 namespace {
 
@@ -15,13 +17,24 @@ using fuzzing::check;
 
 bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
-// The reading written a second way: blanks and tabs, then a plain decimal
-// number, given to strtod.
-double expected_value(const std::string& text) {
-    static const std::regex number(R"(^[ \t]*([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?))");
-    std::smatch match;
-    if (!std::regex_search(text, match, number)) return 0.0;
-    return std::strtod(match[1].str().c_str(), nullptr);
+// The reading done a second way: blanks and tabs skipped, then std::from_chars,
+// which reads plain decimal numbers but no leading plus, and which also knows
+// "inf" and "nan" (that the program does not). Nothing when the number is
+// out of the range of a double, where the two ways report differently.
+std::optional<double> expected_value(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    const bool plus = !text.empty() && text.front() == '+';
+    if (plus) text.remove_prefix(1);
+    std::string_view digits = text;
+    if (!plus && !digits.empty() && digits.front() == '-') digits.remove_prefix(1);
+    if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '.')) {
+        return 0.0;
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::invalid_argument) return 0.0;
+    if (error == std::errc::result_out_of_range) return std::nullopt;
+    return value;
 }
 
 template <typename Int>
@@ -37,8 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = fuzzing::as_text(data, size);
     const double value = leading_number_value(text);
 
-    // The library's regular expressions recurse once per character.
-    if (size <= 256) check(same(value, expected_value(std::string(text))), "the reading matches a plain decimal reading");
+    if (const std::optional<double> expected = expected_value(text)) {
+        check(same(value, *expected), "the reading matches a plain decimal reading");
+    } else {
+        check(std::isinf(value) || std::fabs(value) < 1e-300, "a reading out of range overflows or underflows");
+    }
     check(same(value, leading_number_value(std::string(text) + "z")), "reading stops at the first other character");
     check(leading_int16(text) == to_int16(value), "leading_int16 rounds the reading");
 

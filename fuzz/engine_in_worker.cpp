@@ -1,0 +1,109 @@
+// The engine's handling of image files of each of the six formats, with the
+// image work done in a worker process as the programs do it. Input: a first
+// byte that picks the format, then the file's content. Whatever the content,
+// this process must come to no harm, a result must make sense, and the
+// workers must go on serving good files after a bad one.
+#include "engine/image_job.h"
+#include "engine/worker_pool.h"
+#include "fuzz_support.h"
+
+#include <FreeImage.h>
+
+#include <array>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+using namespace scalora;
+using fuzzing::check;
+
+struct Format {
+    const char* ending;
+    std::int16_t code;
+};
+constexpr std::array<Format, 6> formats{{{".jpg", format_code::jpeg},
+                                          {".gif", format_code::gif},
+                                          {".png", format_code::png},
+                                          {".bmp", format_code::bmp},
+                                          {".tiff", format_code::tiff},
+                                          {".ico", format_code::ico}}};
+
+constexpr std::int32_t largest_output_side = 48;
+
+ImageJob job_for(const std::filesystem::path& file, std::int16_t format) {
+    ImageJob job;
+    job.load_path = file.string();
+    job.input_format = format;
+    job.sizing.MaxSize = largest_output_side;
+    job.extension = std::string(same_format);
+    job.output_format = format;
+    return job;
+}
+
+// A small picture that any worker in good health resizes.
+std::filesystem::path good_picture() {
+    const std::filesystem::path file = fuzzing::scratch_folder() / "good.png";
+    FIBITMAP* bitmap = FreeImage_Allocate(30, 20, 24);
+    check(bitmap != nullptr && FreeImage_Save(FIF_PNG, bitmap, file.c_str(), 0), "the good picture is written");
+    FreeImage_Unload(bitmap);
+    return file;
+}
+
+struct MemoryClose {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+struct BitmapUnload {
+    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+
+// A finished result holds a picture of the target size in the output format.
+void check_result(const PreparedImage& result, std::int16_t format) {
+    if (result.status != JobStatus::ok) {
+        check(result.encoded.empty(), "a failed job carries no output");
+        return;
+    }
+    check(result.image_size.width >= 1 && result.image_size.height >= 1 && result.image_size.width <= 32767 &&
+              result.image_size.height <= 32767,
+          "a decoded image has sides from 1 to 32767");
+    check(static_cast<double>(result.image_size.width) * result.image_size.height <= 268435456.0,
+          "a decoded image has at most 268,435,456 pixels");
+    check(result.target_size.width <= largest_output_side && result.target_size.height <= largest_output_side,
+          "the target keeps to the longest side");
+    check(!result.encoded.empty(), "a finished job carries its output");
+    std::string encoded = result.encoded;
+    const std::unique_ptr<FIMEMORY, MemoryClose> memory(
+        FreeImage_OpenMemory(reinterpret_cast<BYTE*>(encoded.data()), static_cast<DWORD>(encoded.size())));
+    const std::unique_ptr<FIBITMAP, BitmapUnload> output(
+        FreeImage_LoadFromMemory(static_cast<FREE_IMAGE_FORMAT>(format), memory.get(), 0));
+    check(output != nullptr, "the output reads back in its format");
+    check(static_cast<std::int32_t>(FreeImage_GetWidth(output.get())) == result.target_size.width &&
+              static_cast<std::int32_t>(FreeImage_GetHeight(output.get())) == result.target_size.height,
+          "the output has the target size");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static WorkerPool workers(SCALORA_WORKER_PROGRAM, 1);
+    static const std::filesystem::path good = good_picture();
+    if (size < 1) return 0;
+
+    const Format& format = formats[data[0] % formats.size()];
+    const std::filesystem::path file = fuzzing::scratch_folder() / (std::string("input") + format.ending);
+    {
+        std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+        stream.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+    }
+    const PreparedImage result = workers.run(job_for(file, format.code));
+    check_result(result, format.code);
+
+    // After a failed job, whose worker may have died, a good picture: the
+    // worker must have been replaced.
+    if (result.status != JobStatus::ok) {
+        const PreparedImage good_result = workers.run(job_for(good, format_code::png));
+        check(good_result.status == JobStatus::ok, "the workers still resize a good picture");
+        check_result(good_result, format_code::png);
+    }
+    return 0;
+}
