@@ -154,9 +154,11 @@ std::string with_ini_value(std::string_view content, std::string_view section, s
     std::string result;
 
     if (!span) {
+        // A file of no lines (empty, or a byte-order mark alone) gets no line
+        // end and no separating blank line before the new section.
         result.assign(content);
-        if (!result.empty() && !ends_with_line_end(result)) result += line_end;
-        if (!result.empty()) result += line_end;
+        if (!lines.empty() && !ends_with_line_end(result)) result += line_end;
+        if (!lines.empty()) result += line_end;
         result += "[" + std::string(section) + "]" + line_end;
         result += std::string(key) + "=" + new_value + line_end;
         return result;
