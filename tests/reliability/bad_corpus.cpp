@@ -202,6 +202,23 @@ Bytes flipped(Bytes bytes, std::size_t offset, std::size_t count) {
     return bytes;
 }
 
+// A small Photoshop file, written here: FreeImage's own PSD writer leaks.
+Bytes photoshop_file() {
+    constexpr unsigned side = 16;
+    Bytes bytes = "8BPS";
+    bytes.resize(26 + 4 * 3 + 2);                // header, three empty sections, compression
+    put_be16(bytes, 4, 1);                       // version
+    put_be16(bytes, 12, 3);                      // channels
+    put_be32(bytes, 14, side);                   // height
+    put_be32(bytes, 18, side);                   // width
+    put_be16(bytes, 22, 8);                      // bits per channel
+    put_be16(bytes, 24, 3);                      // RGB
+    for (unsigned channel = 0; channel < 3; ++channel) {
+        for (unsigned i = 0; i < side * side; ++i) bytes += static_cast<char>(channel * 80 + i);
+    }
+    return bytes;
+}
+
 void write_bytes(const fs::path& file, const Bytes& bytes) {
     std::ofstream stream(file, std::ios::binary | std::ios::trunc);
     stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -257,7 +274,7 @@ std::vector<CorpusCase> make_bad_corpus(const fs::path& folder) {
     }
 
     // Formats the library reads but this program does not accept, under accepted names.
-    add("jpg-holds-psd.jpg", "a Photoshop file", Expect::refused, encoded(FIF_PSD));
+    add("jpg-holds-psd.jpg", "a Photoshop file", Expect::refused, photoshop_file());
     add("tiff-holds-exr.tiff", "an OpenEXR file", Expect::refused, encoded(FIF_EXR));
     add("ico-holds-targa.ico", "a Targa file", Expect::refused, encoded(FIF_TARGA));
 
