@@ -1,10 +1,14 @@
 #include "ui/main_window.h"
 
+#include "ui/about_dialog.h"
 #include "ui/message_boxes.h"
+#include "ui/options_dialog.h"
 #include "ui/product_info.h"
 #include "ui/replace_dialog.h"
 #include "ui/resize_panel.h"
 #include "ui/sample_preview.h"
+#include "ui/size_editor.h"
+#include "ui/sizes_dialog.h"
 #include "ui/twips.h"
 #include "ui/welcome_frame.h"
 
@@ -137,19 +141,10 @@ void MainWindow::build_menus() {
     });
     add_help("mnuFaq", "FAQ", [this] { GotoWebsite(this, std::string(product::web_site) + product::faq_page); });
     add_help("mnuWeb", "Scalora web site", [this] { GotoWebsite(this, product::web_site); });
-    add_help("mnuAbout", "About Scalora", [this] {
-        welcome_->hide();
-        show_not_yet_box(this, "About Scalora");
-    });
+    add_help("mnuAbout", "About Scalora", [this] { show_about(); });
 
-    connect(mnuCustom, &QAction::triggered, this, [this] {
-        hide_frames();
-        show_not_yet_box(this, "Custom Sizes");
-    });
-    connect(mnuOptions, &QAction::triggered, this, [this] {
-        hide_frames();
-        show_not_yet_box(this, "Options");
-    });
+    connect(mnuCustom, &QAction::triggered, this, &MainWindow::show_custom_sizes);
+    connect(mnuOptions, &QAction::triggered, this, &MainWindow::show_options);
     connect(mnuQuit, &QAction::triggered, this, &QWidget::close);
     connect(mnuResize, &QAction::triggered, this, &MainWindow::choose_one_off_size);
 }
@@ -204,7 +199,9 @@ void MainWindow::choose_size(int slot_index) {
 
 void MainWindow::choose_one_off_size() {
     if (busy()) return;
+    panel_->forget_chosen_image();
     core_.for_resize = true;
+    if (sizes_) sizes_->for_edit = false;
     get_size("Resize", false);
     if (!edit_one_off_size()) return;
 
@@ -217,18 +214,36 @@ void MainWindow::choose_one_off_size() {
 
 bool MainWindow::edit_one_off_size() {
     // The size editor leaves for_resize set when the person saves the
-    // one-off size. It is not part of this version yet: the box says so and
-    // the window stays as it was, as after Cancel in the editor.
-    show_not_yet_box(this, "size editor (Custom Options)");
-    core_.for_resize = false;
+    // one-off size, and clears it when they leave without saving.
+    SizeEditor editor(*this, sizes_);
+    editor.exec();
     return core_.for_resize;
 }
 
-void MainWindow::sample_image(bool use_sample, bool use_custom, const SizingRules& editor_rules) {
+void MainWindow::show_custom_sizes() {
+    hide_frames();
+    if (!sizes_) sizes_ = new SizesDialog(*this);
+    sizes_->ShowSizeList();
+    sizes_->run();
+}
+
+void MainWindow::show_options() {
+    hide_frames();
+    OptionsDialog options(*this);
+    options.exec();
+}
+
+void MainWindow::show_about() {
+    welcome_->hide();
+    AboutDialog about(*this);
+    about.exec();
+}
+
+void MainWindow::sample_image(bool use_sample, bool use_custom, const std::optional<SizingRules>& editor_rules) {
     const std::string source = use_sample ? core_.settings.GetProfileString("Options", "Sample")
                                           : panel_->selection().resize_this_image;
-    run_sample_preview(core_, start_.data_folder, source, use_custom ? sizing_rules_of(core_.new_size) : editor_rules,
-                       this);
+    run_sample_preview(core_, start_.data_folder, source,
+                       use_custom ? std::optional<SizingRules>(sizing_rules_of(core_.new_size)) : editor_rules, this);
 }
 
 void MainWindow::GotoWebsite(QWidget* /*window*/, const std::string& url) {

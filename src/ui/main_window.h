@@ -10,7 +10,10 @@
 
 #include <QMainWindow>
 
+#include <QPointer>
+
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +24,7 @@ class QFrame;
 namespace scalora {
 
 class ResizePanel;
+class SizesDialog;
 class WelcomeFrame;
 
 class MainWindow : public QMainWindow, public Frontend {
@@ -35,6 +39,7 @@ public:
 
     Core& core() { return core_; }
     ResizePanel& panel() { return *panel_; }
+    const ProgramStart& start() const { return start_; }
 
     // Rebuilds the size entries of the menu bar from the settings file and
     // sets the window width from their names.
@@ -46,8 +51,10 @@ public:
 
     // Resizes the sample picture (or the chosen image when `use_sample` is
     // false) and shows the result. With `use_custom` the size comes from the
-    // current profile; the size editor passes the values open in it instead.
-    void sample_image(bool use_sample, bool use_custom, const SizingRules& editor_rules = {});
+    // current profile; the size editor passes the values open in it instead,
+    // or nothing when they do not fit the stored sizes.
+    void sample_image(bool use_sample, bool use_custom,
+                      const std::optional<SizingRules>& editor_rules = SizingRules{});
 
     // Opens a help page or a web address.
     void GotoWebsite(QWidget* window, const std::string& url);
@@ -70,6 +77,9 @@ private:
     void choose_size(int slot_index);
     void choose_one_off_size();
     bool edit_one_off_size();
+    void show_custom_sizes();
+    void show_options();
+    void show_about();
     void hide_frames();
     void centre_panel();
     bool busy() const;
@@ -90,6 +100,9 @@ private:
     QFrame* linMenu;
     WelcomeFrame* welcome_;
     ResizePanel* panel_;
+    // The Custom Sizes dialog while it is loaded: from the first Custom sizes
+    // command until its Done.
+    QPointer<SizesDialog> sizes_;
 };
 
 }  // namespace scalora

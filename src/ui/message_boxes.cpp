@@ -16,15 +16,30 @@ void show_box(QWidget* parent, QMessageBox::Icon icon, const std::string& text) 
     box.exec();
 }
 
+BoxAnswer ask(QWidget* parent, const std::string& text, QMessageBox::StandardButtons buttons) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(product::name), QString::fromStdString(text), buttons,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return BoxAnswer::yes;
+    case QMessageBox::No: return BoxAnswer::no;
+    default: return buttons.testFlag(QMessageBox::Cancel) ? BoxAnswer::cancel : BoxAnswer::no;
+    }
+}
+
 }  // namespace
 
 void show_plain_box(QWidget* parent, const std::string& text) {
     show_box(parent, QMessageBox::NoIcon, text);
 }
 
-void show_not_yet_box(QWidget* parent, const std::string& dialog_name) {
-    show_plain_box(parent, "The " + dialog_name + " dialog is not part of this version of " + product::name +
-                               " yet." + line_end + line_end + "It comes with a later version.");
+BoxAnswer ask_yes_no(QWidget* parent, const std::string& text) {
+    return ask(parent, text, QMessageBox::Yes | QMessageBox::No);
+}
+
+BoxAnswer ask_yes_no_cancel(QWidget* parent, const std::string& text) {
+    return ask(parent, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
 }
 
 std::string image_error_text(ImageError error, const std::string& image_name) {

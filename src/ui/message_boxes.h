@@ -13,8 +13,15 @@ namespace scalora {
 // behaviour shows itself.
 void show_plain_box(QWidget* parent, const std::string& text);
 
-// A box that says a dialog of a later version is not here yet.
-void show_not_yet_box(QWidget* parent, const std::string& dialog_name);
+// The answers of the questions below; closing a question's box answers
+// No when it has no Cancel button, else Cancel.
+enum class BoxAnswer { yes, no, cancel };
+
+// A question with the buttons Yes and No.
+BoxAnswer ask_yes_no(QWidget* parent, const std::string& text);
+
+// A question with the buttons Yes, No and Cancel.
+BoxAnswer ask_yes_no_cancel(QWidget* parent, const std::string& text);
 
 // Why a picture could not be shown.
 enum class ImageError {

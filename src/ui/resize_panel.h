@@ -36,6 +36,8 @@ public:
 
     // A size was picked: Images, Folder and Sample are offered again.
     void offer_choices();
+    // The one-off size starts without a chosen image.
+    void forget_chosen_image() { selection_.resize_this_image.clear(); }
     // The part of loading a size that touches the panel: Cancel in its place,
     // no progress text, no target named, and the summary of the size.
     void show_size(const SummaryCaptions& captions);

@@ -40,7 +40,7 @@ std::filesystem::path sample_working_file(const std::filesystem::path& data_fold
 }
 
 void run_sample_preview(Core& core, const std::filesystem::path& data_folder, const std::string& source,
-                        const SizingRules& rules, QWidget* parent) {
+                        const std::optional<SizingRules>& rules, QWidget* parent) {
     const std::string name = split_image_path(source).name;
     std::string front;
     const std::int16_t format = core.chk_imagefile(name, front, true);
@@ -50,11 +50,15 @@ void run_sample_preview(Core& core, const std::filesystem::path& data_folder, co
     core.output_folder = working_file.parent_path().string();
     if (!core.make_folder(core.output_folder)) return;
 
+    if (!rules) {
+        show_image_error(parent, ImageError::other, name);
+        return;
+    }
     core.current_image = source;
     ImageJob job;
     job.load_path = source;
     job.input_format = format;
-    job.sizing = rules;
+    job.sizing = *rules;
     job.multi_step = core.new_size.MultiStep;
     job.extension = "jpg";  // always a JPEG, whatever the size's own format
     job.output_format = format_code::jpeg;

@@ -5,6 +5,7 @@
 #include "engine/target_size.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -24,8 +25,9 @@ std::filesystem::path sample_working_file(const std::filesystem::path& data_fold
 // says), writes it as a JPEG to the working file and shows that file. A name
 // that is no image, a working folder that cannot be made, or a failed resize
 // end the preview with a message; an image that cannot be sized is reported,
-// and the window then shows the working file of an earlier preview.
+// and the window then shows the working file of an earlier preview. No
+// rules (values that do not fit the stored sizes) end it with a message too.
 void run_sample_preview(Core& core, const std::filesystem::path& data_folder, const std::string& source,
-                        const SizingRules& rules, QWidget* parent);
+                        const std::optional<SizingRules>& rules, QWidget* parent);
 
 }  // namespace scalora

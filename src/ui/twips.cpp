@@ -37,4 +37,8 @@ void move_twips(QWidget& widget, double left, double top) {
     widget.move(twips_to_pixels(left), twips_to_pixels(top));
 }
 
+void set_form_size(QWidget& form, double width, double height) {
+    form.setFixedSize(twips_to_pixels(width - form_frame_width), twips_to_pixels(height - form_frame_height));
+}
+
 }  // namespace scalora

@@ -24,4 +24,12 @@ QRect twips_rect(double left, double top, double width, double height);
 void set_twips_geometry(QWidget& widget, double left, double top, double width, double height);
 void move_twips(QWidget& widget, double left, double top);
 
+// A form's designed size counts the title bar and borders that the desktop
+// draws around it; the form's own area is this much smaller.
+inline constexpr double form_frame_width = 120;
+inline constexpr double form_frame_height = 450;
+
+// Gives a dialog of fixed size the own area of a form of that designed size.
+void set_form_size(QWidget& form, double width, double height);
+
 }  // namespace scalora

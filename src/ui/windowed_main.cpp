@@ -2,6 +2,7 @@
 
 #include "engine/image_library.h"
 #include "startup/program_start.h"
+#include "ui/logo.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/product_info.h"
@@ -21,6 +22,8 @@ int windowed_main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(product::name));
     QApplication::setApplicationVersion(QString::fromUtf8(product::version));
+    QApplication::setWindowIcon(logo_icon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("scalora"));  // matches the installed .desktop entry
 
     const auto start = start_program(false, static_cast<int>(arguments.size()) - 1, arguments.data(),
                                      [](const std::string& text) { show_plain_box(nullptr, text); });

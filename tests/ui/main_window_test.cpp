@@ -63,8 +63,8 @@ private slots:
     void panel_layout();
     void enabled_states_follow_the_panel();
     void welcome_frame_on_the_first_run_only();
-    void dialogs_of_a_later_version_say_so_data();
-    void dialogs_of_a_later_version_say_so();
+    void menu_commands_open_their_dialogs_data();
+    void menu_commands_open_their_dialogs();
     void help_pages_and_web_pages_open();
     void closing_ends_the_program();
 };
@@ -288,30 +288,34 @@ void MainWindowTest::welcome_frame_on_the_first_run_only() {
     QVERIFY(!welcome->isVisible());
 }
 
-void MainWindowTest::dialogs_of_a_later_version_say_so_data() {
+void MainWindowTest::menu_commands_open_their_dialogs_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("leave_with");
     QTest::addColumn<bool>("welcome_stays");
-    QTest::newRow("Custom sizes") << "mnuCustom" << "Custom Sizes" << false;
-    QTest::newRow("Options") << "mnuOptions" << "Options" << false;
-    QTest::newRow("About") << "mnuAbout" << "About Scalora" << false;
+    QTest::newRow("Custom sizes") << "mnuCustom" << "frmSizes" << "Custom Sizes" << "cmdDone" << false;
+    QTest::newRow("Options") << "mnuOptions" << "frmOptions" << "Options" << "cmdCancel" << false;
+    QTest::newRow("About") << "mnuAbout" << "frmAbout" << "A b o u t   S c a l o r a" << "cmdOK" << false;
     // Resize opens the size editor; leaving it unsaved leaves the window as it was.
-    QTest::newRow("Resize") << "mnuResize" << "size editor" << true;
+    QTest::newRow("Resize") << "mnuResize" << "frmCustom" << "Custom Options" << "cmdCancel" << true;
 }
 
-void MainWindowTest::dialogs_of_a_later_version_say_so() {
+void MainWindowTest::menu_commands_open_their_dialogs() {
     QFETCH(QString, entry);
     QFETCH(QString, dialog);
+    QFETCH(QString, title);
+    QFETCH(QString, leave_with);
     QFETCH(bool, welcome_stays);
 
     WindowProgram program({}, true);
     ModalAnswers answers;
-    answers.then(press_ok());
+    answers.then(click_later(leave_with.toUtf8().constData()));
     action(*program.window, entry.toUtf8().constData())->trigger();
+    QCOMPARE(answers.unexpected.size(), 0u);
     QCOMPARE(answers.seen.size(), 1u);
-    QVERIFY(answers.seen[0].text.contains(dialog));
-    QVERIFY(answers.seen[0].text.contains("later version"));
-    QCOMPARE(answers.seen[0].title, QString("Scalora"));
+    QCOMPARE(answers.seen[0].object_name, dialog);
+    QCOMPARE(answers.seen[0].title, title);
     QCOMPARE(program.find<QFrame>("frmWelcome")->isVisible(), welcome_stays);
     QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
     QVERIFY(!program.core().for_resize);

@@ -5,12 +5,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cmath>
@@ -60,6 +62,7 @@ void ModalAnswers::look() {
     QWidget* dialog = QApplication::activeModalWidget();
     if (dialog == nullptr || dialog->property("scalora_answered").toBool()) return;
     dialog->setProperty("scalora_answered", true);
+    dialog->installEventFilter(this);
     const SeenModal modal{dialog->objectName(), dialog->windowTitle(), text_of(dialog)};
     if (answers_.empty()) {
         unexpected.push_back(modal);
@@ -70,6 +73,11 @@ void ModalAnswers::look() {
     const Answer answer = std::move(answers_.front());
     answers_.pop_front();
     answer(dialog);
+}
+
+bool ModalAnswers::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide) watched->setProperty("scalora_answered", false);
+    return QObject::eventFilter(watched, event);
 }
 
 ModalAnswers::Answer press_ok() {
@@ -91,6 +99,54 @@ ModalAnswers::Answer click(const char* button_object_name) {
         } else if (auto* plain = qobject_cast<QDialog*>(dialog)) {
             plain->reject();  // the test then sees the missing button's effect
         }
+    };
+}
+
+ModalAnswers::Answer click_later(const char* button_object_name) {
+    return act_then_click([](QWidget*) {}, button_object_name);
+}
+
+ModalAnswers::Answer act_then_click(std::function<void(QWidget* dialog)> act, const char* button_object_name) {
+    const QString name = QString::fromUtf8(button_object_name);
+    return [act = std::move(act), name](QWidget* dialog) {
+        act(dialog);
+        QPointer<QAbstractButton> button = dialog->findChild<QAbstractButton*>(name);
+        QPointer<QWidget> target = dialog;
+        QTimer::singleShot(0, dialog, [button, target] {
+            if (button) {
+                button->click();
+            } else if (auto* plain = qobject_cast<QDialog*>(target.data())) {
+                plain->reject();  // the test then sees the missing button's effect
+            }
+        });
+    };
+}
+
+ModalAnswers::Answer answer_box(const char* button_text, std::function<void(QWidget* owner)> after_closed) {
+    const QString text = QString::fromUtf8(button_text);
+    return [text, after_closed](QWidget* dialog) {
+        QPointer<QWidget> box = dialog;
+        QTimer::singleShot(0, dialog, [box, text] {
+            auto* message = qobject_cast<QMessageBox*>(box.data());
+            if (message == nullptr) return;
+            for (QAbstractButton* button : message->buttons()) {
+                if (button->text().remove(QLatin1Char('&')) == text) return button->click();
+            }
+            message->reject();
+        });
+        QWidget* owner = dialog->parentWidget();
+        if (!after_closed || owner == nullptr) return;
+        // The box is gone once the code that showed it has gone on; the timer
+        // goes with its owner, so it never outlives what it looks at.
+        auto* poll = new QTimer(owner);
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, owner, [poll, box, owner, after_closed] {
+            if (box) return;
+            poll->stop();
+            poll->deleteLater();
+            after_closed(owner);
+        });
+        poll->start();
     };
 }
 
@@ -135,6 +191,50 @@ QString text_of(QWidget* dialog) {
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) return box->text();
     if (auto* ask = dialog->findChild<QLabel*>("lblAsk")) return ask->text();
     return {};
+}
+
+QString text_in(QWidget* dialog, const char* object_name) {
+    QWidget* control = dialog->findChild<QWidget*>(QString::fromUtf8(object_name));
+    if (auto* box = qobject_cast<QLineEdit*>(control)) return box->text();
+    if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText();
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+    return QStringLiteral("<no %1>").arg(QString::fromUtf8(object_name));
+}
+
+void type_into(QWidget* dialog, const char* object_name, const QString& text) {
+    QWidget* control = dialog->findChild<QWidget*>(QString::fromUtf8(object_name));
+    if (auto* box = qobject_cast<QLineEdit*>(control)) {
+        box->setText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        combo->setEditText(text);
+    }
+}
+
+void choose_option(QWidget* dialog, const char* object_name) {
+    if (auto* option = dialog->findChild<QAbstractButton*>(QString::fromUtf8(object_name))) option->click();
+}
+
+bool is_checked(QWidget* dialog, const char* object_name) {
+    auto* option = dialog->findChild<QAbstractButton*>(QString::fromUtf8(object_name));
+    return option != nullptr && option->isChecked();
+}
+
+bool is_shown(QWidget* dialog, const char* object_name) {
+    auto* control = dialog->findChild<QWidget*>(QString::fromUtf8(object_name));
+    return control != nullptr && control->isVisible();
+}
+
+void after_events(std::function<void()> act) {
+    QTimer::singleShot(0, std::move(act));
+}
+
+QStringList section_lines(const std::filesystem::path& settings_file, const std::string& section) {
+    const QStringList lines = QString::fromStdString(read_file(settings_file)).split(QLatin1Char('\n'));
+    const qsizetype start = lines.indexOf(QString::fromStdString("[" + section + "]"));
+    QStringList found;
+    if (start < 0) return found;
+    for (qsizetype i = start; i < lines.size() && !lines[i].isEmpty(); ++i) found << lines[i];
+    return found;
 }
 
 QAction* action(MainWindow& window, const char* object_name) {

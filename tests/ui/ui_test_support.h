@@ -57,7 +57,8 @@ struct SeenModal {
 
 // Answers modal dialogs in the order they come up, one handler each. A
 // dialog that comes when no handler is left is recorded as unexpected and
-// closed, so that a test never hangs on it.
+// closed, so that a test never hangs on it. A dialog that is hidden and
+// shown again (the Custom Sizes list) is answered again.
 class ModalAnswers : public QObject {
 public:
     using Answer = std::function<void(QWidget* dialog)>;
@@ -69,6 +70,9 @@ public:
     std::vector<SeenModal> unexpected;
     std::size_t pending() const { return answers_.size(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void look();
 
@@ -79,6 +83,14 @@ private:
 // Common answers.
 ModalAnswers::Answer press_ok();
 ModalAnswers::Answer click(const char* button_object_name);
+// Clicks the button once the answer has returned: for buttons that open a
+// modal of their own (which an answer given from inside could not see).
+ModalAnswers::Answer click_later(const char* button_object_name);
+// Runs `act` on the dialog, then clicks the button later.
+ModalAnswers::Answer act_then_click(std::function<void(QWidget* dialog)> act, const char* button_object_name);
+// A message box's button (OK, Yes, No or Cancel), pressed later. When the box
+// is gone, `after_closed` runs with the window that owned it.
+ModalAnswers::Answer answer_box(const char* button_text, std::function<void(QWidget* owner)> after_closed = {});
 ModalAnswers::Answer close_from_title_bar();
 ModalAnswers::Answer choose_files(const std::filesystem::path& folder, const std::vector<std::string>& names);
 ModalAnswers::Answer choose_folder(const std::filesystem::path& folder);
@@ -86,6 +98,20 @@ ModalAnswers::Answer cancel_dialog();
 
 // The text a modal shows: a message box's text or the replace question.
 QString text_of(QWidget* dialog);
+
+// Controls of a dialog by object name.
+QString text_in(QWidget* dialog, const char* object_name);  // a text box, combo box or label
+void type_into(QWidget* dialog, const char* object_name, const QString& text);
+void choose_option(QWidget* dialog, const char* object_name);  // clicks an option button
+bool is_checked(QWidget* dialog, const char* object_name);      // option button or check box
+bool is_shown(QWidget* dialog, const char* object_name);
+
+// Runs `act` once the events now pending have been handled: from inside an
+// answer, for what follows after the dialog at hand has closed.
+void after_events(std::function<void()> act);
+
+// The settings file's lines from a section's header to the next empty line.
+QStringList section_lines(const std::filesystem::path& settings_file, const std::string& section);
 
 // Menu entries.
 QAction* action(MainWindow& window, const char* object_name);

@@ -1,0 +1,108 @@
+// What the size editor checks and writes when its Ok is pressed, on plain
+// values: the texts of its boxes and which options are selected. Kept free of
+// Qt so the rules can be tried without any window.
+#pragma once
+
+#include "engine/target_size.h"
+#include "profiles/settings.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace scalora {
+
+// How the editor was opened, and so which section its Ok writes.
+enum class EditorMode {
+    add,     // a new size in the first free slot
+    edit,    // the slot being edited
+    resize,  // the one-off size of the Resize command, section [Resize]
+};
+
+// The selected option of the "Image size" frame.
+enum class SizeOption { none, fixed, width, height, max, percent };
+
+// The selected option of the "Image name and location" frame.
+enum class FolderOption { none, same, sub, specific };
+
+// The editor's entries as they stand.
+struct EditorEntries {
+    std::string txtName;
+    std::string txtOption;
+    std::string txtDescription;
+    std::string cmbFormat;
+    bool chkMulti = false;
+
+    SizeOption size_option = SizeOption::none;
+    std::string txtWidth;
+    std::string txtHeight;
+    std::string txtFixedWidth;
+    std::string txtFixedHeight;
+    std::string txtMax;
+    std::string txtPercent;
+
+    FolderOption folder_option = FolderOption::none;
+    std::string txtSubFolder;
+    std::string txtSpecific;
+    std::string txtPrefix;
+    std::string txtSuffix;
+};
+
+// The fifteen keys of a size, in the order in which the editor writes them
+// and the sizes list empties them.
+inline constexpr std::array<std::string_view, 15> profile_keys = {
+    "Name",      "Height",   "Width",  "MaxSize", "Percentage",     "ImageType",  "Suffix", "Prefix",
+    "Subfolder", "Location", "MultiStep", "Remove", "Replace", "Cmdline Option", "Description"};
+
+// The format word that keeps each input's format, as the editor lists it.
+inline constexpr std::string_view same_format_text = "Same Format";
+
+// Leading and trailing blanks removed (tabs are kept, as typed).
+std::string trimmed(std::string_view text);
+
+// The name check: nothing when it passes, else the message. Resize mode
+// always passes; otherwise the name must be given and no other slot (the
+// slot `old_size_number` is skipped) may carry it, letter case ignored.
+std::optional<std::string> name_problem(const EditorEntries& entries, EditorMode mode, const Settings& settings,
+                                        std::string_view old_size_number);
+
+// Empties the folder box of each folder option that is not selected, so only
+// the chosen folder is saved. Always passes.
+void clear_unused_folders(EditorEntries& entries);
+
+// The size check. Boxes whose option is not selected, or whose value is 0,
+// become "0" (also when the check then fails); a fixed width or height is
+// copied into the width or height box. Nothing when it passes, else the
+// message. A value beyond the 16-bit range of the stored sizes fails with
+// "The value ... is too large".
+std::optional<std::string> sizes_problem(EditorEntries& entries);
+
+// The command-line option check: an empty option passes; otherwise no slot
+// other than `old_size_number` may use it, letter case ignored.
+std::optional<std::string> option_problem(const EditorEntries& entries, const Settings& settings,
+                                          std::string_view old_size_number);
+
+// True when the resized files would take the input files' place: no
+// specific folder, no sub-folder, no prefix and no suffix (blanks count).
+bool replaces_originals(const EditorEntries& entries);
+
+// The question asked then, for the format word of the editor.
+std::string replace_warning_text(std::string_view format_text);
+
+// The fifteen keys and their values, in writing order. `replace` is the
+// answer of the replace warning ("Yes" only when it was answered Yes).
+std::vector<std::pair<std::string, std::string>> profile_values(const EditorEntries& entries, bool replace);
+
+// The sizing fields that the selected size option gives, read from its boxes
+// (leading-number values, rounded half to even); nothing when a value lies
+// beyond the 16-bit range. No option selected gives no rule at all.
+std::optional<SizingRules> entered_sizing_rules(const EditorEntries& entries);
+
+// True when a box's leading-number value is a whole number the stored sizes can hold.
+bool fits_in_16_bits(std::string_view box_text);
+
+}  // namespace scalora

@@ -1,0 +1,290 @@
+// The size editor's rules on plain values: the name, size and option checks
+// with their messages, the folders kept, the replace warning, the fifteen
+// keys written and the sizing rules that the Sample button uses.
+
+#include "ui/size_checks.h"
+
+#include "profiles/default_settings.h"
+#include "support/temp_folder.h"
+
+#include <QtTest>
+
+using namespace scalora;
+using namespace scalora::testing;
+
+Q_DECLARE_METATYPE(scalora::SizeOption)
+
+namespace {
+
+// A settings file with the default sizes, in a folder of its own.
+struct DefaultSettings {
+    TempFolder folder;
+    Settings settings{folder / "scalora.ini"};
+    DefaultSettings() { write_file(settings.file(), get_ini_file(folder.path())); }
+};
+
+QString message_of(const std::optional<std::string>& problem) {
+    return problem ? QString::fromStdString(*problem) : QString();
+}
+
+EditorEntries with_size(SizeOption option, const std::string& width, const std::string& height,
+                        const std::string& fixed_width, const std::string& fixed_height, const std::string& max,
+                        const std::string& percent) {
+    EditorEntries entries;
+    entries.size_option = option;
+    entries.txtWidth = width;
+    entries.txtHeight = height;
+    entries.txtFixedWidth = fixed_width;
+    entries.txtFixedHeight = fixed_height;
+    entries.txtMax = max;
+    entries.txtPercent = percent;
+    return entries;
+}
+
+}  // namespace
+
+class SizeChecksTest : public QObject {
+    Q_OBJECT
+private slots:
+    void name_check_data();
+    void name_check();
+    void size_check_data();
+    void size_check();
+    void option_check_data();
+    void option_check();
+    void only_the_chosen_folder_is_kept();
+    void replace_warning();
+    void fifteen_keys_in_order();
+    void sizing_rules_of_the_entries_data();
+    void sizing_rules_of_the_entries();
+};
+
+void SizeChecksTest::name_check_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("old_size_number");
+    QTest::addColumn<QString>("message");
+    const int add = static_cast<int>(EditorMode::add);
+    const int edit = static_cast<int>(EditorMode::edit);
+    const int resize = static_cast<int>(EditorMode::resize);
+    QTest::newRow("a new name") << "Email" << add << "" << "";
+    QTest::newRow("no name") << "" << add << "" << "You must give a name to this custom image size";
+    // Saved without its blanks, such a name would save a size no list shows.
+    QTest::newRow("blanks only") << "   " << add << "" << "You must give a name to this custom image size";
+    QTest::newRow("another slot's name, other case")
+        << "small web" << add << "" << "There already is a size named: SMALL WEB";
+    QTest::newRow("with blanks around it") << " Icons " << add << "" << "There already is a size named: ICONS";
+    QTest::newRow("its own name while editing") << "Thumbnails" << edit << "Size03" << "";
+    QTest::newRow("another's name while editing")
+        << "Bitmap" << edit << "Size03" << "There already is a size named: BITMAP";
+    QTest::newRow("resize mode asks for none") << "" << resize << "" << "";
+}
+
+void SizeChecksTest::name_check() {
+    QFETCH(QString, name);
+    QFETCH(int, mode);
+    QFETCH(QString, old_size_number);
+    QFETCH(QString, message);
+    DefaultSettings files;
+    EditorEntries entries;
+    entries.txtName = name.toStdString();
+    QCOMPARE(message_of(name_problem(entries, static_cast<EditorMode>(mode), files.settings,
+                                     old_size_number.toStdString())),
+             message);
+}
+
+void SizeChecksTest::size_check_data() {
+    QTest::addColumn<SizeOption>("option");
+    QTest::addColumn<QStringList>("boxes");  // width, height, fixed width, fixed height, max, percent
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("after");
+    const QString fixed = "You must specify a fixed width and height";
+    QTest::newRow("fixed size") << SizeOption::fixed << QStringList{" 500", "300", "7", "8", "9", "10"} << ""
+                                << QStringList{" 500", "300", "0", "0", "0", "0"};
+    QTest::newRow("fixed, width of letters")
+        << SizeOption::fixed << QStringList{"abc", "300", "", "", "", ""} << fixed
+        << QStringList{"0", "300", "0", "0", "0", "0"};
+    QTest::newRow("fixed, no height") << SizeOption::fixed << QStringList{"640", "", "", "", "", ""} << fixed
+                                      << QStringList{"640", "0", "0", "0", "0", "0"};
+    QTest::newRow("fixed width 640 goes to the width")
+        << SizeOption::width << QStringList{"500", "300", " 640", "", "450", ""} << ""
+        << QStringList{" 640", "0", " 640", "0", "0", "0"};
+    QTest::newRow("fixed width zero") << SizeOption::width << QStringList{"500", "300", "0.0", "", "", ""}
+                                      << "You must specify a numeric value for the fixed width"
+                                      << QStringList{"0", "0", "0", "0", "0", "0"};
+    QTest::newRow("fixed height goes to the height")
+        << SizeOption::height << QStringList{"", "", "", "480px", "", ""} << ""
+        << QStringList{"0", "480px", "0", "480px", "0", "0"};
+    QTest::newRow("fixed height zero") << SizeOption::height << QStringList{"", "", "", "x", "", ""}
+                                       << "You must specify a numeric value for the fixed height"
+                                       << QStringList{"0", "0", "0", "0", "0", "0"};
+    QTest::newRow("maximum zero") << SizeOption::max << QStringList{"", "", "", "", " 0", "50"}
+                                  << "You must specify a numeric value for the maximum size"
+                                  << QStringList{"0", "0", "0", "0", "0", "0"};
+    QTest::newRow("percentage zero") << SizeOption::percent << QStringList{"", "", "", "", "450", ""}
+                                     << "You must specify a numeric value for the percentage"
+                                     << QStringList{"0", "0", "0", "0", "0", "0"};
+    QTest::newRow("a negative percentage passes") << SizeOption::percent << QStringList{"", "", "", "", "", "-10"}
+                                                  << "" << QStringList{"0", "0", "0", "0", "0", "-10"};
+    QTest::newRow("the largest size passes") << SizeOption::max << QStringList{"", "", "", "", "32767", ""} << ""
+                                             << QStringList{"0", "0", "0", "0", "32767", "0"};
+    QTest::newRow("beyond 16 bits") << SizeOption::max << QStringList{"", "", "", "", " 40000 ", ""}
+                                    << "The value 40000 is too large"
+                                    << QStringList{"0", "0", "0", "0", " 40000 ", "0"};
+    QTest::newRow("rounds beyond 16 bits") << SizeOption::percent << QStringList{"", "", "", "", "", "32767.5"}
+                                           << "The value 32767.5 is too large"
+                                           << QStringList{"0", "0", "0", "0", "0", "32767.5"};
+    QTest::newRow("far below") << SizeOption::fixed << QStringList{"640", "-40000", "", "", "", ""}
+                               << "The value -40000 is too large"
+                               << QStringList{"640", "-40000", "0", "0", "0", "0"};
+    QTest::newRow("an endless number") << SizeOption::width << QStringList{"", "", "1e999", "", "", ""}
+                                       << "The value 1e999 is too large"
+                                       << QStringList{"0", "0", "1e999", "0", "0", "0"};
+    // A size that opened with no option saves zeros.
+    QTest::newRow("no option") << SizeOption::none << QStringList{"500", "300", "", "", "", ""} << ""
+                               << QStringList{"0", "0", "0", "0", "0", "0"};
+}
+
+void SizeChecksTest::size_check() {
+    QFETCH(SizeOption, option);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, message);
+    QFETCH(QStringList, after);
+    EditorEntries entries = with_size(option, boxes[0].toStdString(), boxes[1].toStdString(),
+                                      boxes[2].toStdString(), boxes[3].toStdString(), boxes[4].toStdString(),
+                                      boxes[5].toStdString());
+    QCOMPARE(message_of(sizes_problem(entries)), message);
+    QStringList result;
+    for (const std::string* box : {&entries.txtWidth, &entries.txtHeight, &entries.txtFixedWidth,
+                                   &entries.txtFixedHeight, &entries.txtMax, &entries.txtPercent}) {
+        result << QString::fromStdString(*box);
+    }
+    QCOMPARE(result, after);
+}
+
+void SizeChecksTest::option_check_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("old_size_number");
+    QTest::addColumn<bool>("free");
+    QTest::newRow("none given") << "" << "" << true;
+    QTest::newRow("unused") << "-x" << "" << true;
+    QTest::newRow("Thumbnails' option in capitals") << "-T" << "" << false;
+    QTest::newRow("its own option while editing") << "-t" << "Size03" << true;
+    QTest::newRow("another's option while editing") << "-s" << "Size03" << false;
+}
+
+void SizeChecksTest::option_check() {
+    QFETCH(QString, option);
+    QFETCH(QString, old_size_number);
+    QFETCH(bool, free);
+    DefaultSettings files;
+    EditorEntries entries;
+    entries.txtOption = option.toStdString();
+    const auto problem = option_problem(entries, files.settings, old_size_number.toStdString());
+    QCOMPARE(!problem.has_value(), free);
+    if (problem) QCOMPARE(QString::fromStdString(*problem), QString("That option is used for another size"));
+}
+
+void SizeChecksTest::only_the_chosen_folder_is_kept() {
+    EditorEntries entries;
+    entries.txtSubFolder = "small";
+    entries.txtSpecific = "/srv/pictures";
+    entries.folder_option = FolderOption::same;
+    EditorEntries same = entries;
+    clear_unused_folders(same);
+    QVERIFY(same.txtSubFolder.empty() && same.txtSpecific.empty());
+    EditorEntries sub = entries;
+    sub.folder_option = FolderOption::sub;
+    clear_unused_folders(sub);
+    QCOMPARE(sub.txtSubFolder, std::string("small"));
+    QVERIFY(sub.txtSpecific.empty());
+    EditorEntries specific = entries;
+    specific.folder_option = FolderOption::specific;
+    clear_unused_folders(specific);
+    QVERIFY(specific.txtSubFolder.empty());
+    QCOMPARE(specific.txtSpecific, std::string("/srv/pictures"));
+}
+
+void SizeChecksTest::replace_warning() {
+    QCOMPARE(replace_warning_text("png"),
+             std::string("If you resize any  'png'  files, the original files will be replaced with the resized "
+                         "files.\nDo you want to keep these resize settings?"));
+    QCOMPARE(replace_warning_text("Same Format"),
+             std::string("These resize settings will replace your existing files with the resized files.\n"
+                         "Do you want to keep these resize settings?"));
+
+    EditorEntries entries;
+    QVERIFY(replaces_originals(entries));
+    entries.txtPrefix = " ";  // a blank counts here, although it is not saved
+    QVERIFY(!replaces_originals(entries));
+    for (std::string EditorEntries::*box :
+         {&EditorEntries::txtSuffix, &EditorEntries::txtSubFolder, &EditorEntries::txtSpecific}) {
+        EditorEntries other;
+        other.*box = "x";
+        QVERIFY(!replaces_originals(other));
+    }
+}
+
+void SizeChecksTest::fifteen_keys_in_order() {
+    EditorEntries entries;
+    entries.txtName = "  Mail ";
+    entries.txtHeight = " 0";
+    entries.txtWidth = " 640 ";
+    entries.txtMax = "0";
+    entries.txtPercent = "0";
+    entries.cmbFormat = " jpg";
+    entries.txtSuffix = " _m";
+    entries.txtPrefix = " ";
+    entries.txtSubFolder = "mail ";
+    entries.txtSpecific = "";
+    entries.chkMulti = true;
+    entries.txtOption = " -m ";
+    entries.txtDescription = "  For e-mail ";
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    const Pairs expected = {
+        {"Name", "Mail"},        {"Height", "0"},          {"Width", "640"},     {"MaxSize", "0"},
+        {"Percentage", "0"},     {"ImageType", " jpg"},    {"Suffix", "_m"},     {"Prefix", ""},
+        {"Subfolder", "mail"},   {"Location", ""},         {"MultiStep", "Yes"}, {"Remove", "No"},
+        {"Replace", "No"},       {"Cmdline Option", "-m"}, {"Description", "  For e-mail "},
+    };
+    QVERIFY(profile_values(entries, false) == expected);
+    entries.chkMulti = false;
+    const Pairs replacing = profile_values(entries, true);
+    QCOMPARE(replacing[10].second, std::string("No"));
+    QCOMPARE(replacing[12].second, std::string("Yes"));
+}
+
+void SizeChecksTest::sizing_rules_of_the_entries_data() {
+    QTest::addColumn<SizeOption>("option");
+    QTest::addColumn<QString>("box");  // the one box of the option; fixed size uses it for both sides
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("fixed") << SizeOption::fixed << " 120" << true << 120 << 120 << 0 << 0;
+    QTest::newRow("fixed width") << SizeOption::width << "640.5" << true << 640 << 0 << 0 << 0;
+    QTest::newRow("fixed height") << SizeOption::height << "481.5" << true << 0 << 482 << 0 << 0;
+    QTest::newRow("maximum") << SizeOption::max << "100px" << true << 0 << 0 << 100 << 0;
+    QTest::newRow("percentage") << SizeOption::percent << "50" << true << 0 << 0 << 0 << 50;
+    QTest::newRow("no option") << SizeOption::none << "50" << true << 0 << 0 << 0 << 0;
+    QTest::newRow("too large") << SizeOption::max << "99999" << false << 0 << 0 << 0 << 0;
+}
+
+void SizeChecksTest::sizing_rules_of_the_entries() {
+    QFETCH(SizeOption, option);
+    QFETCH(QString, box);
+    QFETCH(bool, fits);
+    const std::string text = box.toStdString();
+    const EditorEntries entries = with_size(option, text, text, text, text, text, text);
+    const std::optional<SizingRules> rules = entered_sizing_rules(entries);
+    QCOMPARE(rules.has_value(), fits);
+    if (!rules) return;
+    QTEST(rules->Width, "width");
+    QTEST(rules->Height, "height");
+    QTEST(rules->MaxSize, "max");
+    QTEST(rules->percentage, "percent");
+}
+
+QTEST_APPLESS_MAIN(SizeChecksTest)
+#include "size_checks_test.moc"
