@@ -1,5 +1,6 @@
 #include "engine/image_loading.h"
 
+#include "engine/file_structure.h"
 #include "engine/image_header.h"
 #include "engine/image_library.h"
 #include "profiles/resize_profile.h"
@@ -61,6 +62,7 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
         declared = *size;
         scale = decode_scale_for(declared, format, rules);
     }
+    if (!structure_is_sound(path, format)) return {LoadStatus::unreadable, nullptr, {}};
     if (scale > 1) {
         const LibraryMessageWatch messages;
         Bitmap reduced(FreeImage_Load(library_format(format), path.c_str(), jpeg_scale_flags(declared, scale)));

@@ -53,6 +53,9 @@ bool WorkerPool::start(Worker& worker) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, request[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, response[1], STDOUT_FILENO);
+    // What the library or the C runtime says as a worker dies is no message
+    // for the person: the file it was reading is reported instead.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::string program = program_.string();
     char* argv[] = {program.data(), nullptr};
     pid_t pid = -1;

@@ -135,6 +135,13 @@ std::size_t gif_image_descriptor(const Bytes& bytes) {
     return pos;
 }
 
+// The LZW code size that starts the first image's data, after its local colour table.
+std::size_t gif_lzw_code_size(const Bytes& bytes) {
+    const std::size_t descriptor = gif_image_descriptor(bytes);
+    const unsigned packed = at(bytes, descriptor + 9);
+    return descriptor + 10 + ((packed & 0x80) ? std::size_t{3} << ((packed & 0x07) + 1) : 0);
+}
+
 // Sets a TIFF tag of the first directory (little-endian files, as FreeImage writes them here).
 void put_tiff_tag(Bytes& bytes, unsigned tag, unsigned value) {
     if (bytes.compare(0, 2, "II") != 0) throw std::runtime_error("the corpus TIFF is not little-endian");
@@ -193,7 +200,7 @@ std::size_t header_field(const Bytes& bytes, const std::string& ending) {
     if (ending == "ico") return 2;                              // resource type: 1 becomes 254
     if (ending == "jpg") return jpeg_frame_header(bytes) + 4;   // sample precision: 8 becomes 247
     if (ending == "png") return 24;                             // bit depth: 8 becomes 247, and the CRC fails
-    if (ending == "gif") return gif_image_descriptor(bytes) + 10;  // LZW code size: 8 becomes 247
+    if (ending == "gif") return gif_lzw_code_size(bytes);           // LZW code size: 8 becomes 247
     return 2;                                                   // TIFF magic: 42 becomes 213
 }
 

@@ -1,0 +1,101 @@
+#include "engine/file_structure.h"
+
+#include "profiles/resize_profile.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace scalora {
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::optional<Bytes> read_prefix(const std::string& path, std::size_t size, std::uint64_t& file_size) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return std::nullopt;
+    file_size = static_cast<std::uint64_t>(file.tellg());
+    file.seekg(0);
+    Bytes bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, file_size)));
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::uint32_t le16(const Bytes& b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
+std::uint32_t le32(const Bytes& b, std::size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+// An uncompressed BMP must hold every row its header declares.
+bool bmp_is_sound(const std::string& path) {
+    std::uint64_t file_size = 0;
+    const auto b = read_prefix(path, 54, file_size);
+    if (!b || b->size() < 54) return false;
+    const std::uint32_t info_size = le32(*b, 14);
+    if (info_size < 40) return true;  // the old OS/2 header: left to the library
+    const std::uint32_t compression = le32(*b, 30);
+    constexpr std::uint32_t uncompressed = 0, bit_fields = 3;
+    if (compression != uncompressed && compression != bit_fields) return true;
+    const std::uint64_t width = le32(*b, 18);
+    const auto height = static_cast<std::int32_t>(le32(*b, 22));
+    const std::uint64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
+    const std::uint64_t bits = le16(*b, 28);
+    const std::uint64_t row_bytes = (width * bits + 31) / 32 * 4;
+    return le32(*b, 10) + row_bytes * rows <= file_size;
+}
+
+// Every image an icon file lists must lie inside the file.
+bool ico_is_sound(const std::string& path) {
+    std::uint64_t file_size = 0;
+    auto b = read_prefix(path, 6, file_size);
+    if (!b || b->size() < 6) return false;
+    const std::uint32_t count = le16(*b, 4);
+    b = read_prefix(path, 6 + 16 * std::size_t{count}, file_size);
+    if (!b || b->size() < 6 + 16 * std::size_t{count}) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t entry = 6 + 16 * std::size_t{i};
+        if (std::uint64_t{le32(*b, entry + 12)} + le32(*b, entry + 8) > file_size) return false;
+    }
+    return true;
+}
+
+// The first image of a GIF must start with an LZW code size the format
+// allows (at most 11 bits, so codes stay within 12 bits).
+bool gif_is_sound(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[13];
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    if (header[10] & 0x80) file.seekg(3L << ((header[10] & 0x07) + 1), std::ios::cur);
+    for (;;) {
+        const int introducer = file.get();
+        if (introducer == 0x2C) {
+            unsigned char descriptor[9];
+            if (!file.read(reinterpret_cast<char*>(descriptor), sizeof descriptor)) return false;
+            if (descriptor[8] & 0x80) file.seekg(3L << ((descriptor[8] & 0x07) + 1), std::ios::cur);
+            const int code_size = file.get();
+            return code_size >= 1 && code_size <= 11;
+        }
+        if (introducer != 0x21 || file.get() == EOF) return false;
+        for (int length = file.get(); length != 0; length = file.get()) {
+            if (length == EOF) return false;
+            file.seekg(length, std::ios::cur);
+        }
+    }
+}
+
+}  // namespace
+
+bool structure_is_sound(const std::string& path, std::int16_t format) {
+    switch (format) {
+        case format_code::bmp: return bmp_is_sound(path);
+        case format_code::ico: return ico_is_sound(path);
+        case format_code::gif: return gif_is_sound(path);
+        default: return true;
+    }
+}
+
+}  // namespace scalora

@@ -1,0 +1,17 @@
+// Checks of a file's own structure that the image library skips: it decodes
+// a BMP or an icon that ends early by making up the missing pixels, and it
+// runs a GIF with an impossible LZW code size past the end of its buffers.
+// Such files are refused before they are decoded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace scalora {
+
+// False when the file's header promises data the file does not hold, or
+// holds a value its format forbids; true otherwise, and for formats whose
+// decoder reports such faults itself.
+bool structure_is_sound(const std::string& path, std::int16_t format);
+
+}  // namespace scalora
