@@ -6,6 +6,7 @@
 #include "engine/image_library.h"
 #include "engine/worker_protocol.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -45,6 +46,10 @@ void allow_processor_time_for_one_job() {
 }  // namespace
 
 int main() {
+    // The JPEG decoder's working buffers are tens of megabytes: served from
+    // the heap and kept, instead of mapped and unmapped for every image, they
+    // cost no page faults after the first image.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     limit_memory();
     scalora::quiet_image_library();
     while (const auto frame = scalora::read_frame(STDIN_FILENO, scalora::largest_job_frame)) {
