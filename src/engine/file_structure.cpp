@@ -48,17 +48,37 @@ bool bmp_is_sound(const std::string& path) {
     return le32(*b, 10) + row_bytes * rows <= file_size;
 }
 
-// Every image an icon file lists must lie inside the file.
+bool is_icon_depth(std::uint32_t bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// Every image an icon file lists must lie inside the file, and one stored as
+// a bitmap must have a depth that bitmaps have: the library frees memory
+// twice on any other.
 bool ico_is_sound(const std::string& path) {
-    std::uint64_t file_size = 0;
-    auto b = read_prefix(path, 6, file_size);
-    if (!b || b->size() < 6) return false;
-    const std::uint32_t count = le16(*b, 4);
-    b = read_prefix(path, 6 + 16 * std::size_t{count}, file_size);
-    if (!b || b->size() < 6 + 16 * std::size_t{count}) return false;
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return false;
+    const auto file_size = static_cast<std::uint64_t>(file.tellg());
+    const auto read_at = [&](std::uint64_t offset, std::size_t size) -> std::optional<Bytes> {
+        Bytes bytes(size);
+        file.seekg(static_cast<std::streamoff>(offset));
+        if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return std::nullopt;
+        return bytes;
+    };
+    const auto header = read_at(0, 6);
+    if (!header) return false;
+    const std::uint32_t count = le16(*header, 4);
+    const auto entries = read_at(6, 16 * std::size_t{count});
+    if (!entries) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::size_t entry = 6 + 16 * std::size_t{i};
-        if (std::uint64_t{le32(*b, entry + 12)} + le32(*b, entry + 8) > file_size) return false;
+        const std::size_t entry = 16 * std::size_t{i};
+        const std::uint64_t size = le32(*entries, entry + 8);
+        const std::uint64_t offset = le32(*entries, entry + 12);
+        if (offset + size > file_size) return false;
+        const auto image = read_at(offset, 16);
+        if (!image) return false;
+        const bool png = (*image)[0] == 0x89 && (*image)[1] == 'P' && (*image)[2] == 'N' && (*image)[3] == 'G';
+        if (!png && !is_icon_depth(le16(*image, 14))) return false;
     }
     return true;
 }
