@@ -36,12 +36,6 @@ bool file_exists(const std::string& path) {
     return fs::exists(status) && !fs::is_directory(status);
 }
 
-// A folder is named to the engine without a trailing separator.
-std::string without_trailing_separators(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 // The ad-hoc profile of a height-by-width argument: a fixed size, each
 // input's own format, and the output in the input's place.
 resize ad_hoc_profile(const SizeArgument& size) {
@@ -160,7 +154,7 @@ int run_batch(Core& core, Console& console, const std::vector<std::string>& argu
         if (jpg_files < 0) {
             all_handled = chk_image_arg(core, console, piece) && core.resize_image(piece) && all_handled;
         } else if (jpg_files > 0) {
-            all_handled = core.resize_folder(without_trailing_separators(piece), jpg_files) && all_handled;
+            all_handled = core.resize_folder(piece, jpg_files) && all_handled;
         }
     }
     return all_handled ? exit_status::handled : exit_status::target_failed;
