@@ -83,37 +83,12 @@ bool ico_is_sound(const std::string& path) {
     return true;
 }
 
-// The first image of a GIF must start with an LZW code size the format
-// allows (at most 11 bits, so codes stay within 12 bits).
-bool gif_is_sound(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    unsigned char header[13];
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-    if (header[10] & 0x80) file.seekg(3L << ((header[10] & 0x07) + 1), std::ios::cur);
-    for (;;) {
-        const int introducer = file.get();
-        if (introducer == 0x2C) {
-            unsigned char descriptor[9];
-            if (!file.read(reinterpret_cast<char*>(descriptor), sizeof descriptor)) return false;
-            if (descriptor[8] & 0x80) file.seekg(3L << ((descriptor[8] & 0x07) + 1), std::ios::cur);
-            const int code_size = file.get();
-            return code_size >= 1 && code_size <= 11;
-        }
-        if (introducer != 0x21 || file.get() == EOF) return false;
-        for (int length = file.get(); length != 0; length = file.get()) {
-            if (length == EOF) return false;
-            file.seekg(length, std::ios::cur);
-        }
-    }
-}
-
 }  // namespace
 
 bool structure_is_sound(const std::string& path, std::int16_t format) {
     switch (format) {
         case format_code::bmp: return bmp_is_sound(path);
         case format_code::ico: return ico_is_sound(path);
-        case format_code::gif: return gif_is_sound(path);
         default: return true;
     }
 }

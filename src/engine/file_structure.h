@@ -1,7 +1,7 @@
 // Checks of a file's own structure that the image library skips: it decodes
-// a BMP or an icon that ends early by making up the missing pixels, and it
-// runs a GIF with an impossible LZW code size past the end of its buffers.
-// Such files are refused before they are decoded.
+// a BMP or an icon that ends early by making up the missing pixels. Such
+// files are refused before they are decoded. (A GIF's structure is checked
+// where its header is read.)
 #pragma once
 
 #include <cstdint>

@@ -39,6 +39,13 @@ std::optional<ImageSize> read_gif_size(const std::string& path) {
             if (!file.read(reinterpret_cast<char*>(descriptor.data()), descriptor.size())) return std::nullopt;
             const unsigned frame_width = little_endian_16(&descriptor[4]);
             const unsigned frame_height = little_endian_16(&descriptor[6]);
+            // The image data starts with its LZW code size, after any local
+            // colour table; above 11 bits the library writes past its buffers.
+            const int frame_packed = file.get();
+            if (frame_packed == EOF) return std::nullopt;
+            if (frame_packed & 0x80) file.seekg(3L << ((frame_packed & 0x07) + 1), std::ios::cur);
+            const int code_size = file.get();
+            if (code_size < 1 || code_size > 11) return std::nullopt;
             return ImageSize{static_cast<std::int32_t>(std::max(screen_width, frame_width)),
                              static_cast<std::int32_t>(std::max(screen_height, frame_height))};
         }
