@@ -36,8 +36,8 @@ ImageJob job_for(const std::filesystem::path& file, std::int16_t format) {
     job.load_path = file.string();
     job.input_format = format;
     job.sizing.MaxSize = largest_output_side;
-    job.extension = std::string(same_format);
-    job.output_format = format;
+    job.output.extension = std::string(same_format);
+    job.output.format = format;
     return job;
 }
 

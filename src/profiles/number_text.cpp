@@ -66,8 +66,6 @@ double round_half_even(double value) {
 
 std::int16_t to_int16(double value) { return to_integer_in_range<std::int16_t>(value); }
 
-std::int32_t to_int32(double value) { return to_integer_in_range<std::int32_t>(value); }
-
 std::int16_t leading_int16(std::string_view text) { return to_int16(leading_number_value(text)); }
 
 std::string str_form(long long value) {

@@ -2,29 +2,18 @@
 // and where and under which name the resized file goes.
 #pragma once
 
+#include "profiles/image_formats.h"
+
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace scalora {
 
-// FreeImage's FREE_IMAGE_FORMAT codes of the six formats the program handles;
-// kept here as plain numbers so that nothing outside the engine needs FreeImage.
-namespace format_code {
-inline constexpr std::int16_t bmp = 0;
-inline constexpr std::int16_t ico = 1;
-inline constexpr std::int16_t jpeg = 2;
-inline constexpr std::int16_t png = 13;
-inline constexpr std::int16_t tiff = 18;
-inline constexpr std::int16_t gif = 25;
-inline constexpr std::int16_t none = -1;
-}  // namespace format_code
-
 // The output format word that keeps each input's own format.
 inline constexpr std::string_view same_format = "Same Format";
 
-struct resize {
+struct SizeProfile {
     std::string Name;              // menu caption; empty marks a free slot
     std::int16_t Width = 0;        // fixed output width, set when > 0
     std::int16_t Height = 0;       // fixed output height, set when > 0
@@ -42,9 +31,5 @@ struct resize {
     std::string CmdLineOption;     // such as "-t"
     std::string Description;       // one line for the panel and the usage listing
 };
-
-// The format code of an output format word, compared exactly ("jpg", "ico",
-// "gif", "bmp", "png", "tiff"); nothing for any other word.
-std::optional<std::int16_t> format_code_of_word(std::string_view word);
 
 }  // namespace scalora

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "engine/profile_job.h"
 #include "ui/about_dialog.h"
 #include "ui/message_boxes.h"
 #include "ui/options_dialog.h"
@@ -70,7 +71,7 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
 
     welcome_ = new WelcomeFrame(central);
     welcome_->hide();
-    panel_ = new ResizePanel(core_, central);
+    panel_ = new ResizePanel(core_, state_, central);
     panel_->hide();
     move_twips(*panel_, 0, ResizePanel::top_twips);
     connect(panel_, &ResizePanel::menus_enabled, this, [this](bool enabled) { enable_menus(enabled); });
@@ -83,7 +84,7 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
 
     // What the window does when it loads.
     set_menu();
-    core_.for_resize = false;
+    state_.for_resize = false;
     linMenu->setGeometry(0, 0, width(), menu_rule_pixels);
     if (start_.first_run) {
         move_twips(*welcome_, (pixels_to_twips(width()) - WelcomeFrame::width_twips) / 2, WelcomeFrame::top_twips);
@@ -179,7 +180,7 @@ void MainWindow::enable_menus(bool enabled) {
 
 void MainWindow::get_size(std::string_view section, bool for_custom) {
     core_.get_size(section, for_custom);
-    if (!for_custom && !core_.for_resize) {
+    if (!for_custom && !state_.for_resize) {
         centre_panel();
         panel_->show();
         mnuFile->menuAction()->setEnabled(false);
@@ -200,7 +201,7 @@ void MainWindow::choose_size(int slot_index) {
 void MainWindow::choose_one_off_size() {
     if (busy()) return;
     panel_->forget_chosen_image();
-    core_.for_resize = true;
+    state_.for_resize = true;
     if (sizes_) sizes_->for_edit = false;
     get_size("Resize", false);
     if (!edit_one_off_size()) return;
@@ -208,7 +209,7 @@ void MainWindow::choose_one_off_size() {
     core_.in_batch = false;
     welcome_->hide();
     panel_->offer_choices();
-    core_.for_resize = false;
+    state_.for_resize = false;
     get_size("Resize", false);
 }
 
@@ -217,7 +218,7 @@ bool MainWindow::edit_one_off_size() {
     // one-off size, and clears it when they leave without saving.
     SizeEditor editor(*this, sizes_);
     editor.exec();
-    return core_.for_resize;
+    return state_.for_resize;
 }
 
 void MainWindow::show_custom_sizes() {
@@ -309,7 +310,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A run in progress stops after its current file; every other window
     // goes with this one, so nothing keeps the program alive.
-    core_.stop_resize = true;
+    panel_->stop_run();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget != this) widget->close();
     }

@@ -7,6 +7,7 @@
 #include "engine/target_size.h"
 #include "engine/worker_pool.h"
 #include "startup/program_start.h"
+#include "ui/window_state.h"
 
 #include <QMainWindow>
 
@@ -38,6 +39,7 @@ public:
     explicit MainWindow(const ProgramStart& start, QWidget* parent = nullptr);
 
     Core& core() { return core_; }
+    WindowState& state() { return state_; }
     ResizePanel& panel() { return *panel_; }
     const ProgramStart& start() const { return start_; }
 
@@ -87,6 +89,7 @@ private:
     ProgramStart start_;
     WorkerPool workers_;  // one at a time: the window keeps its order and its questions
     Core core_;
+    WindowState state_;
 
     QMenu* mnuFile;
     QAction* mnuCustom;

@@ -1,7 +1,9 @@
 #include "ui/size_editor.h"
 
 #include "engine/core.h"
+#include "profiles/image_formats.h"
 #include "profiles/number_text.h"
+#include "profiles/resize_profile.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/product_info.h"
@@ -39,7 +41,15 @@ constexpr double buttons_top = 3700;
 constexpr double single_box_left = 4110;
 constexpr double single_box_width = 780;
 
-const QStringList format_words = {"jpg", "gif", "ico", "png", "tiff", "bmp", "Same Format"};
+// The format words a size can write, then the one that keeps each input's format.
+QStringList format_words() {
+    QStringList words;
+    for (const ImageFormat& format : image_formats()) {
+        if (format.can_be_written) words << QString::fromUtf8(format.word.data(), static_cast<int>(format.word.size()));
+    }
+    words << QString::fromUtf8(same_format.data(), static_cast<int>(same_format.size()));
+    return words;
+}
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 std::string s(const QString& text) { return text.toStdString(); }
@@ -125,7 +135,7 @@ void SizeEditor::build_form() {
     cmbFormat->setObjectName("cmbFormat");
     cmbFormat->setEditable(true);
     cmbFormat->setInsertPolicy(QComboBox::NoInsert);
-    cmbFormat->addItems(format_words);
+    cmbFormat->addItems(format_words());
     cmbFormat->setEditText("jpg");
     set_twips_geometry(*cmbFormat, 1740, 30, 1800, box_height + 30);
     chkMulti = new QCheckBox("Multi-step Sizing:", frmBottom);
@@ -254,7 +264,7 @@ void SizeEditor::clear_options() {
 }
 
 void SizeEditor::edit_size() {
-    const scalora::resize& profile = window_.core().new_size;
+    const SizeProfile& profile = window_.core().new_size;
     txtName->setText(q(profile.Name));
     for (QLineEdit* box : {txtMax, txtHeight, txtWidth, txtFixedWidth, txtFixedHeight, txtPercent, txtSpecific}) {
         box->clear();
@@ -296,7 +306,7 @@ void SizeEditor::edit_size() {
 
 void SizeEditor::load() {
     Core& core = window_.core();
-    if (core.for_resize) {
+    if (window_.state().for_resize) {
         mode_ = EditorMode::resize;
         window_.get_size("Resize", true);
         edit_size();
@@ -308,7 +318,7 @@ void SizeEditor::load() {
         mode_ = EditorMode::edit;
         edit_size();
         sizes_->for_edit = false;
-        core.for_resize = false;
+        window_.state().for_resize = false;
         frmTop->show();
         move_twips(*frmBottom, 0, bottom_frame_top);
         set_form_size(*this, form_width, full_height);
@@ -316,7 +326,7 @@ void SizeEditor::load() {
         mode_ = EditorMode::add;  // the design layout stays
     }
 
-    const scalora::resize& profile = core.new_size;
+    const SizeProfile& profile = core.new_size;
     txtHeight->setText(q(str_form(profile.Height)));
     txtWidth->setText(q(str_form(profile.Width)));
     txtMax->setText(q(str_form(profile.MaxSize)));
@@ -435,18 +445,6 @@ bool SizeEditor::CheckOption() {
     return true;
 }
 
-bool SizeEditor::set_new_sizes(std::int16_t sample_width, std::int16_t sample_height, std::int16_t& Width,
-                               std::int16_t& Height) {
-    const std::optional<SizingRules> rules = entered_sizing_rules(entries());
-    if (!rules) return true;
-    const TargetSize target = compute_target_size({sample_width, sample_height}, *rules);
-    if (target.status == SizeStatus::ok) {
-        Width = static_cast<std::int16_t>(target.size.width);
-        Height = static_cast<std::int16_t>(target.size.height);
-    }
-    return true;
-}
-
 void SizeEditor::ok() {
     Core& core = window_.core();
     std::string section;
@@ -481,7 +479,7 @@ void SizeEditor::ok() {
         }
     }
 
-    core.use_same_folder = checked.txtSpecific.empty() && checked.txtSubFolder.empty();
+    window_.state().use_same_folder = checked.txtSpecific.empty() && checked.txtSubFolder.empty();
     for (const auto& [key, value] : profile_values(checked, replace)) {
         core.settings.WriteProfileString(section, key, value);
     }
@@ -522,7 +520,7 @@ void SizeEditor::help() {
 }
 
 void SizeEditor::cancel() {
-    window_.core().for_resize = false;
+    window_.state().for_resize = false;
     QDialog::reject();
 }
 

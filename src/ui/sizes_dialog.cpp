@@ -122,7 +122,7 @@ std::string SizesDialog::SelectedSizeNumber() const {
 void SizesDialog::add() {
     hide();
     OldSizeNumber.clear();
-    window_.core().for_resize = false;
+    window_.state().for_resize = false;
     for_edit = false;
     // The one-off size's settings are where a new size starts from.
     window_.get_size("Resize", true);
@@ -135,7 +135,7 @@ void SizesDialog::edit() {
         window_.get_size(section, true);
         OldSizeNumber = section;
         for_edit = true;
-        window_.core().for_resize = false;
+        window_.state().for_resize = false;
         open_editor();  // the editor hides this dialog while it is open
     }
     for_edit = false;

@@ -20,9 +20,9 @@ ImageJob job_for(const std::filesystem::path& file, std::int16_t input_format, S
     job.load_path = file.string();
     job.input_format = input_format;
     job.sizing = sizing;
-    job.extension = extension;
-    job.output_format = output_format;
-    job.save_flags = flags;
+    job.output.extension = extension;
+    job.output.format = output_format;
+    job.output.save_flags = flags;
     return job;
 }
 

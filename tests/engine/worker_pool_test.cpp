@@ -22,8 +22,8 @@ ImageJob job_for(const std::filesystem::path& file, std::int16_t format, int max
     job.load_path = file.string();
     job.input_format = format;
     job.sizing.MaxSize = max_size;
-    job.extension = "png";
-    job.output_format = format_code::png;
+    job.output.extension = "png";
+    job.output.format = format_code::png;
     return job;
 }
 
@@ -31,8 +31,8 @@ TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     ImageJob job = job_for("/pics/a b.jpg", format_code::jpeg, 450);
     job.sizing = {1, -2, 3, 32767};
     job.multi_step = true;
-    job.extension = "Same Format";
-    job.save_flags = 128;
+    job.output.extension = "Same Format";
+    job.output.save_flags = 128;
     const auto decoded = decode_job(encode_job(job));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(encode_job(*decoded), encode_job(job));

@@ -85,7 +85,7 @@ TEST(DefaultSettings, WrittenAsTheSettingsFileItGivesTheSixSizes) {
     EXPECT_EQ(settings.GetProfileString("Options", "Sample"), "/opt/scalora/sample.jpg");
     EXPECT_EQ(settings.GetProfileString("Options", "Browse"), "C:\\");
 
-    resize profile;
+    SizeProfile profile;
     load_profile(settings, "Resize", profile);
     EXPECT_EQ(profile.percentage, 50);
     EXPECT_EQ(profile.SubFolder, "resized");

@@ -40,8 +40,6 @@ TEST(IntegerConversion, HoldsValuesToTheRange) {
     EXPECT_EQ(to_int16(32767.6), 32767);
     EXPECT_EQ(to_int16(-40000), -32768);
     EXPECT_EQ(to_int16(std::nan("")), 0);
-    EXPECT_EQ(to_int32(5e10), 2147483647);
-    EXPECT_EQ(to_int32(1993.4999), 1993);
 }
 
 TEST(StrForm, PutsABlankOrASignBeforeTheDigits) {

@@ -318,7 +318,7 @@ void MainWindowTest::menu_commands_open_their_dialogs() {
     QCOMPARE(answers.seen[0].title, title);
     QCOMPARE(program.find<QFrame>("frmWelcome")->isVisible(), welcome_stays);
     QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
-    QVERIFY(!program.core().for_resize);
+    QVERIFY(!program.window->state().for_resize);
     QVERIFY(action(*program.window, "mnuResize")->isEnabled());
 }
 
@@ -348,7 +348,6 @@ void MainWindowTest::closing_ends_the_program() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!program.window->isVisible());
     QVERIFY(other.isNull());
-    QVERIFY(program.core().stop_resize);
 }
 
 QTEST_MAIN(MainWindowTest)

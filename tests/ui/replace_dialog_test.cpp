@@ -126,8 +126,9 @@ void ReplaceDialogTest::answers_during_a_run_of_chosen_files() {
     QCOMPARE(answers->seen[1].text.section('\n', 0, 0),
              QString("Resizing 'a.jpg' will replace an existing image file."));
     QCOMPARE(replaced_outputs(program), replaced);
-    QCOMPARE(program.core().replace_all, replace_all);
-    QCOMPARE(program.core().stop_resize, stop_resize);
+    QVERIFY(program.window->panel().last_run().has_value());
+    QCOMPARE(program.window->panel().last_run()->replaced_all, replace_all);
+    QCOMPARE(program.window->panel().last_run()->stopped, stop_resize);
 
     // The next run starts afresh: the question comes again.
     if (replace_all) {
@@ -138,7 +139,7 @@ void ReplaceDialogTest::answers_during_a_run_of_chosen_files() {
         program.button("cmdOk")->click();
         QCOMPARE(answers->seen.size(), 2u);
         QCOMPARE(answers->seen.back().object_name, QString("frmReplace"));
-        QVERIFY(!program.core().replace_all);
+        QVERIFY(!program.window->panel().last_run()->replaced_all);
     }
 }
 

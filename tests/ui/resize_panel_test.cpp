@@ -171,7 +171,8 @@ void ResizePanelTest::cancel_between_files_stops_the_run() {
     QVERIFY(!fs::exists(program.images / "web_small" / "b.jpg"));
     QVERIFY(!fs::exists(program.images / "web_small" / "c.jpg"));
     QCOMPARE(answers.unexpected.size(), 0u);  // no message after a cancelled run of files
-    QVERIFY(program.core().stop_resize);
+    QVERIFY(program.window->panel().last_run()->stopped);
+    QCOMPARE(program.window->panel().last_run()->saved, 1);
     QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
     QVERIFY(action(window, "mnuResize")->isEnabled());
 }

@@ -108,7 +108,6 @@ void SamplePreviewTest::sample_button_previews_the_chosen_size() {
     QVERIFY(working.has_value());
     QCOMPARE(working->width, 450);
     QCOMPARE(working->height, 338);
-    QCOMPARE(program.core().current_image, (program.program_folder / "sample.jpg").string());
     // The panel stays as it was, ready for a target.
     QVERIFY(program.button("cmdImage")->isVisible());
 }

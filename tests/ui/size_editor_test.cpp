@@ -192,7 +192,7 @@ void SizeEditorTest::edit_mode_shows_the_slot() {
     if (name == "Tall") QVERIFY(view.shows_specific_box && view.shows_browse && !view.shows_folder_box);
     // The list was hidden while the editor was open, and the editor's Cancel ends it.
     QVERIFY(!program.window->findChild<QDialog*>("frmSizes")->isVisible());
-    QVERIFY(!program.core().for_resize);
+    QVERIFY(!program.window->state().for_resize);
 }
 
 void SizeEditorTest::resize_mode_hides_name_option_and_description() {
@@ -210,7 +210,7 @@ void SizeEditorTest::resize_mode_hides_name_option_and_description() {
     QCOMPARE(view.bottom_top, twips_to_pixels(100));
     QCOMPARE(view.checked, (QStringList{"optPercent", "optSubFolder"}));
     // Cancel leaves the window exactly as it was, welcome frame included.
-    QVERIFY(!program.core().for_resize);
+    QVERIFY(!program.window->state().for_resize);
     QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
     QVERIFY(program.find<QFrame>("frmWelcome")->isVisible());
     QVERIFY(action(*program.window, "mnuResize")->isEnabled());
@@ -314,7 +314,7 @@ void SizeEditorTest::adding_a_size_writes_fifteen_keys_in_order() {
              (QStringList{"[Size07]", "Name=Mail", "Height=0", "Width=0", "MaxSize=800", "Percentage=0",
                           "ImageType=png", "Suffix=", "Prefix=m_", "Subfolder=big", "Location=", "MultiStep=Yes",
                           "Remove=No", "Replace=No", "Cmdline Option=-m", "Description=For e-mail"}));
-    QVERIFY(program.core().use_same_folder == false);
+    QVERIFY(program.window->state().use_same_folder == false);
     QCOMPARE(visible_menu_captions(*program.window),
              (QStringList{"File", "Resize", "||", "Size 1", "Size 2", "Size 3", "Size 4", "Size 5", "Size 6", "Mail",
                           "Help"}));
@@ -466,7 +466,7 @@ void SizeEditorTest::replace_warning_answers() {
         QCOMPARE(program.setting(section, "Replace"), std::string("Yes"));
         QCOMPARE(program.setting(section, "Subfolder"), std::string());
         QCOMPARE(program.setting(section, "ImageType"), std::string("png"));
-        QVERIFY(program.core().use_same_folder);
+        QVERIFY(program.window->state().use_same_folder);
     } else {
         QCOMPARE(read_file(program.start.settings_file()), before);
     }
@@ -477,7 +477,7 @@ void SizeEditorTest::replace_warning_answers() {
     } else {
         // Only a saved one-off size goes on to the panel.
         QCOMPARE(program.find<QFrame>("FrmAll")->isVisible(), answer == "Yes");
-        QVERIFY(!program.core().for_resize);
+        QVERIFY(!program.window->state().for_resize);
         if (answer == "Yes") QCOMPARE(program.label("lblSized")->text(), QString("Resizing images to  50%"));
     }
 }
@@ -551,9 +551,12 @@ void SizeEditorTest::sample_uses_the_values_in_the_editor() {
                 const QString opt = option == "FixedWidth" ? "optWidth" : "opt" + option;
                 choose_option(editor, opt.toUtf8().constData());
                 type_into(editor, ("txt" + option).toUtf8().constData(), value);
-                qobject_cast<SizeEditor*>(editor)->set_new_sizes(static_cast<std::int16_t>(width),
-                                                                 static_cast<std::int16_t>(height), new_width,
-                                                                 new_height);
+                // What the sample will be: the target size of the values open in the editor.
+                const auto rules = entered_sizing_rules(qobject_cast<SizeEditor*>(editor)->entries());
+                QVERIFY(rules.has_value());
+                const TargetSize target = compute_target_size({width, height}, *rules);
+                new_width = static_cast<std::int16_t>(target.size.width);
+                new_height = static_cast<std::int16_t>(target.size.height);
             },
             "cmdSample"))
         .then([&](QWidget* sample) {
