@@ -24,6 +24,9 @@ inline constexpr std::int16_t gif = 25;
 inline constexpr std::int16_t none = -1;
 }  // namespace format_code
 
+// The output format word that keeps each input's own format.
+inline constexpr std::string_view same_format = "Same Format";
+
 // The library's save flags the program uses.
 namespace save_flag {
 inline constexpr int library_default = 0;

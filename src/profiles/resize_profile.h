@@ -10,9 +10,6 @@
 
 namespace scalora {
 
-// The output format word that keeps each input's own format.
-inline constexpr std::string_view same_format = "Same Format";
-
 struct SizeProfile {
     std::string Name;              // menu caption; empty marks a free slot
     std::int16_t Width = 0;        // fixed output width, set when > 0

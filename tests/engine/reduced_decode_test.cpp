@@ -4,7 +4,7 @@
 #include "engine/image_header.h"
 #include "engine/image_job.h"
 #include "engine/image_loading.h"
-#include "engine/resize_steps.h"
+#include "profiles/image_formats.h"
 
 #include "engine_images.h"
 #include "support/temp_folder.h"
