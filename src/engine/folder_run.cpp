@@ -121,7 +121,7 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
     // outputs are checked and written strictly in the run's order: messages,
     // questions and files come out as in a run of one image at a time. The
     // window runs one image at a time, with a chance to cancel before each.
-    ImageJobRunner& runner = core_.runner();
+    ImageJobRunner& runner = runner_;
     const std::size_t jobs_ahead = core_.in_batch ? static_cast<std::size_t>(std::max(1, runner.capacity())) : 1;
     std::deque<PendingImage> pending;
     int counter = 0;  // images met so far; files of other kinds do not count

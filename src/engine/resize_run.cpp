@@ -25,6 +25,7 @@ bool file_exists(const std::string& path) {
 ResizeRun::ResizeRun(Core& core, RunOptions options)
     : core_(core),
       observer_(*core.frontend),
+      runner_(options.runner != nullptr ? *options.runner : core.runner()),
       profile_(core.new_size),
       replace_all_(options.replace_all),
       collect_images_first_(options.collect_images_first) {}
@@ -75,7 +76,7 @@ bool ResizeRun::resize_one(const std::string& image_file) {
 
     current_image_ = image_file;
     const PreparedImage prepared =
-        core_.runner().run(job_for_profile(profile_, image_file, format, JobPurpose::single_image));
+        runner_.run(job_for_profile(profile_, image_file, format, JobPurpose::single_image));
     const std::string output_path = output_file_path(output_folder_, profile_.Prefix, front, profile_.suffix,
                                                      output_extension_for(profile_, split.name));
     if (prepared.status != JobStatus::ok) {

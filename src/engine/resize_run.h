@@ -8,6 +8,7 @@
 #include "engine/core.h"
 #include "engine/frontend.h"
 #include "engine/image_job.h"
+#include "engine/job_runner.h"
 #include "profiles/resize_profile.h"
 
 #include <string>
@@ -19,6 +20,7 @@ struct RunOptions {
     bool replace_all = false;          // replace existing outputs without asking (/FORCE, height-by-width)
     bool collect_images_first = false; // the size writes into its inputs' folder: a folder run takes the
                                        // image names first, and at most 3000 of them
+    ImageJobRunner* runner = nullptr;  // where the run's jobs go; null: the core's runner
 };
 
 // How a run ended.
@@ -75,6 +77,7 @@ private:
 
     Core& core_;
     Frontend& observer_;
+    ImageJobRunner& runner_;
     SizeProfile profile_;
     bool replace_all_;
     bool collect_images_first_;

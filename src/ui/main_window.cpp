@@ -48,8 +48,9 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     : QMainWindow(parent),
       start_(start),
       workers_(start.program_folder / "scalora-worker", 1),
+      sample_workers_(start.program_folder / "scalora-worker", 1),
       core_(start.settings(), *this) {
-    core_.job_runner = &workers_;
+    core_.job_runner = &sample_workers_;
     setObjectName("frmScalora");
     setWindowTitle("S c a l o r a");
     // The dark grey is the window's own area; the menu bar keeps the
@@ -71,7 +72,7 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
 
     welcome_ = new WelcomeFrame(central);
     welcome_->hide();
-    panel_ = new ResizePanel(core_, state_, central);
+    panel_ = new ResizePanel(core_, state_, run_jobs_, central);
     panel_->hide();
     move_twips(*panel_, 0, ResizePanel::top_twips);
     connect(panel_, &ResizePanel::menus_enabled, this, [this](bool enabled) { enable_menus(enabled); });

@@ -7,6 +7,7 @@
 #include "engine/target_size.h"
 #include "engine/worker_pool.h"
 #include "startup/program_start.h"
+#include "ui/responsive_runner.h"
 #include "ui/window_state.h"
 
 #include <QMainWindow>
@@ -87,7 +88,13 @@ private:
     bool busy() const;
 
     ProgramStart start_;
-    WorkerPool workers_;  // one at a time: the window keeps its order and its questions
+    // Runs take one image at a time, so the window keeps its order and its
+    // questions; the window's event loop runs while a worker works.
+    WorkerPool workers_;
+    ResponsiveRunner run_jobs_{workers_};
+    // The sample previews have a worker of their own, so a preview opened
+    // during a run never shares the run's.
+    WorkerPool sample_workers_;
     Core core_;
     WindowState state_;
 

@@ -92,8 +92,8 @@ std::string with_trailing_slash(std::string folder) {
 
 }  // namespace
 
-ResizePanel::ResizePanel(Core& core, const WindowState& state, QWidget* parent)
-    : QFrame(parent), core_(core), state_(state) {
+ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& run_jobs, QWidget* parent)
+    : QFrame(parent), core_(core), state_(state), run_jobs_(run_jobs) {
     setObjectName("FrmAll");
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(true);
@@ -246,6 +246,7 @@ void ResizePanel::run() {
     // a stop request.
     RunOptions options;
     options.collect_images_first = state_.use_same_folder;
+    options.runner = &run_jobs_;
     ResizeRun run(core_, options);
     run_ = &run;
     const ResizeSelection chosen = selection_;  // a copy: events are handled during the run

@@ -35,7 +35,8 @@ public:
     static constexpr double height_twips = 4065;
     static constexpr double top_twips = 1320;
 
-    ResizePanel(Core& core, const WindowState& state, QWidget* parent);
+    // `run_jobs` is where the jobs of a run go.
+    ResizePanel(Core& core, const WindowState& state, ImageJobRunner& run_jobs, QWidget* parent);
 
     // A size was picked: Images, Folder and Sample are offered again.
     void offer_choices();
@@ -78,6 +79,7 @@ private:
 
     Core& core_;
     const WindowState& state_;
+    ImageJobRunner& run_jobs_;
     ResizeSelection selection_;
     bool running_ = false;
     ResizeRun* run_ = nullptr;  // the run under way

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace scalora;
@@ -67,6 +68,7 @@ private slots:
     void menu_commands_open_their_dialogs();
     void help_pages_and_web_pages_open();
     void closing_ends_the_program();
+    void closing_during_a_run_stops_it_and_ends_the_program();
 };
 
 void MainWindowTest::twips_follow_the_screen() {
@@ -348,6 +350,50 @@ void MainWindowTest::closing_ends_the_program() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!program.window->isVisible());
     QVERIFY(other.isNull());
+}
+
+void MainWindowTest::closing_during_a_run_stops_it_and_ends_the_program() {
+    WindowProgram program;
+    const std::filesystem::path folder = program.images / "many";
+    std::filesystem::create_directories(folder);
+    constexpr int images = 8;
+    for (int i = 0; i < images; ++i) write_gradient(folder / ("p" + std::to_string(i) + ".jpg"), 1600, 1200);
+    program.window->show();
+    size_entries(*program.window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(choose_folder(folder));
+    program.button("cmdFolder")->click();
+
+    // Ok is clicked from the program's event loop, as a person clicks it; the
+    // window is closed as soon as the first image is under way.
+    bool closed = false;
+    QTimer::singleShot(0, program.button("cmdOk"), [&] { program.button("cmdOk")->click(); });
+    QTimer closer;
+    closer.setInterval(0);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (closed || program.label("lblResize")->text().isEmpty()) return;
+        closed = true;
+        program.window->close();
+    });
+    closer.start();
+    // A program that went on running would fail here instead of hanging.
+    bool gave_up = false;
+    QTimer::singleShot(120000, [&] {
+        gave_up = true;
+        QCoreApplication::exit(3);
+    });
+    const int status = QCoreApplication::exec();
+    closer.stop();
+
+    QVERIFY(closed);
+    QVERIFY(!gave_up);
+    QCOMPARE(status, 0);
+    QVERIFY(!program.window->panel().is_running());
+    QVERIFY(program.window->panel().last_run().has_value());
+    QVERIFY(program.window->panel().last_run()->stopped);
+    int written = 0;
+    for (int i = 0; i < images; ++i) written += std::filesystem::exists(folder / "web_small" / ("p" + std::to_string(i) + ".jpg"));
+    QVERIFY(written < images);
 }
 
 QTEST_MAIN(MainWindowTest)

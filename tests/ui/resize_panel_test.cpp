@@ -35,6 +35,7 @@ private slots:
     void several_images_with_blanks_in_their_names();
     void cancel_between_files_stops_the_run();
     void a_second_click_on_ok_does_nothing();
+    void the_window_handles_events_while_an_image_is_worked_on();
     void a_bad_file_among_several_is_reported_and_the_run_goes_on();
     void a_folder_is_counted_and_resized_with_progress();
     void a_folder_without_images_is_reported();
@@ -199,6 +200,31 @@ void ResizePanelTest::a_second_click_on_ok_does_nothing() {
     QVERIFY(clicked);
     QCOMPARE(answers.unexpected.size(), 0u);
     for (const std::string& name : names) QVERIFY(fs::exists(program.images / "web_small" / name));
+}
+
+void ResizePanelTest::the_window_handles_events_while_an_image_is_worked_on() {
+    WindowProgram program;
+    write_gradient(program.images / "large.png", 3000, 2000);
+    size_entries(*program.window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(choose_files(program.images, {"large.png"}));
+    program.button("cmdImage")->click();
+
+    // A single image gives the run no pause between files: only a window
+    // that keeps its event loop going sees the timer while the image is worked on.
+    int rounds_while_running = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    connect(&ticker, &QTimer::timeout, [&] {
+        if (program.window->panel().is_running()) ++rounds_while_running;
+    });
+    ticker.start();
+    program.button("cmdOk")->click();
+    ticker.stop();
+
+    QVERIFY(rounds_while_running > 0);
+    QVERIFY(fs::exists(program.images / "web_small" / "large.png"));
+    QCOMPARE(answers.unexpected.size(), 0u);
 }
 
 void ResizePanelTest::a_bad_file_among_several_is_reported_and_the_run_goes_on() {
