@@ -118,7 +118,17 @@ SizeEditor::SizeEditor(MainWindow& window, SizesDialog* sizes)
 
 void SizeEditor::build_form() {
     set_form_size(*this, form_width, full_height);
+    build_top_frame();
+    build_format_row();
+    build_size_group();
+    build_name_group();
+    build_buttons();
+    set_design_state();
+    connect_handlers();
+}
 
+// Name, command-line option and description; hidden for the one-off size.
+void SizeEditor::build_top_frame() {
     frmTop = make_plain_frame(this, "frmTop");
     set_twips_geometry(*frmTop, 0, 0, own_width, top_frame_height);
     lblName = make_label(frmTop, "lblName", "Size Name:", 240, 180, 1500);
@@ -127,7 +137,10 @@ void SizeEditor::build_form() {
     txtOption = make_box(frmTop, "txtOption", 7260, 150, 1500);
     lblDescription = make_label(frmTop, "lblDescription", "Description:", 240, 720, 1500);
     txtDescription = make_box(frmTop, "txtDescription", 1800, 690, 6960);
+}
 
+// The rest of the form, beginning with the output format and the step-down.
+void SizeEditor::build_format_row() {
     frmBottom = make_plain_frame(this, "frmBottom");
     set_twips_geometry(*frmBottom, 0, bottom_frame_top, own_width, bottom_frame_height);
     lblFormat = make_label(frmBottom, "lblFormat", " Image Format:", 120, 60, 1560);
@@ -142,7 +155,10 @@ void SizeEditor::build_form() {
     chkMulti->setObjectName("chkMulti");
     chkMulti->setLayoutDirection(Qt::RightToLeft);  // the box stands right of its caption
     set_twips_geometry(*chkMulti, 6420, 60, 2340, option_height);
+}
 
+// The five ways of giving the size, each with its boxes.
+void SizeEditor::build_size_group() {
     frmSize = new QGroupBox("Image size", frmBottom);
     frmSize->setObjectName("frmSize");
     set_twips_geometry(*frmSize, 120, 480, 5010, 3060);
@@ -161,7 +177,10 @@ void SizeEditor::build_form() {
     txtMax = make_box(frmSize, "txtMax", single_box_left, 2205, single_box_width, true);
     optPercent = make_option(frmSize, "optPercent", "Percentage", 150, 2640, 3900);
     txtPercent = make_box(frmSize, "txtPercent", single_box_left, 2625, single_box_width, true);
+}
 
+// Where the outputs go and how they are named.
+void SizeEditor::build_name_group() {
     frmName = new QGroupBox("Image name and location", frmBottom);
     frmName->setObjectName("frmName");
     set_twips_geometry(*frmName, 5250, 480, 3600, 3060);
@@ -175,14 +194,18 @@ void SizeEditor::build_form() {
     txtPrefix = make_box(frmName, "txtPrefix", 900, 2220, 2550);
     lblSuffix = make_label(frmName, "lblSuffix", "Suffix:", 150, 2640, 700);
     txtSuffix = make_box(frmName, "txtSuffix", 900, 2610, 2550);
+}
 
+void SizeEditor::build_buttons() {
     constexpr double buttons_left = (own_width - 4 * button_width - 3 * 360) / 2;
     cmdOK = make_button(frmBottom, "cmdOK", "Ok", buttons_left, buttons_top);
     cmdSample = make_button(frmBottom, "cmdSample", "Sample", buttons_left + (button_width + 360), buttons_top);
     cmdHelp = make_button(frmBottom, "cmdHelp", "Help", buttons_left + 2 * (button_width + 360), buttons_top);
     cmdCancel = make_button(frmBottom, "cmdCancel", "Cancel", buttons_left + 3 * (button_width + 360), buttons_top);
     cmdOK->setDefault(true);
+}
 
+void SizeEditor::set_design_state() {
     // The design state: fixed size 500 x 300, same folder.
     txtWidth->setText("500");
     txtHeight->setText("300");
@@ -194,7 +217,9 @@ void SizeEditor::build_form() {
     txtSpecific->hide();
     optFixed->setChecked(true);
     optSameFolder->setChecked(true);
+}
 
+void SizeEditor::connect_handlers() {
     // Selecting an option, by hand or from code, runs its handler; clearing
     // one runs nothing. Same folder has no handler: the folder boxes stay as
     // they were.

@@ -55,6 +55,13 @@ public:
 
 private:
     void build_form();
+    void build_top_frame();
+    void build_format_row();
+    void build_size_group();
+    void build_name_group();
+    void build_buttons();
+    void set_design_state();
+    void connect_handlers();
     void load();
     void select_size_option(SizeOption option);
     void select_folder_option(FolderOption option);
