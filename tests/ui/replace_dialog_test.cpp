@@ -2,6 +2,7 @@
 // answers during runs of chosen files and of a folder, and closing it.
 
 #include "ui/ui_test_support.h"
+#include "ui/resize_panel.h"
 
 #include "support/test_images.h"
 #include "ui/replace_dialog.h"
