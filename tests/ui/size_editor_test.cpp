@@ -370,6 +370,16 @@ void SizeEditorTest::each_check_keeps_the_editor_open_data() {
                                << "The value 70000 is too large" << "txtMax" << "70000";
     QTest::newRow("an option in use") << QStringList{"txtName=New", "txtOption=-T"}
                                       << "That option is used for another size" << "" << "";
+    QTest::newRow("a prefix that leaves the folder")
+        << QStringList{"txtName=New", "txtPrefix=../"} << "The prefix cannot contain a '/'" << "" << "";
+    QTest::newRow("a suffix with a slash")
+        << QStringList{"txtName=New", "txtSuffix=/x"} << "The suffix cannot contain a '/'" << "" << "";
+    QTest::newRow("a sub-folder path") << QStringList{"txtName=New", "optSubFolder", "txtSubFolder=a/b"}
+                                       << "The sub-folder name cannot contain a '/'" << "" << "";
+    QTest::newRow("the folder itself as sub-folder") << QStringList{"txtName=New", "optSubFolder", "txtSubFolder=."}
+                                                     << "The sub-folder cannot be named '.' or '..'" << "" << "";
+    QTest::newRow("the parent as sub-folder") << QStringList{"txtName=New", "optSubFolder", "txtSubFolder=.."}
+                                              << "The sub-folder cannot be named '.' or '..'" << "" << "";
 }
 
 void SizeEditorTest::each_check_keeps_the_editor_open() {
