@@ -18,6 +18,12 @@ bool is_folder(const std::string& folder) {
 }  // namespace
 
 std::string prepare_output_folder(const SizeProfile& profile, const std::string& folder, const Say& say) {
+    // A hand-edited settings file may hold names that lead out of the
+    // folder; such a size writes nothing.
+    if (!outputs_stay_in_their_folder(profile)) {
+        say(message::bad_resize_parameters());
+        return {};
+    }
     if (!is_folder(folder)) {
         say(message::no_folder_named(folder));
         return {};

@@ -5,6 +5,7 @@
 #include "engine/messages.h"
 #include "engine/output_folder.h"
 #include "engine/profile_job.h"
+#include "engine/stop_signals.h"
 #include "profiles/file_io.h"
 
 #include <exception>
@@ -90,8 +91,13 @@ bool ResizeRun::resize_one(const std::string& image_file) {
     return true;
 }
 
+void ResizeRun::note_stop_after_this_file() {
+    if (stop_signal_caught()) stop_requested_ = true;
+}
+
 void ResizeRun::report_job_failure(const PreparedImage& prepared, const std::string& load_path,
                                    const std::string& output_path, const std::string& load_failure) {
+    note_stop_after_this_file();
     switch (prepared.status) {
         case JobStatus::ok: return;
         case JobStatus::load_failed: say_failure(load_failure); return;
@@ -104,6 +110,10 @@ void ResizeRun::report_job_failure(const PreparedImage& prepared, const std::str
 }
 
 ImageOutcome ResizeRun::write_output(const std::string& output_path, const std::string& content) {
+    // A command-line run that was asked to stop writes nothing more; the
+    // results of images still on their way are dropped.
+    if (core_.in_batch && stop_requested_) return ImageOutcome::kept;
+    note_stop_after_this_file();
     bool replace_this_image = true;
     if (!replace_all_ && file_exists(output_path)) {
         if (core_.in_batch) {

@@ -71,6 +71,8 @@ private:
     ImageOutcome write_output(const std::string& output_path, const std::string& content);
     void report_job_failure(const PreparedImage& prepared, const std::string& load_path,
                             const std::string& output_path, const std::string& load_failure);
+    // A caught stop signal stops the run once the file at hand is finished.
+    void note_stop_after_this_file();
     void say(const std::string& text) { observer_.show_message(text); }
     void say_failure(const std::string& text);
     ImageOutcome count(ImageOutcome outcome);
