@@ -310,8 +310,14 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A run in progress stops after its current file; every other window
-    // goes with this one, so nothing keeps the program alive.
-    panel_->stop_run();
+    // goes with this one, so nothing keeps the program alive. The program's
+    // event loop is told to end as well: while a run waits for an image it
+    // runs inside the run, and the closing of the last window does not reach
+    // the outer loop from there.
+    if (panel_->is_running()) {
+        panel_->stop_run();
+        QCoreApplication::exit(0);
+    }
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget != this) widget->close();
     }

@@ -147,9 +147,11 @@ void ResizePanelTest::several_images_with_blanks_in_their_names() {
         QCOMPARE(output->width, 300);
         QCOMPARE(output->height, 450);
     }
-    // Before each later file the panel names it and the number still to come.
+    // Before each later file the panel names it and the number still to come;
+    // the window shows the first caption while the first file is worked on.
     QCOMPARE(recorder.captions[0],
-             QStringList({QString::fromStdString(" Image: " + (folder / "day two.png").string() + " ... +  1 images"),
+             QStringList({QString::fromStdString(" Image: " + (folder / "day one.jpg").string() + " ... +  2 images"),
+                          QString::fromStdString(" Image: " + (folder / "day two.png").string() + " ... +  1 images"),
                           QString::fromStdString(" Image: " + (folder / "last day.jpg").string() + " ... +  0 images")}));
 }
 
