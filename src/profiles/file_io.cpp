@@ -52,9 +52,14 @@ std::filesystem::path folder_of(const std::filesystem::path& file) {
 int create_temporary_beside(const std::filesystem::path& file, std::filesystem::path& temporary, mode_t mode) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder_of(file) /
-                    ("." + file.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter++));
+        // Appended piece by piece: gcc 12 warns (-Wrestrict) about "text" + std::string.
+        std::string name = ".";
+        name += file.filename().string();
+        name += ".tmp";
+        name += std::to_string(::getpid());
+        name += '-';
+        name += std::to_string(counter++);
+        temporary = folder_of(file) / name;
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
