@@ -6,13 +6,13 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME scalora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "resize photographs to named, repeatable sizes")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "resize photographs to named, repeatable sizes
- Scalora turns pictures into named sizes: small and large images for the
- web, thumbnails, icons, bitmaps, half size, or sizes of your own. It reads
- and writes JPEG, PNG, GIF, BMP, TIFF and ICO files.
- .
- scalora is the windowed program; scalora2 resizes files and folders from
- the command line with the same sizes.")
+# The long description; cpack indents it and marks the empty line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Scalora turns pictures into named sizes: small and large images for the
+web, thumbnails, icons, bitmaps, half size, or sizes of your own. It reads
+and writes JPEG, PNG, GIF, BMP, TIFF and ICO files.
+
+scalora is the windowed program; scalora2 resizes files and folders from
+the command line with the same sizes.")
 if(DEFINED SCALORA_SUPPORT_EMAIL)
     set(CPACK_PACKAGE_CONTACT "Scalora <${SCALORA_SUPPORT_EMAIL}>")
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SCALORA_WEB_SITE}")
