@@ -69,7 +69,11 @@ std::int16_t to_int16(double value) { return to_integer_in_range<std::int16_t>(v
 std::int16_t leading_int16(std::string_view text) { return to_int16(leading_number_value(text)); }
 
 std::string str_form(long long value) {
-    return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+    std::string text = std::to_string(value);
+    // The blank stands where a minus sign would. (Inserted rather than
+    // " " + text, which gcc 12 takes for an overlapping copy.)
+    if (value >= 0) text.insert(text.begin(), ' ');
+    return text;
 }
 
 }  // namespace scalora

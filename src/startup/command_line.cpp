@@ -121,6 +121,16 @@ int count_jpg_files(const std::string& folder_name) {
     return error ? unreadable_folder : count;
 }
 
+ProgramRequest program_request(const std::vector<std::string>& arguments) {
+    if (arguments.size() == 1 && (arguments[0] == "?" || arguments[0] == "-?")) return ProgramRequest::usage;
+    if (arguments.empty()) return ProgramRequest::run;
+    // The long forms people try first; only in front, so that behind a size
+    // a file of that name is still a target.
+    if (arguments[0] == "--help" || arguments[0] == "-help") return ProgramRequest::usage;
+    if (arguments[0] == "--version") return ProgramRequest::version;
+    return ProgramRequest::run;
+}
+
 CommandLineScan scan_command_line(const std::vector<std::string>& arguments, const Settings& settings) {
     CommandLineScan scan;
     std::size_t p = 0;

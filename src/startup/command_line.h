@@ -20,6 +20,12 @@ inline constexpr int target_failed = 1; // at least one target could not be resi
 inline constexpr int bad_command = 2;   // a bad option, no size, or the wrong program
 }  // namespace exit_status
 
+// What the command line asks for instead of a run: the usage listing ("?"
+// or "-?" as the whole command line, "--help" or "-help" as the first
+// argument) or the version ("--version" as the first argument).
+enum class ProgramRequest { run, usage, version };
+ProgramRequest program_request(const std::vector<std::string>& arguments);
+
 // What the switches ask for.
 struct Switches {
     bool silent = false;

@@ -89,7 +89,7 @@ bool fits_in_16_bits(std::string_view box_text) {
 std::optional<std::string> sizes_problem(EditorEntries& entries) {
     for (const SizeBox& box : size_boxes) {
         std::string& text = entries.*box.text;
-        if (box_value(text) == 0 || entries.size_option != box.option) text = "0";
+        if (box_value(text) == 0 || entries.size_option != box.option) text.assign(1, '0');  // not = "0": gcc 12 -Wrestrict
     }
     // The stored sizes are 16-bit; a larger value would come back as another size.
     for (const SizeBox& box : size_boxes) {
