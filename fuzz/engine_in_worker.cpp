@@ -23,11 +23,11 @@ struct Format {
     std::int16_t code;
 };
 constexpr std::array<Format, 6> formats{{{".jpg", format_code::jpeg},
-                                          {".gif", format_code::gif},
-                                          {".png", format_code::png},
-                                          {".bmp", format_code::bmp},
-                                          {".tiff", format_code::tiff},
-                                          {".ico", format_code::ico}}};
+                                         {".gif", format_code::gif},
+                                         {".png", format_code::png},
+                                         {".bmp", format_code::bmp},
+                                         {".tiff", format_code::tiff},
+                                         {".ico", format_code::ico}}};
 
 constexpr std::int32_t largest_output_side = 48;
 

@@ -100,7 +100,8 @@ bool ResizeRun::resize_folder(const std::string& folder_name, int tot) {
 }
 
 bool ResizeRun::run_folder(const std::string& folder_name, int tot) {
-    output_folder_ = prepare_output_folder(profile_, folder_name, [this](const std::string& text) { say_failure(text); });
+    output_folder_ =
+        prepare_output_folder(profile_, folder_name, [this](const std::string& text) { say_failure(text); });
     if (output_folder_.empty()) return false;
     std::optional<std::vector<std::string>> names = file_names_in(folder_name);
     if (!names) {

@@ -17,17 +17,17 @@ namespace scalora {
 // file, rather than its size or its name, belong here; the worker protocol
 // carries the record as a whole.
 struct OutputOptions {
-    std::string extension;                     // the format word; "ico" and "gif" ask for their conversions
-    std::int16_t format = format_code::none;   // the format code to save in
+    std::string extension;                        // the format word; "ico" and "gif" ask for their conversions
+    std::int16_t format = format_code::none;      // the format code to save in
     int save_flags = save_flag::library_default;  // the library's save flags
     bool operator==(const OutputOptions&) const = default;
 };
 
 struct ImageJob {
-    std::string load_path;       // the file to read
-    std::int16_t input_format = format_code::none;   // its format code, from its name
-    SizingRules sizing;          // the profile's sizing fields
-    bool multi_step = false;     // shrink in steps first
+    std::string load_path;                          // the file to read
+    std::int16_t input_format = format_code::none;  // its format code, from its name
+    SizingRules sizing;                             // the profile's sizing fields
+    bool multi_step = false;                        // shrink in steps first
     OutputOptions output;
 };
 

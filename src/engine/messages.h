@@ -22,7 +22,9 @@ inline std::string could_not_save(const std::string& path) { return "Could not s
 
 // Folders.
 inline std::string no_folder_named(const std::string& folder) { return "There is no folder named '" + folder + "'"; }
-inline std::string file_in_the_way(const std::string& path) { return "There is a file named '" + path + "'.  Stopping"; }
+inline std::string file_in_the_way(const std::string& path) {
+    return "There is a file named '" + path + "'.  Stopping";
+}
 inline std::string could_not_create_folder(const std::string& path) {
     return "Could not create the folder '" + path + "'";
 }

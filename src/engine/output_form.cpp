@@ -55,8 +55,8 @@ Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int1
     bitmap = to_standard_type(std::move(bitmap));
     if (!bitmap || format_holds(library_code, bitmap.get())) return bitmap;
 
-    const bool keep_alpha = has_alpha(bitmap.get()) && library_code != FIF_JPEG &&
-                            FreeImage_FIFSupportsExportBPP(library_code, 32);
+    const bool keep_alpha =
+        has_alpha(bitmap.get()) && library_code != FIF_JPEG && FreeImage_FIFSupportsExportBPP(library_code, 32);
     return converted(std::move(bitmap), keep_alpha ? FreeImage_ConvertTo32Bits : FreeImage_ConvertTo24Bits);
 }
 

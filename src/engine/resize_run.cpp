@@ -72,12 +72,12 @@ bool ResizeRun::resize_one(const std::string& image_file) {
     }
 
     // The folders are prepared before the image is read.
-    output_folder_ = prepare_output_folder(profile_, split.folder, [this](const std::string& text) { say_failure(text); });
+    output_folder_ =
+        prepare_output_folder(profile_, split.folder, [this](const std::string& text) { say_failure(text); });
     if (output_folder_.empty()) return false;
 
     current_image_ = image_file;
-    const PreparedImage prepared =
-        runner_.run(job_for_profile(profile_, image_file, format, JobPurpose::single_image));
+    const PreparedImage prepared = runner_.run(job_for_profile(profile_, image_file, format, JobPurpose::single_image));
     const std::string output_path = output_file_path(output_folder_, profile_.Prefix, front, profile_.suffix,
                                                      output_extension_for(profile_, split.name));
     if (prepared.status != JobStatus::ok) {

@@ -17,10 +17,10 @@
 namespace scalora {
 
 struct RunOptions {
-    bool replace_all = false;          // replace existing outputs without asking (/FORCE, height-by-width)
-    bool collect_images_first = false; // the size writes into its inputs' folder: a folder run takes the
-                                       // image names first, and at most 3000 of them
-    ImageJobRunner* runner = nullptr;  // where the run's jobs go; null: the core's runner
+    bool replace_all = false;           // replace existing outputs without asking (/FORCE, height-by-width)
+    bool collect_images_first = false;  // the size writes into its inputs' folder: a folder run takes the
+                                        // image names first, and at most 3000 of them
+    ImageJobRunner* runner = nullptr;   // where the run's jobs go; null: the core's runner
 };
 
 // How a run ended.
@@ -69,8 +69,8 @@ private:
     ImageOutcome finish_folder_image(const std::string& folder_name, const std::string& name, const std::string& front,
                                      const PreparedImage& prepared);
     ImageOutcome write_output(const std::string& output_path, const std::string& content);
-    void report_job_failure(const PreparedImage& prepared, const std::string& load_path,
-                            const std::string& output_path, const std::string& load_failure);
+    void report_job_failure(const PreparedImage& prepared, const std::string& load_path, const std::string& output_path,
+                            const std::string& load_failure);
     // A caught stop signal stops the run once the file at hand is finished.
     void note_stop_after_this_file();
     void say(const std::string& text) { observer_.show_message(text); }
@@ -84,9 +84,9 @@ private:
     bool replace_all_;
     bool collect_images_first_;
     bool stop_requested_ = false;
-    std::string current_image_;   // names the image in messages
-    std::string output_folder_;   // the output folder of the image or folder at hand
-    RunSummary counts_;           // saved, kept, failed and the first failure
+    std::string current_image_;  // names the image in messages
+    std::string output_folder_;  // the output folder of the image or folder at hand
+    RunSummary counts_;          // saved, kept, failed and the first failure
 };
 
 }  // namespace scalora

@@ -204,8 +204,8 @@ bool replace_file_contents(const std::filesystem::path& file, std::string_view d
         return false;
     }
 
-    Outcome outcome = sink->nameless_files_allowed() ? replace_through_unnamed_file(file, data, keep, *sink)
-                                                     : Outcome::unsupported;
+    Outcome outcome =
+        sink->nameless_files_allowed() ? replace_through_unnamed_file(file, data, keep, *sink) : Outcome::unsupported;
     if (outcome == Outcome::unsupported) {
         outcome = replace_through_named_file(file, data, keep, *sink) ? Outcome::done : Outcome::failed;
     }

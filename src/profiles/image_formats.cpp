@@ -11,12 +11,24 @@ using save_flag::library_default;
 
 // alpha, palette, 16-bit, ICC profile, Exif
 constexpr std::array<ImageFormat, 6> rows{{
-    {format_code::jpeg, "jpg", {".jpg", ".jpeg"}, "*.jpg", true, true, {false, false, false, true, true},
+    {format_code::jpeg,
+     "jpg",
+     {".jpg", ".jpeg"},
+     "*.jpg",
+     true,
+     true,
+     {false, false, false, true, true},
      jpeg_quality_superb},
     {format_code::gif, "gif", {".gif", ""}, "*.gif", true, true, {false, true, false, false, false}, library_default},
     {format_code::ico, "ico", {".ico", ""}, "", true, true, {true, true, false, false, false}, library_default},
     {format_code::png, "png", {".png", ""}, "*.png", true, true, {true, true, true, true, false}, library_default},
-    {format_code::tiff, "tiff", {".tiff", ""}, "*.tif *.tiff", true, true, {true, true, true, true, true},
+    {format_code::tiff,
+     "tiff",
+     {".tiff", ""},
+     "*.tif *.tiff",
+     true,
+     true,
+     {true, true, true, true, true},
      library_default},
     {format_code::bmp, "bmp", {".bmp", ""}, "*.bmp", true, true, {true, true, false, false, false}, library_default},
 }};

@@ -43,14 +43,14 @@ struct FormatHolds {
 };
 
 struct ImageFormat {
-    std::int16_t code;                  // the library's format code
-    std::string_view word;              // the format word of a size ("jpg"), compared exactly
-    std::string_view endings[2];        // file-name endings, compared in lower case; "" for none
-    std::string_view dialog_patterns;   // the patterns of the image file dialog, blank-separated ("" for none)
-    bool in_folder_runs;                // a folder run resizes files with these endings
-    bool can_be_written;                // a size may write this format
+    std::int16_t code;                 // the library's format code
+    std::string_view word;             // the format word of a size ("jpg"), compared exactly
+    std::string_view endings[2];       // file-name endings, compared in lower case; "" for none
+    std::string_view dialog_patterns;  // the patterns of the image file dialog, blank-separated ("" for none)
+    bool in_folder_runs;               // a folder run resizes files with these endings
+    bool can_be_written;               // a size may write this format
     FormatHolds holds;
-    int best_quality_save_flags;        // the save flags of folder runs and the sample
+    int best_quality_save_flags;  // the save flags of folder runs and the sample
 };
 
 // The rows, in the order the size editor offers the format words.

@@ -18,17 +18,26 @@ std::size_t number_length(std::string_view text) {
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t digits = 0;
-    while (i < text.size() && is_digit(text[i])) { ++i; ++digits; }
+    while (i < text.size() && is_digit(text[i])) {
+        ++i;
+        ++digits;
+    }
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && is_digit(text[i])) { ++i; ++digits; }
+        while (i < text.size() && is_digit(text[i])) {
+            ++i;
+            ++digits;
+        }
     }
     if (digits == 0) return 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
         std::size_t exponent_digits = 0;
-        while (j < text.size() && is_digit(text[j])) { ++j; ++exponent_digits; }
+        while (j < text.size() && is_digit(text[j])) {
+            ++j;
+            ++exponent_digits;
+        }
         if (exponent_digits > 0) i = j;
     }
     return i;

@@ -16,9 +16,9 @@ namespace scalora {
 void load_profile(const Settings& settings, std::string_view section, SizeProfile& profile);
 
 struct SummaryCaptions {
-    std::string named;      // "SMALL WEB:  Small images for the web"
-    std::string sized;      // how the size is found
-    std::string location;   // where the resized image goes
+    std::string named;     // "SMALL WEB:  Small images for the web"
+    std::string sized;     // how the size is found
+    std::string location;  // where the resized image goes
 };
 
 SummaryCaptions summary_captions(const SizeProfile& profile);

@@ -11,22 +11,22 @@
 namespace scalora {
 
 struct SizeProfile {
-    std::string Name;              // menu caption; empty marks a free slot
-    std::int16_t Width = 0;        // fixed output width, set when > 0
-    std::int16_t Height = 0;       // fixed output height, set when > 0
-    std::int16_t MaxSize = 0;      // largest side, set when > 0
-    std::int16_t percentage = 0;   // scale in percent, set when > 0
-    bool MultiStep = false;        // shrink in several steps first
-    std::string extension;         // "jpg", "gif", "ico", "png", "tiff", "bmp" or "Same Format"
-    std::int16_t ImageType = 0;    // format code used for saving
-    std::string Location;          // a chosen output folder
-    std::string SubFolder;         // an output sub-folder below the input's folder
-    std::string Prefix;            // put before the output's base name
-    std::string suffix;            // put after the output's base name
-    bool ReplaceOrig = false;      // the profile writes over its inputs (recorded only)
-    bool RemoveOrig = false;       // recorded only
-    std::string CmdLineOption;     // such as "-t"
-    std::string Description;       // one line for the panel and the usage listing
+    std::string Name;             // menu caption; empty marks a free slot
+    std::int16_t Width = 0;       // fixed output width, set when > 0
+    std::int16_t Height = 0;      // fixed output height, set when > 0
+    std::int16_t MaxSize = 0;     // largest side, set when > 0
+    std::int16_t percentage = 0;  // scale in percent, set when > 0
+    bool MultiStep = false;       // shrink in several steps first
+    std::string extension;        // "jpg", "gif", "ico", "png", "tiff", "bmp" or "Same Format"
+    std::int16_t ImageType = 0;   // format code used for saving
+    std::string Location;         // a chosen output folder
+    std::string SubFolder;        // an output sub-folder below the input's folder
+    std::string Prefix;           // put before the output's base name
+    std::string suffix;           // put after the output's base name
+    bool ReplaceOrig = false;     // the profile writes over its inputs (recorded only)
+    bool RemoveOrig = false;      // recorded only
+    std::string CmdLineOption;    // such as "-t"
+    std::string Description;      // one line for the panel and the usage listing
 };
 
 // A prefix or suffix is part of a file name: a "/" would put the output in

@@ -24,9 +24,7 @@ std::string joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-fs::path ProgramStart::settings_file() const {
-    return data_folder.empty() ? fs::path() : data_folder / "scalora.ini";
-}
+fs::path ProgramStart::settings_file() const { return data_folder.empty() ? fs::path() : data_folder / "scalora.ini"; }
 
 fs::path own_program_folder() {
     std::error_code error;
@@ -112,8 +110,7 @@ std::optional<std::string> wrong_role_message(bool is_console_build, const std::
     return std::nullopt;
 }
 
-std::optional<ProgramStart> start_program(bool is_console_build, int argc, char** argv,
-                                          const MessageBox& message_box) {
+std::optional<ProgramStart> start_program(bool is_console_build, int argc, char** argv, const MessageBox& message_box) {
     ProgramStart start;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) start.command_text += ' ';

@@ -16,11 +16,11 @@ namespace scalora {
 using MessageBox = std::function<void(const std::string& text)>;
 
 struct ProgramStart {
-    std::filesystem::path program_folder;   // the folder of the program file
-    std::filesystem::path data_folder;      // holds scalora.ini; empty when there is none
-    bool first_run = false;                 // the data folder was just created
-    std::vector<std::string> arguments;     // argv[1..], one piece each
-    std::string command_text;               // the arguments joined by single blanks
+    std::filesystem::path program_folder;  // the folder of the program file
+    std::filesystem::path data_folder;     // holds scalora.ini; empty when there is none
+    bool first_run = false;                // the data folder was just created
+    std::vector<std::string> arguments;    // argv[1..], one piece each
+    std::string command_text;              // the arguments joined by single blanks
 
     std::filesystem::path settings_file() const;
     Settings settings() const { return Settings(settings_file()); }
@@ -64,7 +64,6 @@ std::optional<std::string> wrong_role_message(bool is_console_build, const std::
 
 // Runs the steps above. Returns nothing when the program must end because of
 // the guard (its message has been shown).
-std::optional<ProgramStart> start_program(bool is_console_build, int argc, char** argv,
-                                          const MessageBox& message_box);
+std::optional<ProgramStart> start_program(bool is_console_build, int argc, char** argv, const MessageBox& message_box);
 
 }  // namespace scalora

@@ -135,12 +135,10 @@ void MainWindow::build_menus() {
         item->setObjectName(QString::fromUtf8(object_name));
         connect(item, &QAction::triggered, this, handler);
     };
-    add_help("mnuStart", "Getting started with Scalora", [this] {
-        GotoWebsite(this, (start_.program_folder / product::help_start_page).string());
-    });
-    add_help("mnuTopics", "Topics", [this] {
-        GotoWebsite(this, (start_.program_folder / product::help_topics_page).string());
-    });
+    add_help("mnuStart", "Getting started with Scalora",
+             [this] { GotoWebsite(this, (start_.program_folder / product::help_start_page).string()); });
+    add_help("mnuTopics", "Topics",
+             [this] { GotoWebsite(this, (start_.program_folder / product::help_topics_page).string()); });
     add_help("mnuFaq", "FAQ", [this] { GotoWebsite(this, std::string(product::web_site) + product::faq_page); });
     add_help("mnuWeb", "Scalora web site", [this] { GotoWebsite(this, product::web_site); });
     add_help("mnuAbout", "About Scalora", [this] { show_about(); });
@@ -242,8 +240,8 @@ void MainWindow::show_about() {
 }
 
 void MainWindow::sample_image(bool use_sample, bool use_custom, const std::optional<SizingRules>& editor_rules) {
-    const std::string source = use_sample ? core_.settings.GetProfileString("Options", "Sample")
-                                          : panel_->selection().resize_this_image;
+    const std::string source =
+        use_sample ? core_.settings.GetProfileString("Options", "Sample") : panel_->selection().resize_this_image;
     run_sample_preview(core_, start_.data_folder, source,
                        use_custom ? std::optional<SizingRules>(sizing_rules_of(core_.new_size)) : editor_rules, this);
 }
@@ -270,13 +268,9 @@ bool MainWindow::busy() const {
     return panel_->is_running();
 }
 
-void MainWindow::show_message(const std::string& text) {
-    show_plain_box(this, text);
-}
+void MainWindow::show_message(const std::string& text) { show_plain_box(this, text); }
 
-void MainWindow::message_box(const std::string& text) {
-    show_plain_box(this, text);
-}
+void MainWindow::message_box(const std::string& text) { show_plain_box(this, text); }
 
 ReplaceAnswer MainWindow::ask_replace(const std::string& output_path) {
     ReplaceDialog dialog(output_path, this);
@@ -284,17 +278,13 @@ ReplaceAnswer MainWindow::ask_replace(const std::string& output_path) {
     return dialog.answer();
 }
 
-void MainWindow::folder_run_started() {
-    panel_->folder_run_started();
-}
+void MainWindow::folder_run_started() { panel_->folder_run_started(); }
 
 void MainWindow::folder_progress(const std::string& name, int counter, int total) {
     panel_->folder_progress(name, counter, total);
 }
 
-void MainWindow::process_events() {
-    QCoreApplication::processEvents();
-}
+void MainWindow::process_events() { QCoreApplication::processEvents(); }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);

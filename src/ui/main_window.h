@@ -56,8 +56,7 @@ public:
     // false) and shows the result. With `use_custom` the size comes from the
     // current profile; the size editor passes the values open in it instead,
     // or nothing when they do not fit the stored sizes.
-    void sample_image(bool use_sample, bool use_custom,
-                      const std::optional<SizingRules>& editor_rules = SizingRules{});
+    void sample_image(bool use_sample, bool use_custom, const std::optional<SizingRules>& editor_rules = SizingRules{});
 
     // Opens a help page or a web address.
     void GotoWebsite(QWidget* window, const std::string& url);

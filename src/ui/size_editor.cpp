@@ -108,8 +108,7 @@ void clear(std::initializer_list<QRadioButton*> options) {
 
 }  // namespace
 
-SizeEditor::SizeEditor(MainWindow& window, SizesDialog* sizes)
-    : QDialog(&window), window_(window), sizes_(sizes) {
+SizeEditor::SizeEditor(MainWindow& window, SizesDialog* sizes) : QDialog(&window), window_(window), sizes_(sizes) {
     setObjectName("frmCustom");
     setWindowTitle("Custom Options");
     setModal(true);
@@ -266,21 +265,21 @@ void SizeEditor::show_size_boxes(SizeOption option) {
 
 void SizeEditor::select_size_option(SizeOption option) {
     switch (option) {
-    case SizeOption::fixed: optFixed->setChecked(true); break;
-    case SizeOption::width: optWidth->setChecked(true); break;
-    case SizeOption::height: optHeight->setChecked(true); break;
-    case SizeOption::max: optMax->setChecked(true); break;
-    case SizeOption::percent: optPercent->setChecked(true); break;
-    case SizeOption::none: break;
+        case SizeOption::fixed: optFixed->setChecked(true); break;
+        case SizeOption::width: optWidth->setChecked(true); break;
+        case SizeOption::height: optHeight->setChecked(true); break;
+        case SizeOption::max: optMax->setChecked(true); break;
+        case SizeOption::percent: optPercent->setChecked(true); break;
+        case SizeOption::none: break;
     }
 }
 
 void SizeEditor::select_folder_option(FolderOption option) {
     switch (option) {
-    case FolderOption::same: optSameFolder->setChecked(true); break;
-    case FolderOption::sub: optSubFolder->setChecked(true); break;
-    case FolderOption::specific: optSpecific->setChecked(true); break;
-    case FolderOption::none: break;
+        case FolderOption::same: optSameFolder->setChecked(true); break;
+        case FolderOption::sub: optSubFolder->setChecked(true); break;
+        case FolderOption::specific: optSpecific->setChecked(true); break;
+        case FolderOption::none: break;
     }
 }
 
@@ -492,20 +491,17 @@ void SizeEditor::ok() {
     const EditorEntries checked = entries();
     if (replaces_originals(checked, window_.panel().GetBrowseFolder())) {
         switch (ask_yes_no_cancel(this, replace_warning_text(checked.cmbFormat))) {
-        case BoxAnswer::yes:
-            replace = true;
-            break;
-        case BoxAnswer::no:
-            return;
-        case BoxAnswer::cancel:
-            // Nothing is saved. The one-off size is left as after Cancel, so
-            // the window does not go on with settings that were not kept.
-            if (mode_ == EditorMode::resize) {
-                cancel();
-            } else {
-                back_to_sizes_list();
-            }
-            return;
+            case BoxAnswer::yes: replace = true; break;
+            case BoxAnswer::no: return;
+            case BoxAnswer::cancel:
+                // Nothing is saved. The one-off size is left as after Cancel, so
+                // the window does not go on with settings that were not kept.
+                if (mode_ == EditorMode::resize) {
+                    cancel();
+                } else {
+                    back_to_sizes_list();
+                }
+                return;
         }
     }
 
@@ -528,9 +524,7 @@ void SizeEditor::back_to_sizes_list() {
     if (sizes_ != nullptr) sizes_->show_again();
 }
 
-void SizeEditor::sample() {
-    window_.sample_image(true, false, entered_sizing_rules(entries()));
-}
+void SizeEditor::sample() { window_.sample_image(true, false, entered_sizing_rules(entries())); }
 
 void SizeEditor::browse() {
     const QString current = txtSpecific->text();

@@ -33,8 +33,7 @@ SizesDialog::SizesDialog(MainWindow& window) : QDialog(&window), window_(window)
     lstSizes = new QListWidget(this);
     lstSizes->setObjectName("lstSizes");
     lstSizes->setSelectionMode(QAbstractItemView::SingleSelection);
-    set_twips_geometry(*lstSizes, margin, margin, form_width - form_frame_width - 2 * margin,
-                       buttons_top - 2 * margin);
+    set_twips_geometry(*lstSizes, margin, margin, form_width - form_frame_width - 2 * margin, buttons_top - 2 * margin);
 
     const auto make_button = [this](const char* object_name, const char* caption, int place) {
         auto* button = new QPushButton(QString::fromUtf8(caption), this);

@@ -38,8 +38,8 @@ TEST_F(ResizeFolder, VisitsTheFilesInNameOrderAndCountsOnlyImages) {
     EXPECT_TRUE(new_run().resize_folder(path("pics"), 4));
 
     EXPECT_EQ(frontend.runs_started, 1);
-    EXPECT_EQ(frontend.progress, (std::vector<Progress>{{"A.jpg", 0, 4}, {"a.jpg", 1, 4}, {"B.gif", 2, 4},
-                                                         {"c.png", 3, 4}}));
+    EXPECT_EQ(frontend.progress,
+              (std::vector<Progress>{{"A.jpg", 0, 4}, {"a.jpg", 1, 4}, {"B.gif", 2, 4}, {"c.png", 3, 4}}));
     EXPECT_EQ(frontend.event_rounds, 4);
     EXPECT_TRUE(frontend.messages.empty());
     EXPECT_EQ(listing("pics/small"), (std::vector<std::string>{"A.png", "B.png", "a.png", "c.png"}));
@@ -74,8 +74,8 @@ TEST_F(ResizeFolder, CollectingNamesFirstCountsTheImages) {
     EXPECT_TRUE(new_run({.collect_images_first = true}).resize_folder(path("pics"), 99));
     EXPECT_EQ(frontend.progress, (std::vector<Progress>{{"a.jpg", 0, 3}, {"B.gif", 1, 3}, {"c.png", 2, 3}}));
     // The outputs land beside the inputs and are not resized again.
-    EXPECT_EQ(listing("pics"), (std::vector<std::string>{"B.gif", "a.jpg", "b_notes.txt", "c.png", "s_B.png",
-                                                         "s_a.png", "s_c.png"}));
+    EXPECT_EQ(listing("pics"),
+              (std::vector<std::string>{"B.gif", "a.jpg", "b_notes.txt", "c.png", "s_B.png", "s_a.png", "s_c.png"}));
 }
 
 TEST_F(ResizeFolder, CancelStopsBeforeTheNextImageIsRead) {

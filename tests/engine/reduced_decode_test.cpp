@@ -80,8 +80,8 @@ TEST(JpegHeader, MarkersBeforeTheFrameAreWalked) {
     using namespace std::string_literals;
     TempFolder temp;
     const std::string soi = "\xFF\xD8"s;
-    const std::string comment = "\xFF\xFE\x00\x06"s + "abcd";  // a comment segment
-    const std::string restart = "\xFF\xD0"s;                    // a marker without a length
+    const std::string comment = "\xFF\xFE\x00\x06"s + "abcd";                           // a comment segment
+    const std::string restart = "\xFF\xD0"s;                                            // a marker without a length
     const std::string frame = "\xFF\xC2\x00\x0B\x08\x01\x2C\x02\x58\x01\x01\x11\x00"s;  // 600x300
     struct Case {
         const char* name;

@@ -94,8 +94,8 @@ TEST(SummaryCaptions, FollowTheRulesInOrder) {
         p.Name = "Icons";
         p.SubFolder = "icons";
         p.Prefix = "i_";
-        cases.push_back({p, "ICONS:  ", "Resizing to  32 pixels high by  32 pixels wide",
-                         "Resized image subfolder: icons"});
+        cases.push_back(
+            {p, "ICONS:  ", "Resizing to  32 pixels high by  32 pixels wide", "Resized image subfolder: icons"});
     }
     {
         SizeProfile p = make(0, 0, 0, 50);
@@ -115,10 +115,12 @@ TEST(SummaryCaptions, FollowTheRulesInOrder) {
         p.SubFolder = "sub";
         cases.push_back({p, ":  ", "Resizing to  200 pixels high", "Resized image location: /out"});
     }
-    cases.push_back({make(300, 0, 0, 0), ":  ", "Resizing to  300 pixels wide", "Resized image is put in the same folder."});
+    cases.push_back(
+        {make(300, 0, 0, 0), ":  ", "Resizing to  300 pixels wide", "Resized image is put in the same folder."});
     cases.push_back({make(0, 0, -5, 0), ":  ", "Resizing images to a maximum of -5 pixels high or wide",
                      "Resized image is put in the same folder."});
-    cases.push_back({make(0, 0, 0, 0), ":  ", "Resize parameters are bad!!", "Resized image is put in the same folder."});
+    cases.push_back(
+        {make(0, 0, 0, 0), ":  ", "Resize parameters are bad!!", "Resized image is put in the same folder."});
 
     for (const CaptionCase& c : cases) {
         const SummaryCaptions captions = summary_captions(c.profile);

@@ -20,16 +20,33 @@ TEST(ParseSizeArg, ReadsHeightByWidth) {
         std::optional<std::pair<int, int>> size;  // height, width
     };
     const Case cases[] = {
-        {"400x600", {{400, 600}}},   {"400X600", {{400, 600}}},   {"0400x0600", {{400, 600}}},
-        {"1x1", {{1, 1}}},           {"32767x1", {{32767, 1}}},
+        {"400x600", {{400, 600}}},
+        {"400X600", {{400, 600}}},
+        {"0400x0600", {{400, 600}}},
+        {"1x1", {{1, 1}}},
+        {"32767x1", {{32767, 1}}},
         // Nothing but digits around the "x": a file name or a longer text is no size.
-        {"400x600x9", std::nullopt}, {"10x10x10", std::nullopt}, {"8x8 holiday.jpg", std::nullopt},
-        {"12.5x13.5", std::nullopt}, {" 8x8", std::nullopt},     {"8x8 ", std::nullopt},
-        {"8 x8", std::nullopt},      {"+8x8", std::nullopt},     {"8x8.jpg", std::nullopt},
-        {"x", std::nullopt},         {"8xx8", std::nullopt},     {"99999999999999999999x1", std::nullopt},
-        {"0x600", std::nullopt},     {"x600", std::nullopt},      {"600x", std::nullopt},
-        {"-5x600", std::nullopt},    {"abc", std::nullopt},       {"32768x10", std::nullopt},
-        {"99999x99999", std::nullopt}, {"0.4x5", std::nullopt},   {"-t", std::nullopt},
+        {"400x600x9", std::nullopt},
+        {"10x10x10", std::nullopt},
+        {"8x8 holiday.jpg", std::nullopt},
+        {"12.5x13.5", std::nullopt},
+        {" 8x8", std::nullopt},
+        {"8x8 ", std::nullopt},
+        {"8 x8", std::nullopt},
+        {"+8x8", std::nullopt},
+        {"8x8.jpg", std::nullopt},
+        {"x", std::nullopt},
+        {"8xx8", std::nullopt},
+        {"99999999999999999999x1", std::nullopt},
+        {"0x600", std::nullopt},
+        {"x600", std::nullopt},
+        {"600x", std::nullopt},
+        {"-5x600", std::nullopt},
+        {"abc", std::nullopt},
+        {"32768x10", std::nullopt},
+        {"99999x99999", std::nullopt},
+        {"0.4x5", std::nullopt},
+        {"-t", std::nullopt},
     };
     for (const Case& c : cases) {
         const auto parsed = parse_size_arg(c.text);
@@ -43,7 +60,7 @@ TEST(ParseSizeArg, ReadsHeightByWidth) {
 
 TEST(CheckSwitch, KnowsTheFourSwitchesInAnyCase) {
     const std::tuple<const char*, bool, bool, bool> cases[] = {
-        {"/SILENT", true, true, false}, {"-silent", true, true, false}, {"/Force", true, false, true},
+        {"/SILENT", true, true, false}, {"-silent", true, true, false},  {"/Force", true, false, true},
         {"-FORCE", true, false, true},  {"SILENT", false, false, false}, {"/SILENTLY", false, false, false},
         {"", false, false, false},
     };
@@ -60,7 +77,8 @@ TEST(CountJpgFiles, CountsOnlyJpgEndingsDirectlyInTheFolder) {
     EXPECT_EQ(count_jpg_files((folder / "missing").string()), -1);
     EXPECT_EQ(count_jpg_files(""), -1);
     EXPECT_EQ(count_jpg_files(folder.path().string()), 0);
-    for (const char* name : {"a.jpg", "B.JPG", "c.Jpg", "d.jpeg", "e.png", "jpg", ".jpg"}) write_file(folder / name, "x");
+    for (const char* name : {"a.jpg", "B.JPG", "c.Jpg", "d.jpeg", "e.png", "jpg", ".jpg"})
+        write_file(folder / name, "x");
     std::filesystem::create_directories(folder / "sub.jpg");
     write_file(folder / "sub.jpg" / "f.jpg", "x");
     EXPECT_EQ(count_jpg_files(folder.path().string()), 4);  // a, B, c and the hidden .jpg
@@ -71,20 +89,13 @@ TEST(CountJpgFiles, CountsOnlyJpgEndingsDirectlyInTheFolder) {
 TEST(ProgramRequest, UsageAndVersionOnlyInFront) {
     using R = ProgramRequest;
     const std::pair<std::vector<std::string>, R> cases[] = {
-        {{"?"}, R::usage},
-        {{"-?"}, R::usage},
-        {{"?", "x"}, R::run},
-        {{"?", ""}, R::run},
-        {{"", "?"}, R::run},
-        {{"--help"}, R::usage},
-        {{"-help"}, R::usage},
-        {{"--help", "-t"}, R::usage},
-        {{"--HELP"}, R::run},
-        {{"--version"}, R::version},
-        {{"-t", "--help"}, R::run},
-        {{"/FORCE", "--version"}, R::run},
-        {{"-t", "a.jpg"}, R::run},
-        {{}, R::run},
+        {{"?"}, R::usage},          {{"-?"}, R::usage},
+        {{"?", "x"}, R::run},       {{"?", ""}, R::run},
+        {{"", "?"}, R::run},        {{"--help"}, R::usage},
+        {{"-help"}, R::usage},      {{"--help", "-t"}, R::usage},
+        {{"--HELP"}, R::run},       {{"--version"}, R::version},
+        {{"-t", "--help"}, R::run}, {{"/FORCE", "--version"}, R::run},
+        {{"-t", "a.jpg"}, R::run},  {{}, R::run},
     };
     for (const auto& [arguments, request] : cases) {
         EXPECT_EQ(program_request(arguments), request) << ::testing::PrintToString(arguments);
@@ -98,7 +109,8 @@ TEST(CountJpgFiles, AFolderThatCannotBeReadIsNotAnEmptyOne) {
     write_file(folder / "locked" / "a.jpg", "x");
     std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all);  // root's alone
     const std::string locked = (folder / "locked").string();
-    const auto count = testing::run_as_ordinary_user([&] { return count_jpg_files(locked) == unreadable_folder ? 0 : 1; });
+    const auto count =
+        testing::run_as_ordinary_user([&] { return count_jpg_files(locked) == unreadable_folder ? 0 : 1; });
     if (!count) GTEST_SKIP() << "needs root to switch to an ordinary user";
     EXPECT_EQ(*count, 0);
 }
@@ -206,7 +218,8 @@ TEST(SetupDataFolder, AnInstalledProgramWelcomesEachNewUser) {
     EXPECT_TRUE(start.data_folder.empty());
     EXPECT_FALSE(start.first_run);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "There is a file named '" + (folder / "carl" / ".config" / "scalora").string() + "'.  Stopping");
+    EXPECT_EQ(boxes[0],
+              "There is a file named '" + (folder / "carl" / ".config" / "scalora").string() + "'.  Stopping");
 }
 
 }  // namespace

@@ -253,8 +253,10 @@ public:
 
 private:
     void set(const std::optional<std::string>& value) {
-        if (value) ::setenv(name_, value->c_str(), 1);
-        else ::unsetenv(name_);
+        if (value)
+            ::setenv(name_, value->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
     const char* name_;
     std::optional<std::string> old_;
@@ -306,7 +308,8 @@ TEST_F(ConsoleProgram, ParallelFolderRunMatchesAOneAtATimeRun) {
     for (const char* folder : {"parallel", "serial"}) {
         const fs::path dir = pics / folder;
         fs::create_directories(dir);
-        for (int i = 0; i < 12; ++i) write_gradient(dir / ("p" + std::to_string(i) + ".jpg"), 500 + 37 * i, 300 + 11 * i);
+        for (int i = 0; i < 12; ++i)
+            write_gradient(dir / ("p" + std::to_string(i) + ".jpg"), 500 + 37 * i, 300 + 11 * i);
         write_file(dir / "c broken.jpg", "not a picture");
         write_file(dir / "p5 broken.jpg", "nor this");
         // Both of these map to bitmaps/same.bmp: the first in name order wins.
@@ -331,7 +334,8 @@ TEST_F(ConsoleProgram, ParallelFolderRunMatchesAOneAtATimeRun) {
     }
     EXPECT_EQ(names.size(), 13u);  // twelve pictures and one same.bmp
     for (const std::string& name : names) {
-        EXPECT_EQ(read_file(pics / "parallel" / "bitmaps" / name), read_file(pics / "serial" / "bitmaps" / name)) << name;
+        EXPECT_EQ(read_file(pics / "parallel" / "bitmaps" / name), read_file(pics / "serial" / "bitmaps" / name))
+            << name;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(pics / "parallel" / "bitmaps"), {}), 13);
     // same.gif came first in name order; its twin found the output there and left it.
@@ -344,7 +348,8 @@ TEST_F(ConsoleProgram, SizesAddedToTheSettingsFileByHand) {
     ASSERT_EQ(run({"?"}).exit_status, 0);  // writes the default file
     std::string settings = read_file(app / "scalora.ini");
     const std::string free_slot = "[Size07]\nName=\nWidth=\n";
-    settings.replace(settings.find(free_slot), free_slot.size(), "[Size07]\nName=Square\nWidth=64\nHeight=64\nPrefix=sq_\n");
+    settings.replace(settings.find(free_slot), free_slot.size(),
+                     "[Size07]\nName=Square\nWidth=64\nHeight=64\nPrefix=sq_\n");
     const std::string option = "Cmdline Option=\nDescription=\n\n[Size08]";
     settings.replace(settings.find(option), option.size(), "Cmdline Option=-q\nDescription=Squares\n\n[Size08]");
     write_file(app / "scalora.ini", settings);

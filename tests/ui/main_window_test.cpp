@@ -86,8 +86,8 @@ void MainWindowTest::caption_colour_and_menu_bar() {
     QCOMPARE(window.centralWidget()->palette().color(QPalette::Window), QColor(0x40, 0x40, 0x40));
     QVERIFY(window.centralWidget()->autoFillBackground());
 
-    QCOMPARE(visible_menu_captions(window), QStringList({"File", "Resize", "||", "Small Web", "Large Web",
-                                                         "Thumbnails", "Icons", "Bitmap", "Half Size", "Help"}));
+    QCOMPARE(visible_menu_captions(window), QStringList({"File", "Resize", "||", "Small Web", "Large Web", "Thumbnails",
+                                                         "Icons", "Bitmap", "Half Size", "Help"}));
     QVERIFY(!action(window, "mnuSeparator")->isEnabled());
 
     QStringList file_items;
@@ -95,8 +95,8 @@ void MainWindowTest::caption_colour_and_menu_bar() {
     QCOMPARE(file_items, QStringList({"Custom sizes", "Options", "Quit"}));
     QStringList help_items;
     for (QAction* item : window.findChild<QMenu*>("mnuHelp")->actions()) help_items << item->text();
-    QCOMPARE(help_items, QStringList({"Getting started with Scalora", "Topics", "FAQ", "Scalora web site",
-                                      "About Scalora"}));
+    QCOMPARE(help_items,
+             QStringList({"Getting started with Scalora", "Topics", "FAQ", "Scalora web site", "About Scalora"}));
 
     // The rule under the menu bar: grey, 5 pixels, the window's width.
     auto* rule = program.find<QFrame>("linMenu");
@@ -110,15 +110,15 @@ void MainWindowTest::menu_of_sizes_data() {
     QTest::addColumn<bool>("separator");
     QTest::addColumn<int>("width_twips");
 
-    QTest::newRow("no named size") << QString::fromStdString(settings_with_names({{1, ""}, {2, ""}}))
-                                   << QList<int>{} << false << 12000;
+    QTest::newRow("no named size") << QString::fromStdString(settings_with_names({{1, ""}, {2, ""}})) << QList<int>{}
+                                   << false << 12000;
     QTest::newRow("names in slots 1 and 4")
         << QString::fromStdString(settings_with_names({{1, "Alpha"}, {2, ""}, {4, "Delta"}})) << QList<int>{0, 3}
         << true << 12000;
     std::vector<std::pair<int, std::string>> five;
     for (int slot = 1; slot <= 5; ++slot) five.emplace_back(slot, repeated('a', 10));
-    QTest::newRow("five names of 10 characters") << QString::fromStdString(settings_with_names(five))
-                                                 << QList<int>{0, 1, 2, 3, 4} << true << 12000;
+    QTest::newRow("five names of 10 characters")
+        << QString::fromStdString(settings_with_names(five)) << QList<int>{0, 1, 2, 3, 4} << true << 12000;
     std::vector<std::pair<int, std::string>> ten;
     for (int slot = 1; slot <= 10; ++slot) ten.emplace_back(slot, repeated('b', 12));
     QTest::newRow("ten names of 12 characters") << QString::fromStdString(settings_with_names(ten))
@@ -165,9 +165,8 @@ void MainWindowTest::menu_rebuilt_from_a_changed_settings_file() {
     // The window does not look at the file by itself; set_menu does.
     QVERIFY(size_entries(window)[1]->isVisible());
     window.set_menu();
-    QCOMPARE(visible_menu_captions(window),
-             QStringList({"File", "Resize", "||", "Small Web", "Thumbnails", "Icons", "Bitmap", "Half Size",
-                          "Posters for the hall", "Help"}));
+    QCOMPARE(visible_menu_captions(window), QStringList({"File", "Resize", "||", "Small Web", "Thumbnails", "Icons",
+                                                         "Bitmap", "Half Size", "Posters for the hall", "Help"}));
     QCOMPARE(size_entries(window)[8]->text(), QString("Posters for the hall"));
 }
 
@@ -296,11 +295,23 @@ void MainWindowTest::menu_commands_open_their_dialogs_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("leave_with");
     QTest::addColumn<bool>("welcome_stays");
-    QTest::newRow("Custom sizes") << "mnuCustom" << "frmSizes" << "Custom Sizes" << "cmdDone" << false;
-    QTest::newRow("Options") << "mnuOptions" << "frmOptions" << "Options" << "cmdCancel" << false;
-    QTest::newRow("About") << "mnuAbout" << "frmAbout" << "A b o u t   S c a l o r a" << "cmdOK" << false;
+    QTest::newRow("Custom sizes") << "mnuCustom"
+                                  << "frmSizes"
+                                  << "Custom Sizes"
+                                  << "cmdDone" << false;
+    QTest::newRow("Options") << "mnuOptions"
+                             << "frmOptions"
+                             << "Options"
+                             << "cmdCancel" << false;
+    QTest::newRow("About") << "mnuAbout"
+                           << "frmAbout"
+                           << "A b o u t   S c a l o r a"
+                           << "cmdOK" << false;
     // Resize opens the size editor; leaving it unsaved leaves the window as it was.
-    QTest::newRow("Resize") << "mnuResize" << "frmCustom" << "Custom Options" << "cmdCancel" << true;
+    QTest::newRow("Resize") << "mnuResize"
+                            << "frmCustom"
+                            << "Custom Options"
+                            << "cmdCancel" << true;
 }
 
 void MainWindowTest::menu_commands_open_their_dialogs() {
@@ -392,7 +403,8 @@ void MainWindowTest::closing_during_a_run_stops_it_and_ends_the_program() {
     QVERIFY(program.window->panel().last_run().has_value());
     QVERIFY(program.window->panel().last_run()->stopped);
     int written = 0;
-    for (int i = 0; i < images; ++i) written += std::filesystem::exists(folder / "web_small" / ("p" + std::to_string(i) + ".jpg"));
+    for (int i = 0; i < images; ++i)
+        written += std::filesystem::exists(folder / "web_small" / ("p" + std::to_string(i) + ".jpg"));
     QVERIFY(written < images);
 }
 

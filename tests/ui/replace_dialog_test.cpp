@@ -76,9 +76,12 @@ void ReplaceDialogTest::caption_question_and_buttons() {
 void ReplaceDialogTest::question_names_the_bare_file_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
-    QTest::newRow("full path") << "/pics/web_small/s_Beach.png" << "s_Beach.png";
-    QTest::newRow("bare name") << "x.jpg" << "x.jpg";
-    QTest::newRow("backslash is part of the name") << "/pics/a\\b.jpg" << "a\\b.jpg";
+    QTest::newRow("full path") << "/pics/web_small/s_Beach.png"
+                               << "s_Beach.png";
+    QTest::newRow("bare name") << "x.jpg"
+                               << "x.jpg";
+    QTest::newRow("backslash is part of the name") << "/pics/a\\b.jpg"
+                                                   << "a\\b.jpg";
 }
 
 void ReplaceDialogTest::question_names_the_bare_file() {

@@ -54,8 +54,10 @@ void ResizePanelTest::summary_of_the_chosen_size_data() {
                                << "Resizing images to a maximum of  450 pixels high or wide"
                                << "Resized image subfolder: web_small";
     QTest::newRow("Icons") << 3 << "ICONS:  Converts to Windows icons"
-                           << "Resizing to  32 pixels high by  32 pixels wide" << "Resized image subfolder: icons";
-    QTest::newRow("Half Size") << 5 << "HALF SIZE:  Makes a half-sized image" << "Resizing images to  50%"
+                           << "Resizing to  32 pixels high by  32 pixels wide"
+                           << "Resized image subfolder: icons";
+    QTest::newRow("Half Size") << 5 << "HALF SIZE:  Makes a half-sized image"
+                               << "Resizing images to  50%"
                                << "Resized image subfolder: half_size";
 }
 
@@ -149,10 +151,11 @@ void ResizePanelTest::several_images_with_blanks_in_their_names() {
     }
     // Before each later file the panel names it and the number still to come;
     // the window shows the first caption while the first file is worked on.
-    QCOMPARE(recorder.captions[0],
-             QStringList({QString::fromStdString(" Image: " + (folder / "day one.jpg").string() + " ... +  2 images"),
-                          QString::fromStdString(" Image: " + (folder / "day two.png").string() + " ... +  1 images"),
-                          QString::fromStdString(" Image: " + (folder / "last day.jpg").string() + " ... +  0 images")}));
+    QCOMPARE(
+        recorder.captions[0],
+        QStringList({QString::fromStdString(" Image: " + (folder / "day one.jpg").string() + " ... +  2 images"),
+                     QString::fromStdString(" Image: " + (folder / "day two.png").string() + " ... +  1 images"),
+                     QString::fromStdString(" Image: " + (folder / "last day.jpg").string() + " ... +  0 images")}));
 }
 
 void ResizePanelTest::cancel_between_files_stops_the_run() {
@@ -309,7 +312,8 @@ void ResizePanelTest::a_folder_is_counted_and_resized_with_progress() {
     QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
     QVERIFY(progress->text().isEmpty());
     QVERIFY(count->text().isEmpty());
-    QCOMPARE(progress->palette().color(QPalette::Window), program.label("lblObjects")->palette().color(QPalette::Window));
+    QCOMPARE(progress->palette().color(QPalette::Window),
+             program.label("lblObjects")->palette().color(QPalette::Window));
     QVERIFY(action(window, "mnuResize")->isEnabled());
 
     // The next size puts Cancel back in its place.
@@ -372,8 +376,9 @@ void ResizePanelTest::images_counted_in_a_folder_data() {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<int>("count");
     QTest::newRow("endings in any case") << QStringList({"A.JPG", "b.Tiff", "c.tif", "notes.txt"}) << 2;
-    QTest::newRow("all counted endings")
-        << QStringList({"a.jpg", "b.png", "c.gif", "d.bmp", "e.ico", "f.jpeg", "g.tiff"}) << 7;
+    QTest::newRow("all counted endings") << QStringList(
+                                                {"a.jpg", "b.png", "c.gif", "d.bmp", "e.ico", "f.jpeg", "g.tiff"})
+                                         << 7;
     QTest::newRow("ending alone or missing") << QStringList({".jpg", "jpg", "x.jpgx", "x.webp"}) << 1;
     QTest::newRow("nothing") << QStringList() << 0;
 }

@@ -54,9 +54,9 @@ private slots:
 };
 
 void SamplePreviewTest::window_fits_the_picture_data() {
-    QTest::addColumn<int>("width");           // picture, pixels
-    QTest::addColumn<double>("form_width");   // twips
-    QTest::addColumn<double>("picture_left"); // twips
+    QTest::addColumn<int>("width");            // picture, pixels
+    QTest::addColumn<double>("form_width");    // twips
+    QTest::addColumn<double>("picture_left");  // twips
     // Narrower than Close: the window is Close + 800 and the picture centred.
     QTest::newRow("50 pixels, 750 twips") << 50 << 1895.0 << (1895.0 - 750) / 2;
     // From Close's width up to 1225 twips: the same window, the picture at 40.
