@@ -41,6 +41,12 @@ Bitmap rescale_to_target(Bitmap source, ImageSize target, bool multi_step) {
         current = rescaled(current, step);
         if (!current) return nullptr;
     }
+    // A JPEG decoded reduced can already have the target's sides; a bilinear
+    // rescale to the same sides would only copy it.
+    if (FreeImage_GetWidth(current.get()) == static_cast<unsigned>(target.width) &&
+        FreeImage_GetHeight(current.get()) == static_cast<unsigned>(target.height)) {
+        return current;
+    }
     return rescaled(current, target);
 }
 

@@ -57,6 +57,13 @@ TEST(RescaleToTarget, EndsAtExactlyTheTarget) {
     }
 }
 
+TEST(RescaleToTarget, ABitmapAlreadyAtTheTargetIsKeptAsItIs) {
+    Bitmap source = testing::gradient_bitmap(64, 40, 24);
+    const FIBITMAP* const original = source.get();
+    const Bitmap result = rescale_to_target(std::move(source), {64, 40}, true);
+    EXPECT_EQ(result.get(), original);
+}
+
 TEST(RescaleToTarget, GivesNoBitmapForNoSourceOrAnEmptySide) {
     EXPECT_FALSE(rescale_to_target(nullptr, {10, 10}, false));
     EXPECT_FALSE(rescale_to_target(testing::gradient_bitmap(100, 1, 24), {40, 0}, false));
