@@ -6,6 +6,8 @@
 #include "engine/image_library.h"
 #include "engine/worker_protocol.h"
 
+#include <csignal>
+#include <initializer_list>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -49,12 +51,15 @@ void allow_processor_time_for_one_job() {
 }  // namespace
 
 int main() {
+    // A Ctrl-C or a hang-up reaches the whole process group: the program
+    // decides when to stop, and a worker ends when its input does.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_IGN);
     // The JPEG decoder's working buffers and the bitmaps are tens of
     // megabytes (a progressive photograph of 3840x2400 needs 55 MB of
     // coefficients). Mapped and unmapped for every image, each of their pages
-    // costs a fault and a clearing by the kernel, which took longer than the
-    // decoding itself. So nothing is mapped on its own: everything comes from
-    // the heap, whose free top is kept up to a limit for the next image.
+    // costs a fault and a clearing by the kernel, which cost about as much as
+    // the decoding itself. So nothing is mapped on its own: everything comes
+    // from the heap, whose free top is kept up to a limit for the next image.
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, kept_free_heap);
     limit_memory();
