@@ -107,7 +107,14 @@ LoadedImage load_image_for_resize(const std::string& path, std::int16_t format, 
 int jpeg_decode_scale(ImageSize image, ImageSize target) {
     for (const int scale : std::array{8, 4, 2}) {
         const ImageSize decoded = jpeg_decoded_size(image, scale);
-        if (decoded.width >= 2 * target.width && decoded.height >= 2 * target.height) return scale;
+        // At 1/8 the decoder keeps only each block's average, so the rescale
+        // that follows needs room to smooth over the blocks: half as large
+        // again as the target. 1/4 and 1/2 filter properly as they reduce.
+        const int least_ratio_times_2 = scale == 8 ? 3 : 2;
+        if (2 * decoded.width >= least_ratio_times_2 * target.width &&
+            2 * decoded.height >= least_ratio_times_2 * target.height) {
+            return scale;
+        }
     }
     return 1;
 }

@@ -142,8 +142,7 @@ void WorkerPool::wait_for_results() {
     for (std::size_t i = 0; i < waits.size(); ++i) {
         Worker& worker = *waiting[i];
         if (waits[i].revents != 0) {
-            std::optional<std::string> frame = read_frame(worker.from_worker, largest_result_frame);
-            finish(worker, frame ? decode_result(*frame) : std::nullopt);
+            finish(worker, read_result_frame(worker.from_worker));
         } else if (now - worker.started > job_time_limit) {
             finish(worker, std::nullopt);  // a hang: stop it and count the file as unreadable
         }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace scalora {
 namespace {
@@ -54,6 +56,47 @@ TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     EXPECT_FALSE(decode_result(bytes.substr(0, bytes.size() - 1)));
     EXPECT_FALSE(decode_result(bytes + "x"));
     EXPECT_FALSE(decode_job(encode_job(job).substr(3)));
+}
+
+// A result frame written with its encoded image in place reads back whole,
+// also when it is larger than a pipe holds at once, and one cut short is refused.
+TEST(WorkerProtocol, ResultFramesCrossAPipe) {
+    PreparedImage result;
+    result.status = JobStatus::ok;
+    result.image_size = {3840, 2400};
+    result.target_size = {1920, 1200};
+    result.encoded.resize(3 << 20);
+    for (std::size_t i = 0; i < result.encoded.size(); ++i) result.encoded[i] = static_cast<char>(i * 7 + i / 4096);
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::optional<PreparedImage> back;
+    std::thread reader([&] { back = read_result_frame(fds[0]); });
+    EXPECT_TRUE(write_result_frame(fds[1], result));
+    reader.join();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->status, result.status);
+    EXPECT_EQ(back->image_size, result.image_size);
+    EXPECT_EQ(back->target_size, result.target_size);
+    EXPECT_TRUE(back->encoded == result.encoded);
+
+    // The same bytes as a frame of encode_result, so either end may use either form.
+    std::string framed;
+    std::thread collector([&] { framed = read_frame(fds[0], largest_result_frame).value_or(""); });
+    EXPECT_TRUE(write_result_frame(fds[1], result));
+    collector.join();
+    EXPECT_TRUE(framed == encode_result(result));
+
+    const std::string frame = encode_result(result);
+    const std::uint64_t claimed = frame.size();
+    std::thread cut_writer([&] {
+        (void)!::write(fds[1], &claimed, sizeof claimed);
+        (void)!::write(fds[1], frame.data(), 100);
+        ::close(fds[1]);
+    });
+    EXPECT_FALSE(read_result_frame(fds[0]));
+    cut_writer.join();
+    ::close(fds[0]);
 }
 
 class WorkerPoolTest : public ::testing::Test {
