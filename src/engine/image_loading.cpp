@@ -81,6 +81,10 @@ std::optional<LoadedImage> load_rle_bmp(const std::string& path) {
 LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules) {
     quiet_image_library();
     if (!signature_agrees(path, format)) return {LoadStatus::unreadable, nullptr, {}};
+    // The own reader checks the sides itself, before it allocates.
+    if (format == format_code::bmp) {
+        if (std::optional<LoadedImage> rle = load_rle_bmp(path)) return std::move(*rle);
+    }
     int scale = 1;
     ImageSize declared;
     if (can_read_declared_size(format)) {
@@ -89,9 +93,6 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
         if (exceeds_largest_side(size->width, size->height)) return {LoadStatus::too_large, nullptr, {}};
         declared = *size;
         scale = decode_scale_for(declared, format, rules);
-    }
-    if (format == format_code::bmp) {
-        if (std::optional<LoadedImage> rle = load_rle_bmp(path)) return std::move(*rle);
     }
     if (!structure_is_sound(path, format)) return {LoadStatus::unreadable, nullptr, {}};
     if (scale > 1) {

@@ -71,9 +71,10 @@ void Settings::WriteProfileStrings(std::string_view section, const IniValues& va
 }
 
 std::string Settings::NextSizeNumber() const {
+    const SettingsSnapshot stored = snapshot();
     for (int slot = 1; slot <= size_slot_count; ++slot) {
         const std::string section = slot_section(slot);
-        if (GetProfileString(section, "Name").empty()) return section;
+        if (stored.GetProfileString(section, "Name").empty()) return section;
     }
     return "Size99";
 }
