@@ -147,10 +147,28 @@ TEST_F(WorkerPoolTest, TheWayAWorkerEndsNamesTheFault) {
 // decoding needs more is too large, and the next small one still resizes.
 // (The address sanitizer's shadow memory cannot live under such a limit.)
 TEST_F(WorkerPoolTest, APictureThatNeedsMoreMemoryThanTheWorkerHasIsTooLarge) {
-    write_gradient(folder / "big.png", 11000, 11000);
-    WorkerPool pool(script("limited", "ulimit -v 300000; exec '" + std::string(SCALORA_WORKER_PROGRAM) + "'"), 1);
-    EXPECT_EQ(pool.run(job_for(folder / "big.png", format_code::png, 50)).status, JobStatus::too_large);
-    EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::ok);
+    // The small picture's header made to say 11000 x 11000: the decoder asks
+    // for 363 MB before it finds that the data is short.
+    std::string png = testing::read_file(folder / "wide.png");
+    const auto put_be32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+    };
+    put_be32(16, 11000);
+    put_be32(20, 11000);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 12; i < 29; ++i) {
+        crc ^= static_cast<unsigned char>(png[i]);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put_be32(29, ~crc);
+    write_file(folder / "big.png", png);
+
+    // With room enough the same file is merely unreadable.
+    WorkerPool roomy(SCALORA_WORKER_PROGRAM, 1);
+    EXPECT_EQ(roomy.run(job_for(folder / "big.png", format_code::png, 50)).status, JobStatus::load_failed);
+    WorkerPool limited(script("limited", "ulimit -v 300000; exec '" + std::string(SCALORA_WORKER_PROGRAM) + "'"), 1);
+    EXPECT_EQ(limited.run(job_for(folder / "big.png", format_code::png, 50)).status, JobStatus::too_large);
+    EXPECT_EQ(limited.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::ok);
 }
 #endif
 
