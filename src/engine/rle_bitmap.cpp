@@ -123,13 +123,12 @@ RleImage read_rle_bmp(std::string_view file) {
     const std::uint32_t info_size = le32(file, info_start);
     const std::uint32_t compression = le32(file, info_start + 16);
 
-    const RleImage damaged{RleStatus::damaged, nullptr};
     const unsigned bits = le16(file, info_start + 14);
-    if ((compression == rle8 && bits != 8) || (compression == rle4 && bits != 4)) return damaged;
+    if ((compression == rle8 && bits != 8) || (compression == rle4 && bits != 4)) return {RleStatus::damaged, nullptr};
     const auto width = static_cast<std::int32_t>(le32(file, info_start + 4));
     const auto height = static_cast<std::int32_t>(le32(file, info_start + 8));
     // A compressed BMP is always stored bottom up; a negative height is not allowed.
-    if (width <= 0 || height <= 0) return damaged;
+    if (width <= 0 || height <= 0) return {RleStatus::damaged, nullptr};
     if (width > largest_side || height > largest_side ||
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > largest_pixel_count) {
         return {RleStatus::too_large, nullptr};
@@ -138,10 +137,10 @@ RleImage read_rle_bmp(std::string_view file) {
     // The palette follows the header and must end before the pixels start.
     const std::uint32_t used = le32(file, info_start + 32);
     const std::uint32_t colours = used == 0 ? (1u << bits) : used;
-    if (colours > (1u << bits)) return damaged;
+    if (colours > (1u << bits)) return {RleStatus::damaged, nullptr};
     const std::uint64_t palette_start = std::uint64_t{info_start} + info_size;
     const std::uint64_t pixels_start = le32(file, 10);
-    if (palette_start + 4ull * colours > pixels_start || pixels_start > file.size()) return damaged;
+    if (palette_start + 4ull * colours > pixels_start || pixels_start > file.size()) return {RleStatus::damaged, nullptr};
 
     Bitmap bitmap(FreeImage_Allocate(width, height, static_cast<int>(bits)));
     if (!bitmap) return {RleStatus::too_large, nullptr};
@@ -153,7 +152,7 @@ RleImage read_rle_bmp(std::string_view file) {
     for (std::uint32_t i = 0; i < colours; ++i) palette[i].rgbReserved = 0;
 
     RowWriter writer(bitmap.get(), bits);
-    if (!decode_runs(file.substr(pixels_start), bits, writer)) return damaged;
+    if (!decode_runs(file.substr(pixels_start), bits, writer)) return {RleStatus::damaged, nullptr};
     return {RleStatus::ok, std::move(bitmap)};
 }
 
