@@ -84,17 +84,15 @@ bool WorkerPool::start(Worker& worker) {
     return true;
 }
 
-int WorkerPool::stop(Worker& worker) {
-    if (worker.pid < 0) return 0;
+void WorkerPool::stop(Worker& worker) {
+    if (worker.pid < 0) return;
     close_fd(worker.to_worker);  // an idle worker ends when its input ends
     if (worker.busy) ::kill(worker.pid, SIGKILL);
     close_fd(worker.from_worker);
-    int status = 0;
-    while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     worker.pid = -1;
     worker.busy = false;
-    return status;
 }
 
 WorkerEnd WorkerPool::end_of_silent(Worker& worker) {
@@ -149,8 +147,7 @@ void WorkerPool::dispatch() {
 
 void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result, bool timed_out) {
     const int index = static_cast<int>(&worker - workers_.data());
-    // A worker that gave no result is stopped (it is still marked busy, so it
-    // is killed rather than waited for); how it ended names the file's fault.
+    // A worker that gave no result is stopped; how it ended names the file's fault.
     WorkerEnd end = WorkerEnd::crashed;
     if (!result && timed_out) {
         stop(worker);

@@ -55,8 +55,8 @@ private:
     };
 
     bool start(Worker& worker);
-    // Ends the worker and returns its wait status.
-    int stop(Worker& worker);
+    // Ends the worker; a busy one is killed rather than waited for.
+    void stop(Worker& worker);
     // Stops a worker that closed its output without an answer, and says why it ended.
     WorkerEnd end_of_silent(Worker& worker);
     void dispatch();

@@ -117,7 +117,9 @@ TEST(LoadSafeguards, AJpegIsRefusedOnlyForWarningsThatMeanMissingOrMadeUpData) {
         {"extraneous bytes, then a premature end (the second warning is not reported)",
          with_bytes_before(whole.substr(0, whole.size() * 2 / 3), scan_marker, std::string(2, '\0')),
          LoadStatus::unreadable},
-        {"bad Huffman code", overwritten(whole, middle_of_data, std::string(6, '\xA5')), LoadStatus::unreadable},
+        // 32 bits of ones (stuffed as FF 00): longer than any code of the tables.
+        {"bad Huffman code", overwritten(whole, middle_of_data, std::string("\xFF\0\xFF\0\xFF\0\xFF\0", 8)),
+         LoadStatus::unreadable},
         {"premature end of data segment (a marker inside the data)",
          overwritten(whole, middle_of_data, std::string("\xFF\xD3", 2)), LoadStatus::unreadable},
     };
