@@ -7,6 +7,8 @@
 #include "engine/worker_protocol.h"
 
 #include <cerrno>
+#include <csignal>
+#include <initializer_list>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -59,6 +61,9 @@ scalora::PreparedImage prepare_within_limits(const scalora::ImageJob& job) {
 }  // namespace
 
 int main() {
+    // A Ctrl-C or a hang-up reaches the whole process group: the program
+    // decides when to stop, and a worker ends when its input does.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_IGN);
     // The JPEG decoder's working buffers are tens of megabytes: served from
     // the heap and kept, instead of mapped and unmapped for every image, they
     // cost no page faults after the first image.
