@@ -66,10 +66,10 @@ PreparedImage prepare_image(const ImageJob& job, Decoding decoding) {
     try {
         return run_job(job, decoding);
     } catch (const std::bad_alloc&) {
-        // Only our own copies allocate through new here; running out while
-        // holding the image counts as not being able to resize it.
+        // Only our own copies allocate through new here; running out of the
+        // memory an image is given means it is too large to resize.
         PreparedImage failed;
-        failed.status = JobStatus::resize_failed;
+        failed.status = JobStatus::too_large;
         return failed;
     }
 }

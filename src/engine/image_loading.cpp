@@ -3,19 +3,18 @@
 #include "engine/file_structure.h"
 #include "engine/image_header.h"
 #include "engine/image_library.h"
+#include "engine/rle_bitmap.h"
+#include "profiles/file_io.h"
 #include "profiles/resize_profile.h"
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace scalora {
 
 namespace {
-
-// More pixels than this are refused even when each side fits: such an image
-// would need gigabytes before the first rescale.
-constexpr std::uint64_t largest_pixel_count = 268'435'456;
 
 bool exceeds_largest_side(unsigned width, unsigned height) {
     return width > static_cast<unsigned>(largest_side) || height > static_cast<unsigned>(largest_side) ||
@@ -58,10 +57,43 @@ int decode_scale_for(ImageSize declared, std::int16_t format, const SizingRules*
     return jpeg_decode_scale(declared, target.size);
 }
 
+// After a harmless warning the JPEG decoder says nothing more, so a file cut
+// short behind it is caught by following its markers to the end.
+bool hides_damage(const LibraryMessageWatch& messages, const std::string& path) {
+    return messages.heard_harmless() && !jpeg_reaches_end(path);
+}
+
+// A BMP with RLE pixels is decoded by the program's own reader; nothing
+// when the file is some other BMP.
+std::optional<LoadedImage> load_rle_bmp(const std::string& path) {
+    std::string start(34, '\0');
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(start.data(), static_cast<std::streamsize>(start.size())) || !is_rle_bmp(start)) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> content = read_text_file(path);
+    if (!content) return LoadedImage{LoadStatus::unreadable, nullptr, {}};
+    RleImage image = read_rle_bmp(*content);
+    switch (image.status) {
+        case RleStatus::ok: {
+            const ImageSize size = bitmap_size(image.bitmap.get());
+            return LoadedImage{LoadStatus::ok, std::move(image.bitmap), size};
+        }
+        case RleStatus::too_large: return LoadedImage{LoadStatus::too_large, nullptr, {}};
+        case RleStatus::damaged:
+        case RleStatus::not_rle: break;
+    }
+    return LoadedImage{LoadStatus::unreadable, nullptr, {}};
+}
+
 LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules) {
     quiet_image_library();
     if (!is_regular_file(path)) return {LoadStatus::unreadable, nullptr, {}};
     if (!signature_agrees(path, format)) return {LoadStatus::unreadable, nullptr, {}};
+    // The own reader checks the sides itself, before it allocates.
+    if (format == format_code::bmp) {
+        if (std::optional<LoadedImage> rle = load_rle_bmp(path)) return std::move(*rle);
+    }
     int scale = 1;
     ImageSize declared;
     if (can_read_declared_size(format)) {
@@ -75,7 +107,7 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     if (scale > 1) {
         const LibraryMessageWatch messages;
         Bitmap reduced(FreeImage_Load(library_format(format), path.c_str(), jpeg_scale_flags(declared, scale)));
-        if (reduced && FreeImage_HasPixels(reduced.get()) && !messages.heard_any() &&
+        if (reduced && FreeImage_HasPixels(reduced.get()) && !messages.heard_any() && !hides_damage(messages, path) &&
             bitmap_size(reduced.get()) == jpeg_decoded_size(declared, scale)) {
             return {LoadStatus::ok, std::move(reduced), declared};
         }
@@ -85,7 +117,7 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     const LibraryMessageWatch messages;
     Bitmap bitmap(FreeImage_Load(library_format(format), path.c_str(), 0));
     // A bitmap the library complained about while decoding is not trusted.
-    if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any()) {
+    if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any() || hides_damage(messages, path)) {
         return {LoadStatus::unreadable, nullptr, {}};
     }
     // A header may not tell the whole truth; the decoded sides decide.

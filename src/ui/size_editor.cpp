@@ -506,9 +506,7 @@ void SizeEditor::ok() {
     }
 
     window_.state().use_same_folder = checked.txtSpecific.empty() && checked.txtSubFolder.empty();
-    for (const auto& [key, value] : profile_values(checked, replace)) {
-        core.settings.WriteProfileString(section, key, value);
-    }
+    core.settings.WriteProfileStrings(section, profile_values(checked, replace));
 
     if (mode_ == EditorMode::resize) {
         accept();  // for_resize stays set: the window goes on with the saved size

@@ -6,6 +6,7 @@
 #include "engine/image_library.h"
 #include "engine/worker_protocol.h"
 
+#include <cerrno>
 #include <csignal>
 #include <initializer_list>
 #include <malloc.h>
@@ -48,6 +49,18 @@ void allow_processor_time_for_one_job() {
     ::setrlimit(RLIMIT_CPU, &limit);
 }
 
+// The image library gives up quietly when an allocation fails, as if the
+// file were bad; the C library's errno tells the two apart. An image that
+// does not fit in the memory a worker has is too large to resize.
+scalora::PreparedImage prepare_within_limits(const scalora::ImageJob& job) {
+    errno = 0;
+    scalora::PreparedImage result = scalora::prepare_image(job);
+    const bool failed = result.status == scalora::JobStatus::load_failed ||
+                        result.status == scalora::JobStatus::resize_failed;
+    if (failed && errno == ENOMEM) result.status = scalora::JobStatus::too_large;
+    return result;
+}
+
 }  // namespace
 
 int main() {
@@ -68,7 +81,7 @@ int main() {
         const auto job = scalora::decode_job(*frame);
         if (!job) return 1;
         allow_processor_time_for_one_job();
-        if (!scalora::write_result_frame(STDOUT_FILENO, scalora::prepare_image(*job))) return 1;
+        if (!scalora::write_result_frame(STDOUT_FILENO, prepare_within_limits(*job))) return 1;
     }
     return 0;
 }

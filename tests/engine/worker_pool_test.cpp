@@ -159,9 +159,63 @@ TEST_F(WorkerPoolTest, AHangingWorkerIsStoppedAfterTheTimeLimit) {
     WorkerPool pool(script("hanging", "exec sleep 600"), 1);
     pool.job_time_limit = std::chrono::seconds(1);
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::load_failed);
+    // Out of time is out of what the image may cost.
+    EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::too_large);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
 }
+
+// How a worker ends names the fault: its limits on memory and processor
+// time mean an image too large to resize, anything else a file that could
+// not be read.
+TEST_F(WorkerPoolTest, TheWayAWorkerEndsNamesTheFault) {
+    struct Case {
+        const char* signal;
+        JobStatus expected;
+    };
+    const Case cases[] = {
+        {"XCPU", JobStatus::too_large},    // its processor time ran out
+        {"KILL", JobStatus::too_large},    // the system ran out of memory
+        {"SEGV", JobStatus::load_failed},  // a crash in the library
+        {"ABRT", JobStatus::load_failed},  // the C library found its heap damaged
+        {"BUS", JobStatus::load_failed},
+    };
+    for (const Case& c : cases) {
+        WorkerPool pool(script(std::string("ends-") + c.signal, std::string("head -c 8 >/dev/null; kill -") +
+                                                                     c.signal + " $$"),
+                        1);
+        EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, c.expected) << c.signal;
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The real worker under a small limit on its address space: a picture whose
+// decoding needs more is too large, and the next small one still resizes.
+// (The address sanitizer's shadow memory cannot live under such a limit.)
+TEST_F(WorkerPoolTest, APictureThatNeedsMoreMemoryThanTheWorkerHasIsTooLarge) {
+    // The small picture's header made to say 11000 x 11000: the decoder asks
+    // for 363 MB before it finds that the data is short.
+    std::string png = testing::read_file(folder / "wide.png");
+    const auto put_be32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+    };
+    put_be32(16, 11000);
+    put_be32(20, 11000);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 12; i < 29; ++i) {
+        crc ^= static_cast<unsigned char>(png[i]);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put_be32(29, ~crc);
+    write_file(folder / "big.png", png);
+
+    // With room enough the same file is merely unreadable.
+    WorkerPool roomy(SCALORA_WORKER_PROGRAM, 1);
+    EXPECT_EQ(roomy.run(job_for(folder / "big.png", format_code::png, 50)).status, JobStatus::load_failed);
+    WorkerPool limited(script("limited", "ulimit -v 300000; exec '" + std::string(SCALORA_WORKER_PROGRAM) + "'"), 1);
+    EXPECT_EQ(limited.run(job_for(folder / "big.png", format_code::png, 50)).status, JobStatus::too_large);
+    EXPECT_EQ(limited.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::ok);
+}
+#endif
 
 TEST_F(WorkerPoolTest, WithoutAWorkerProgramJobsRunHere) {
     WorkerPool pool(folder / "no-such-worker", 2);
