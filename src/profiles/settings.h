@@ -29,8 +29,8 @@ public:
     // The leading-number value of the value's text as a 16-bit integer.
     std::int16_t GetProfileValue(std::string_view section, std::string_view key) const;
     // Creates or replaces one value; a write that cannot be made changes
-    // nothing and is not reported.
-    void WriteProfileString(std::string_view section, std::string_view key, std::string_view value) const;
+    // nothing and gives false.
+    bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value) const;
     // The first slot whose name is empty, or "Size99" when all ten are named.
     std::string NextSizeNumber() const;
     // The first slot, other than `edit_number`, whose command-line option

@@ -5,12 +5,15 @@
 #include "profiles/profile_loading.h"
 
 #include <QFrame>
+#include <QList>
+#include <QStringList>
 
 #include <string>
 #include <vector>
 
 class QLabel;
 class QPushButton;
+class QUrl;
 
 namespace scalora {
 
@@ -47,6 +50,15 @@ public:
     // The folder in which the file dialog opens.
     std::string GetBrowseFolder() const;
 
+    // Whether dropped files or a folder would be taken now.
+    bool takes_drops() const;
+    // Dropped files are taken as if chosen with Images, one dropped folder as
+    // if chosen with Folder; the panel is then ready for Ok.
+    void drop(const QList<QUrl>& dropped);
+
+    // Click of Cancel: closes the panel, and stops a run after its current file.
+    void cancel();
+
     // A run is under way (Ok was clicked and has not finished).
     bool is_running() const { return running_; }
     const ResizeSelection& selection() const { return selection_; }
@@ -64,8 +76,9 @@ private:
     void choose_images();
     int choose_folder(std::string& folder);
     void set_ready();
+    void use_images(const QStringList& chosen);
+    void use_folder(const std::string& folder, int count);
     void run();
-    void cancel();
     void set_objects_caption(const std::string& caption);
     void set_progress_background(const QColor& colour);
 
@@ -77,6 +90,7 @@ private:
     QLabel* lblSized;
     QLabel* lblLocation;
     QLabel* lblObjects;
+    QLabel* lblDrop;
     QLabel* lblResize;
     QLabel* lblCount;
     QPushButton* cmdImage;

@@ -49,6 +49,10 @@ void run_sample_preview(Core& core, const std::filesystem::path& data_folder, co
     const std::filesystem::path working_file = sample_working_file(data_folder);
     core.output_folder = working_file.parent_path().string();
     if (!core.make_folder(core.output_folder)) return;
+    // The picture of an earlier preview goes first, so that a preview that
+    // fails never shows it as if it were this one's.
+    std::error_code ignored;
+    std::filesystem::remove(working_file, ignored);
 
     if (!rules) {
         show_image_error(parent, ImageError::other, name);
@@ -72,11 +76,11 @@ void run_sample_preview(Core& core, const std::filesystem::path& data_folder, co
         }
     } else if (const auto problem = size_problem_of(prepared.status)) {
         core.show_message(size_problem_message(*problem, core.current_image));
+        return;
     } else {
         show_image_error(parent, ImageError::other, name);
         return;
     }
-    // Also when no size could be computed: an earlier sample is shown then.
     DisplaySample(parent, working_file.string());
 }
 

@@ -7,6 +7,7 @@
 #include "ui/product_info.h"
 #include "ui/sizes_dialog.h"
 #include "ui/twips.h"
+#include "ui/ui_texts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include <initializer_list>
 
@@ -167,10 +169,10 @@ void SizeEditor::build_form() {
     txtSuffix = make_box(frmName, "txtSuffix", 900, 2610, 2550);
 
     constexpr double buttons_left = (own_width - 4 * button_width - 3 * 360) / 2;
-    cmdOK = make_button(frmBottom, "cmdOK", "Ok", buttons_left, buttons_top);
-    cmdSample = make_button(frmBottom, "cmdSample", "Sample", buttons_left + (button_width + 360), buttons_top);
-    cmdHelp = make_button(frmBottom, "cmdHelp", "Help", buttons_left + 2 * (button_width + 360), buttons_top);
-    cmdCancel = make_button(frmBottom, "cmdCancel", "Cancel", buttons_left + 3 * (button_width + 360), buttons_top);
+    cmdOK = make_button(frmBottom, "cmdOK", "&Ok", buttons_left, buttons_top);
+    cmdSample = make_button(frmBottom, "cmdSample", "&Sample", buttons_left + (button_width + 360), buttons_top);
+    cmdHelp = make_button(frmBottom, "cmdHelp", "&Help", buttons_left + 2 * (button_width + 360), buttons_top);
+    cmdCancel = make_button(frmBottom, "cmdCancel", "&Cancel", buttons_left + 3 * (button_width + 360), buttons_top);
     cmdOK->setDefault(true);
 
     // The design state: fixed size 500 x 300, same folder.
@@ -212,6 +214,7 @@ void SizeEditor::build_form() {
     connect(cmdOK, &QPushButton::clicked, this, [this] { ok(); });
     connect(cmdSample, &QPushButton::clicked, this, [this] { sample(); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { help(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] { help(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cancel(); });
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { browse(); });
 }
@@ -481,10 +484,20 @@ void SizeEditor::ok() {
         }
     }
 
-    core.use_same_folder = checked.txtSpecific.empty() && checked.txtSubFolder.empty();
+    bool saved = true;
     for (const auto& [key, value] : profile_values(checked, replace)) {
-        core.settings.WriteProfileString(section, key, value);
+        if (!core.settings.WriteProfileString(section, key, value)) {
+            saved = false;
+            break;
+        }
     }
+    if (!saved) {
+        // The editor stays open with what was typed: the list, the menu bar
+        // and the one-off size go on as they were.
+        show_plain_box(this, texts::settings_not_saved(core.settings.file().string()));
+        return;
+    }
+    core.use_same_folder = checked.txtSpecific.empty() && checked.txtSubFolder.empty();
 
     if (mode_ == EditorMode::resize) {
         accept();  // for_resize stays set: the window goes on with the saved size
