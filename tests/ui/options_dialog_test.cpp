@@ -10,7 +10,6 @@
 #include "ui/help_viewer.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -36,13 +35,6 @@ void press_later(QWidget* dialog, const char* button) {
 
 }  // namespace
 
-class OpenedPages : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& address) { opened << address; }
-};
 
 class OptionsDialogTest : public QObject {
     Q_OBJECT
