@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace scalora {
 
 namespace {
@@ -142,7 +144,10 @@ AboutDialog::AboutDialog(MainWindow& window) : QDialog(&window), window_(window)
     // Never below the designed size; larger when the texts need it.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     setMinimumSize(twips_to_pixels(form_width - form_frame_width), twips_to_pixels(form_height - form_frame_height));
-    adjustSize();
+    // The designed width unless a line that cannot wrap needs more; then as
+    // high as the wrapped description needs at that width.
+    const int width = std::max(minimumWidth(), layout->minimumSize().width());
+    resize(width, std::max(minimumHeight(), layout->totalHeightForWidth(width)));
 }
 
 void AboutDialog::place_lines() {

@@ -39,7 +39,7 @@ HelpViewer::HelpViewer(QWidget* parent, std::function<void(const QUrl&)> open_ou
     connect(browser_, &QTextBrowser::anchorClicked, this, &HelpViewer::follow);
     connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
         const QString title = browser_->documentTitle();
-        setWindowTitle(title.isEmpty() ? QStringLiteral("Scalora Help") : title);
+        setWindowTitle(title.isEmpty() ? QStringLiteral("Scalora Help") : title + QStringLiteral(" - Scalora Help"));
     });
 
     cmdBack = new QPushButton("&Back", this);

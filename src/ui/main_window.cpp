@@ -115,11 +115,11 @@ void MainWindow::build_menus() {
 
     mnuFile = bar->addMenu(file_caption);
     mnuFile->setObjectName("mnuFile");
-    mnuCustom = mnuFile->addAction("Custom sizes");
+    mnuCustom = mnuFile->addAction("&Custom sizes");
     mnuCustom->setObjectName("mnuCustom");
-    mnuOptions = mnuFile->addAction("Options");
+    mnuOptions = mnuFile->addAction("&Options");
     mnuOptions->setObjectName("mnuOptions");
-    mnuQuit = mnuFile->addAction("Quit");
+    mnuQuit = mnuFile->addAction("&Quit");
     mnuQuit->setObjectName("mnuQuit");
     mnuQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     mnuQuit->setShortcutContext(Qt::WindowShortcut);

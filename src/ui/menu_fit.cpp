@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QStyle>
-#include <QStyleOptionMenuItem>
+#include <QStyleOption>
 
 #include <algorithm>
 
@@ -79,6 +79,10 @@ bool fit_entry_captions(const QMenuBar& bar, const std::vector<NamedEntry>& entr
     }
     const BarRoom room = bar_room(bar);
     const int room_for_names = bar_width - other_entries_width(bar, shown, room);
+    if (qEnvironmentVariableIsSet("SCALORA_DEBUG_MENU")) {
+        qWarning("fit: bar %d other %d room %d shown %d spacing %d edges %d", bar_width, other_entries_width(bar, shown, room), room_for_names, int(shown.size()), room.spacing, room.edges);
+        for (const NamedEntry& n : shown) qWarning("  %s %d", qPrintable(n.name), entry_width(bar, n.name));
+    }
 
     // Every name at most `limit` pixels of text: the width that takes.
     const auto width_with_limit = [&](int limit) {

@@ -100,9 +100,11 @@ std::optional<ImageError> SampleWindow::load(const std::string& file_name) {
     const QSize wanted(twips_to_pixels(form_width - frame_width), twips_to_pixels(form_height - frame_height));
     const QSize room = available_room();
     const QSize own(std::min(wanted.width(), room.width()), std::min(wanted.height(), room.height()));
-    // Close keeps its distance from the bottom edge, also in a bounded window.
+    // Close stands where the rules put it; a bounded window keeps it centred
+    // and as far from the bottom edge.
+    const int close_x = twips_to_pixels((form_width - button_width) / 2) - (wanted.width() - own.width()) / 2;
     const int close_y = own.height() - (wanted.height() - twips_to_pixels(close_top));
-    cmdClose->move((own.width() - cmdClose->width()) / 2, close_y);
+    cmdClose->move(close_x, close_y);
 
     QWidget* sheet = picture_area->widget();
     sheet->resize(std::max(wanted.width(), imgSample->geometry().right() + 1),

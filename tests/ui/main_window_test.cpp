@@ -12,6 +12,7 @@
 #include "ui/welcome_frame.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -73,6 +74,7 @@ private slots:
     void menu_commands_open_their_dialogs();
     void help_pages_open_in_the_help_viewer();
     void links_and_styles_of_the_help_pages();
+    void the_shipped_help_pages_read_well_in_the_viewer();
     void a_missing_help_page_is_named();
     void web_pages_go_to_the_desktop();
     void addresses_the_desktop_cannot_open_are_named();
@@ -339,11 +341,11 @@ HelpViewer* help_viewer(MainWindow& window) { return window.findChild<HelpViewer
 void write_help_pages(const fs::path& program_folder) {
     write_help_page(program_folder, "help.css", "h1 { color: #123456; }\n");
     write_help_page(program_folder, "start01.htm",
-                    "<html><head><title>Getting started</title><link rel=\"stylesheet\" href=\"help.css\"></head>"
+                    "<html><head><title>Getting started</title><link rel=\"stylesheet\" type=\"text/css\" href=\"help.css\"></head>"
                     "<body><h1>Start here</h1><p><a href=\"topics.htm#menu\">All topics</a></p>"
                     "<p><a href=\"https://example.org/more\">More on the web</a></p></body></html>");
     write_help_page(program_folder, "topics.htm",
-                    "<html><head><title>Help topics</title><link rel=\"stylesheet\" href=\"help.css\"></head>"
+                    "<html><head><title>Help topics</title><link rel=\"stylesheet\" type=\"text/css\" href=\"help.css\"></head>"
                     "<body><h1>Topics</h1><h2 id=\"menu\">The menu bar</h2></body></html>");
 }
 
@@ -360,7 +362,9 @@ void click_link(HelpViewer& viewer, const QString& text) {
 
 QColor heading_colour(QTextBrowser* browser) {
     for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
-        if (block.blockFormat().headingLevel() == 1) return block.charFormat().foreground().color();
+        if (block.blockFormat().headingLevel() == 1 && !block.begin().atEnd()) {
+            return block.begin().fragment().charFormat().foreground().color();
+        }
     }
     return {};
 }
@@ -382,7 +386,7 @@ void MainWindowTest::help_pages_open_in_the_help_viewer() {
     QVERIFY(viewer != nullptr);
     QVERIFY(viewer->isVisible());
     QCOMPARE(viewer->browser()->source(), QUrl::fromLocalFile(folder + "/help/start01.htm"));
-    QCOMPARE(viewer->windowTitle(), QString("Getting started"));
+    QCOMPARE(viewer->windowTitle(), QString("Getting started - Scalora Help"));
 
     // Topics shows in the same viewer.
     action(*program.window, "mnuTopics")->trigger();
@@ -412,7 +416,9 @@ void MainWindowTest::links_and_styles_of_the_help_pages() {
 
     // A link to another page, to a part of it, is followed in the viewer.
     click_link(*viewer, "All topics");
-    QTRY_COMPARE(viewer->browser()->source(), QUrl::fromLocalFile(folder + "/help/topics.htm#menu"));
+    QUrl menu_part = QUrl::fromLocalFile(folder + "/help/topics.htm");
+    menu_part.setFragment("menu");
+    QTRY_COMPARE(viewer->browser()->source(), menu_part);
     QCOMPARE(heading_colour(viewer->browser()), QColor("#123456"));
     QVERIFY(viewer->findChild<QPushButton*>("cmdBack")->isEnabled());
     viewer->findChild<QPushButton*>("cmdBack")->click();
@@ -429,6 +435,35 @@ void MainWindowTest::links_and_styles_of_the_help_pages() {
     QPointer<HelpViewer> watched = viewer;
     QTest::keyClick(viewer, Qt::Key_Escape);
     QTRY_VERIFY(watched.isNull() || !watched->isVisible());
+}
+
+void MainWindowTest::the_shipped_help_pages_read_well_in_the_viewer() {
+    WindowProgram program;
+    fs::copy(SCALORA_HELP_FOLDER, program.program_folder / "help", fs::copy_options::recursive);
+    const QString folder = QString::fromStdString((program.program_folder / "help").string());
+    int pages = 0;
+    for (const auto& item : fs::directory_iterator(program.program_folder / "help")) {
+        if (item.path().extension() != ".htm") continue;
+        ++pages;
+        program.window->GotoWebsite(program.window.get(), item.path().string());
+        HelpViewer* viewer = help_viewer(*program.window);
+        QVERIFY(viewer != nullptr);
+        QTextBrowser* browser = viewer->browser();
+        const QString page = item.path().filename().c_str();
+        QVERIFY2(!browser->documentTitle().isEmpty(), qPrintable(page));
+        // The shared style sheet is read: headings take its colour.
+        QVERIFY2(heading_colour(browser) == QColor("#404040"), qPrintable(page));
+        // Every link to another help page leads to a page that is there.
+        for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto part = block.begin(); !part.atEnd(); ++part) {
+                const QString href = part.fragment().charFormat().anchorHref();
+                if (href.isEmpty() || href.startsWith('#') || href.contains("://")) continue;
+                const QString target = QUrl(href).path();
+                QVERIFY2(QFileInfo(folder + "/" + target).isFile(), qPrintable(page + " links to " + href));
+            }
+        }
+    }
+    QVERIFY(pages >= 5);
 }
 
 void MainWindowTest::a_missing_help_page_is_named() {
@@ -507,6 +542,7 @@ void MainWindowTest::keys_reach_the_commands() {
 
     // With the panel up, Alt+F is Folder (File is greyed and gives up its key).
     size_entries(window)[0]->trigger();
+    QTest::qWait(20);  // the menu bar takes its new captions when it is next laid out
     ModalAnswers answers;
     answers.then(cancel_dialog());
     QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);

@@ -8,6 +8,7 @@
 #include "ui/menu_fit.h"
 #include "ui/twips.h"
 
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolButton>

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -254,7 +255,7 @@ void OptionsDialogTest::restore_asks_first() {
         auto* box = qobject_cast<QMessageBox*>(dialog);
         QVERIFY(box != nullptr);
         for (QAbstractButton* button : box->buttons()) buttons << shown_caption(button->text());
-        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        QVERIFY(box->defaultButton() == box->button(QMessageBox::No));
         QWidget* options = dialog->parentWidget();
         if (answer == "Enter") {
             QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
@@ -297,7 +298,7 @@ void OptionsDialogTest::help_opens_its_page() {
     action(*program.window, "mnuOptions")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
     QCOMPARE(shown, QUrl::fromLocalFile(QString::fromStdString((program.program_folder / "help/options01.htm").string())));
-    QCOMPARE(title, QString("Options help"));
+    QCOMPARE(title, QString("Options help - Scalora Help"));
 }
 
 QTEST_MAIN(OptionsDialogTest)
