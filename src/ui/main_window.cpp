@@ -240,6 +240,9 @@ void MainWindow::enable_menus(bool enabled) {
 void MainWindow::enable_file_menu(bool enabled) {
     mnuFile->menuAction()->setEnabled(enabled);
     mnuFile->setTitle(enabled ? file_caption : file_caption_disabled);
+    // The bar takes the keys of its captions when it lays itself out; have
+    // it do so now, so that Alt+F goes to the right place at once.
+    menuBar()->actionGeometry(mnuFile->menuAction());
 }
 
 void MainWindow::get_size(std::string_view section, bool for_custom) {

@@ -1,11 +1,13 @@
 #include "ui/menu_fit.h"
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QMenuBar>
 #include <QStyle>
 #include <QStyleOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace scalora {
 
@@ -79,10 +81,6 @@ bool fit_entry_captions(const QMenuBar& bar, const std::vector<NamedEntry>& entr
     }
     const BarRoom room = bar_room(bar);
     const int room_for_names = bar_width - other_entries_width(bar, shown, room);
-    if (qEnvironmentVariableIsSet("SCALORA_DEBUG_MENU")) {
-        qWarning("fit: bar %d other %d room %d shown %d spacing %d edges %d", bar_width, other_entries_width(bar, shown, room), room_for_names, int(shown.size()), room.spacing, room.edges);
-        for (const NamedEntry& n : shown) qWarning("  %s %d", qPrintable(n.name), entry_width(bar, n.name));
-    }
 
     // Every name at most `limit` pixels of text: the width that takes.
     const auto width_with_limit = [&](int limit) {
@@ -92,9 +90,11 @@ bool fit_entry_captions(const QMenuBar& bar, const std::vector<NamedEntry>& entr
         }
         return width;
     };
+    // The widest name, rounded up: the shortening measures in fractions of a pixel.
     int longest = 0;
+    const QFontMetricsF metrics(bar.font());
     for (const NamedEntry& named : shown) {
-        longest = std::max(longest, bar.fontMetrics().horizontalAdvance(named.name));
+        longest = std::max(longest, static_cast<int>(std::ceil(metrics.horizontalAdvance(named.name))) + 1);
     }
 
     bool cut_any = false;

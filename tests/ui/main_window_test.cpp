@@ -542,7 +542,6 @@ void MainWindowTest::keys_reach_the_commands() {
 
     // With the panel up, Alt+F is Folder (File is greyed and gives up its key).
     size_entries(window)[0]->trigger();
-    QTest::qWait(20);  // the menu bar takes its new captions when it is next laid out
     ModalAnswers answers;
     answers.then(cancel_dialog());
     QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);

@@ -158,14 +158,12 @@ void OptionsDialogTest::restore_writes_the_default_file() {
     QString after_restore;
     QStringList menu_after_restore;
     ModalAnswers answers;
-    answers.then([&](QWidget* options) {
-        before_restore = label_text(options);
-        options->findChild<QAbstractButton*>("cmdDefaults")->click();  // the question is answered Yes
-        after_restore = label_text(options);
-        menu_after_restore = visible_menu_captions(*program.window);
-        press_later(options, leave_with.toUtf8().constData());
-    });
-    answers.then(answer_box("Yes"));
+    answers.then(act_then_click([&](QWidget* options) { before_restore = label_text(options); }, "cmdDefaults"))
+        .then(answer_box("Yes", [&](QWidget* options) {
+            after_restore = label_text(options);
+            menu_after_restore = visible_menu_captions(*program.window);
+            press_later(options, leave_with.toUtf8().constData());
+        }));
     action(*program.window, "mnuOptions")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
     QCOMPARE(before_restore, QString("/elsewhere/picture.jpg"));
