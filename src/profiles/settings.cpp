@@ -60,14 +60,14 @@ std::int16_t Settings::GetProfileValue(std::string_view section, std::string_vie
     return leading_int16(GetProfileString(section, key));
 }
 
-void Settings::WriteProfileString(std::string_view section, std::string_view key, std::string_view value) const {
-    if (file_.empty()) return;
-    write_ini_value(file_, section, key, value);
+bool Settings::WriteProfileString(std::string_view section, std::string_view key, std::string_view value) const {
+    if (file_.empty()) return false;
+    return write_ini_value(file_, section, key, value);
 }
 
-void Settings::WriteProfileStrings(std::string_view section, const IniValues& values) const {
-    if (file_.empty()) return;
-    write_ini_values(file_, section, values);
+bool Settings::WriteProfileStrings(std::string_view section, const IniValues& values) const {
+    if (file_.empty()) return false;
+    return write_ini_values(file_, section, values);
 }
 
 std::string Settings::NextSizeNumber() const {

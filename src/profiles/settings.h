@@ -50,11 +50,11 @@ public:
     // The leading-number value of the value's text as a 16-bit integer.
     std::int16_t GetProfileValue(std::string_view section, std::string_view key) const;
     // Creates or replaces one value; a write that cannot be made changes
-    // nothing and is not reported.
-    void WriteProfileString(std::string_view section, std::string_view key, std::string_view value) const;
+    // nothing and gives false.
+    bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value) const;
     // Creates or replaces several values of one section in one replacement
-    // of the file; a write that cannot be made changes nothing.
-    void WriteProfileStrings(std::string_view section, const IniValues& values) const;
+    // of the file; a write that cannot be made changes nothing and gives false.
+    bool WriteProfileStrings(std::string_view section, const IniValues& values) const;
     // The file's content now, for several reads that must agree.
     SettingsSnapshot snapshot() const;
     // The first slot whose name is empty, or "Size99" when all ten are named.
