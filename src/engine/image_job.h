@@ -5,6 +5,7 @@
 // data crosses it, the step can run anywhere, also in another process.
 #pragma once
 
+#include "engine/photo_options.h"
 #include "engine/target_size.h"
 #include "profiles/resize_profile.h"
 
@@ -21,6 +22,7 @@ struct ImageJob {
     std::string extension;       // the profile's format word; "ico" and "gif" ask for their conversions
     std::int16_t output_format = format_code::none;  // the format code to save in
     int save_flags = 0;          // the library's save flags
+    PhotoOptions photo;          // quality, enlarging and metadata of the size
 };
 
 enum class JobStatus {
@@ -35,7 +37,8 @@ enum class JobStatus {
 
 struct PreparedImage {
     JobStatus status = JobStatus::load_failed;
-    ImageSize image_size;   // the input's full size, also when it was decoded reduced; 0x0 when not read
+    ImageSize image_size;   // the input's full size as seen (turned by its orientation), also when it
+                            // was decoded reduced; 0x0 when not read
     ImageSize target_size;  // set once computed
     std::string encoded;    // the output file's content, when status is ok
 };
@@ -48,8 +51,9 @@ enum class Decoding {
     full,
 };
 
-// Load, target size (from the input's full size), step-down and final
-// rescale, output conversion, encoding.
+// Load, turning by the Exif orientation, target size (from the input's full
+// size as seen), step-down and final rescale, output conversion, colours
+// (profile kept or converted to sRGB), metadata as the options say, encoding.
 PreparedImage prepare_image(const ImageJob& job, Decoding decoding = Decoding::reduced_when_possible);
 
 }  // namespace scalora

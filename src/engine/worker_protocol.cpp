@@ -87,19 +87,25 @@ std::string encode_job(const ImageJob& job) {
     out.text(job.extension);
     out.number(job.output_format);
     out.number(job.save_flags);
+    out.number(job.photo.jpeg_quality);
+    out.number(job.photo.enlarge ? 1 : 0);
+    out.number(static_cast<std::int64_t>(job.photo.metadata));
     return out.take();
 }
 
 std::optional<ImageJob> decode_job(std::string_view bytes) {
     Reader in(bytes);
     ImageJob job;
-    std::int64_t multi_step = 0;
+    std::int64_t multi_step = 0, enlarge = 0, metadata = 0;
     const bool whole = in.text(job.load_path) && in.number_as(job.input_format) && in.number_as(job.sizing.Width) &&
                        in.number_as(job.sizing.Height) && in.number_as(job.sizing.MaxSize) &&
                        in.number_as(job.sizing.percentage) && in.number(multi_step) && in.text(job.extension) &&
-                       in.number_as(job.output_format) && in.number_as(job.save_flags) && in.done();
-    if (!whole) return std::nullopt;
+                       in.number_as(job.output_format) && in.number_as(job.save_flags) && in.number_as(job.photo.jpeg_quality) &&
+                       in.number(enlarge) && in.number(metadata) && in.done();
+    if (!whole || metadata < 0 || metadata > static_cast<std::int64_t>(MetadataMode::none)) return std::nullopt;
     job.multi_step = multi_step != 0;
+    job.photo.enlarge = enlarge != 0;
+    job.photo.metadata = static_cast<MetadataMode>(metadata);
     return job;
 }
 
