@@ -41,10 +41,15 @@ Profile srgb_grey_profile() {
     return Profile(cmsCreateGrayProfile(cmsD50_xyY(), curve.get()));
 }
 
+// Relative colorimetric: colours inside sRGB stay exactly as they are, those
+// beyond it go to its edge. The same intent as ImageMagick's and the usual
+// one for showing a print file on a screen; for the matrix profiles of
+// cameras and phones every intent gives the same colours.
 Transform make_transform(const Profile& from, cmsUInt32Number from_type, const Profile& to, cmsUInt32Number to_type,
                          cmsUInt32Number flags = 0) {
     if (!from || !to) return nullptr;
-    return Transform(cmsCreateTransform(from.get(), from_type, to.get(), to_type, INTENT_PERCEPTUAL, flags));
+    return Transform(
+        cmsCreateTransform(from.get(), from_type, to.get(), to_type, INTENT_RELATIVE_COLORIMETRIC, flags));
 }
 
 bool is_grey(FIBITMAP* bitmap) {

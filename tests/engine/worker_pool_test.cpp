@@ -33,9 +33,13 @@ TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     job.multi_step = true;
     job.extension = "Same Format";
     job.save_flags = 128;
+    job.photo = {55, false, MetadataMode::no_location};
     const auto decoded = decode_job(encode_job(job));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(encode_job(*decoded), encode_job(job));
+    EXPECT_EQ(decoded->photo.jpeg_quality, 55);
+    EXPECT_FALSE(decoded->photo.enlarge);
+    EXPECT_EQ(decoded->photo.metadata, MetadataMode::no_location);
 
     PreparedImage result;
     result.status = JobStatus::encode_failed;
