@@ -53,6 +53,11 @@ public:
         set(offset + (little_ ? 1 : 0), static_cast<char>(value >> 8));
     }
 
+    void write32(std::uint64_t offset, std::uint32_t value) {
+        write16(offset + (little_ ? 0 : 2), static_cast<std::uint16_t>(value & 0xFFFF));
+        write16(offset + (little_ ? 2 : 0), static_cast<std::uint16_t>(value >> 16));
+    }
+
     void zero(std::uint64_t offset, std::uint64_t size) { std::fill_n(block_.begin() + base_ + offset, size, '\0'); }
 
     void move(std::uint64_t to, std::uint64_t from, std::uint64_t size) {
@@ -111,7 +116,9 @@ bool set_exif_block_orientation(std::string& block, std::uint16_t value) {
     for (const Entry& entry : *entries) {
         if (entry.tag != orientation_tag) continue;
         if (entry.type != type_short || entry.count != 1) return false;
+        if (*tiff.read16(entry.offset + 8) == value) return true;
         tiff.write16(entry.offset + 8, value);
+        tiff.write32(*first + 2 + entries->size() * entry_size, 0);  // no next directory
     }
     return true;
 }

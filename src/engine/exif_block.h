@@ -11,8 +11,10 @@
 
 namespace scalora {
 
-// Sets the Orientation of the block's first directory to `value`. True when
-// the block has none or it was set.
+// Sets the Orientation of the block's first directory to `value`. When it
+// changes, the thumbnail directory that follows is unlinked too: its small
+// picture shows the stored pixels, which are not the pixels written any more.
+// True when the block has no Orientation or it was set.
 bool set_exif_block_orientation(std::string& block, std::uint16_t value);
 
 // Removes the GPS directory: its pointer leaves the first directory, and the

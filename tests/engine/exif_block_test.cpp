@@ -78,6 +78,10 @@ TEST(ExifBlock, OrientationIsSetAndGpsRemovedInBothByteOrders) {
             std::string block = (with_header ? std::string("Exif\0\0", 6) : "") + photo_block(little);
             ASSERT_TRUE(set_exif_block_orientation(block, 1));
             EXPECT_EQ(read(block, base + 10 + 8, 2, little), 1u);
+            EXPECT_EQ(read(block, base + 46, 4, little), 0u) << "the stored pixels' thumbnail unlinked";
+            block.replace(base + 46, 4, little ? "\x44\x33\x22\x11" : "\x11\x22\x33\x44");
+            ASSERT_TRUE(set_exif_block_orientation(block, 1));
+            EXPECT_EQ(read(block, base + 46, 4, little), 0x11223344u) << "already upright: nothing changes";
 
             ASSERT_TRUE(remove_exif_block_gps(block));
             EXPECT_EQ(read(block, base + 8, 2, little), 2u) << "two entries left";

@@ -185,8 +185,9 @@ std::string tags_of(const std::filesystem::path& folder, const std::string& cont
 TEST_F(PhotoPipelineTest, MetadataModesKeepOrDropTheLocation) {
     const auto file = temp / "trip.jpg";
     save_jpeg(block_picture().get(), file);
+    testing::write_gradient(temp / "thumb.jpg", 12, 8);
     run_tool(exiftool,
-             {"-q", "-overwrite_original", "-Orientation#=6", "-Make=TestCam", "-GPSLatitude=48.8566",
+             {"-q", "-overwrite_original", "-Orientation#=6", "-Make=TestCam", "-ThumbnailImage<=thumb.jpg", "-GPSLatitude=48.8566",
               "-GPSLatitudeRef=N", "-GPSLongitude=2.3522", "-GPSLongitudeRef=E", "-XMP-exif:GPSLatitude=48.8566",
               "-XMP-dc:Title=Holiday", "-Comment=From the tower", file.string()},
              temp.path());
@@ -209,6 +210,8 @@ TEST_F(PhotoPipelineTest, MetadataModesKeepOrDropTheLocation) {
         EXPECT_EQ(tags.find("GPS") != std::string::npos, c.location) << mode << tags;
         EXPECT_EQ(tags.find("48.85") != std::string::npos, c.location) << mode << tags;
         EXPECT_EQ(tags.find("Holiday") != std::string::npos, c.title) << mode << tags;
+        // The thumbnail shows the picture on its side, so it does not go along.
+        EXPECT_EQ(tags.find("ThumbnailImage"), std::string::npos) << mode << tags;
         if (c.mode == MetadataMode::none) {
             EXPECT_EQ(tags.find("From the tower"), std::string::npos) << tags;
             EXPECT_EQ(tags.find("[IFD0]"), std::string::npos) << tags;
