@@ -118,7 +118,13 @@ std::string embedded_profile(FIBITMAP* bitmap) {
 }
 
 bool needs_cmyk_decoding(FIBITMAP* bitmap) {
-    return FreeImage_GetColorType(bitmap) != FIC_CMYK && profile_colour_space(embedded_profile(bitmap)) == "CMYK";
+    if (FreeImage_GetColorType(bitmap) == FIC_CMYK) return false;
+    const std::string profile = embedded_profile(bitmap);
+    if (profile_colour_space(profile) != "CMYK") return false;
+    // Only a profile that can be used is worth the second decoding; with any
+    // other the library's own RGB stays.
+    const Profile usable(cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size())));
+    return usable && cmsGetColorSpace(usable.get()) == cmsSigCmykData;
 }
 
 Bitmap cmyk_to_srgb(Bitmap bitmap, const std::string& profile) {

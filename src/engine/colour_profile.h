@@ -17,9 +17,9 @@ namespace scalora {
 // from the loaded bitmap.
 std::string embedded_profile(FIBITMAP* bitmap);
 
-// Whether a picture with `profile` was decoded as colours its profile does
-// not describe: a CMYK JPEG that the library turned into RGB by itself, to be
-// decoded again as CMYK.
+// Whether the bitmap was decoded as colours its embedded profile does not
+// describe: a CMYK JPEG, with a usable CMYK profile, that the library turned
+// into RGB by itself. It is to be decoded again as CMYK.
 bool needs_cmyk_decoding(FIBITMAP* bitmap);
 
 // A CMYK bitmap converted to 24-bit sRGB through `profile`; any other bitmap
