@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <sys/stat.h>
 
 namespace scalora {
 
@@ -27,6 +28,13 @@ bool exceeds_largest_side(unsigned width, unsigned height) {
 // says it is something else is not handed to that other decoder.
 bool signature_agrees(const std::string& path, std::int16_t format) {
     return FreeImage_GetFileType(path.c_str(), 0) == library_format(format);
+}
+
+// Only regular files are read: a FIFO or a device would keep the reader
+// waiting for data that may never come, or never end.
+bool is_regular_file(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 ImageSize bitmap_size(FIBITMAP* bitmap) {
@@ -67,6 +75,7 @@ Bitmap decode(const std::string& path, std::int16_t format, int flags) {
 
 LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules) {
     quiet_image_library();
+    if (!is_regular_file(path)) return {LoadStatus::unreadable, nullptr, {}};
     if (!signature_agrees(path, format)) return {LoadStatus::unreadable, nullptr, {}};
     int scale = 1;
     ImageSize declared;
