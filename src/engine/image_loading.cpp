@@ -1,8 +1,10 @@
 #include "engine/image_loading.h"
 
+#include "engine/colour_profile.h"
 #include "engine/file_structure.h"
 #include "engine/image_header.h"
 #include "engine/image_library.h"
+#include "engine/orientation.h"
 #include "engine/rle_bitmap.h"
 #include "profiles/file_io.h"
 #include "profiles/resize_profile.h"
@@ -49,12 +51,25 @@ int jpeg_scale_flags(ImageSize image, int scale) {
 }
 
 // The divisor to decode with; 1 when the image is not a JPEG or its target
-// cannot be computed (then the full decode reports whatever is wrong).
-int decode_scale_for(ImageSize declared, std::int16_t format, const SizingRules* rules) {
+// cannot be computed (then the full decode reports whatever is wrong). The
+// target is that of the picture as seen, which is turned after decoding; the
+// divisor fits both sides, so it is the same for the stored sides.
+int decode_scale_for(const std::string& path, ImageSize declared, std::int16_t format, const SizingRules* rules) {
     if (!rules || format != format_code::jpeg) return 1;
-    const TargetSize target = compute_target_size(declared, *rules);
+    const ImageSize seen = oriented_size(declared, file_orientation(path, format));
+    const TargetSize target = compute_target_size(seen, *rules);
     if (target.status != SizeStatus::ok) return 1;
-    return jpeg_decode_scale(declared, target.size);
+    return jpeg_decode_scale(seen, target.size);
+}
+
+// Decodes with `flags`; a JPEG in CMYK with a CMYK profile is decoded again
+// as CMYK, since the library's own turn into RGB ignores the profile.
+Bitmap decode(const std::string& path, std::int16_t format, int flags) {
+    Bitmap bitmap(FreeImage_Load(library_format(format), path.c_str(), flags));
+    if (bitmap && format == format_code::jpeg && needs_cmyk_decoding(bitmap.get())) {
+        bitmap.reset(FreeImage_Load(library_format(format), path.c_str(), flags | JPEG_CMYK));
+    }
+    return bitmap;
 }
 
 // After a harmless warning the JPEG decoder says nothing more, so a file cut
@@ -101,12 +116,12 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
         if (!size) return {LoadStatus::unreadable, nullptr, {}};
         if (exceeds_largest_side(size->width, size->height)) return {LoadStatus::too_large, nullptr, {}};
         declared = *size;
-        scale = decode_scale_for(declared, format, rules);
     }
     if (!structure_is_sound(path, format)) return {LoadStatus::unreadable, nullptr, {}};
+    if (can_read_declared_size(format)) scale = decode_scale_for(path, declared, format, rules);
     if (scale > 1) {
         const LibraryMessageWatch messages;
-        Bitmap reduced(FreeImage_Load(library_format(format), path.c_str(), jpeg_scale_flags(declared, scale)));
+        Bitmap reduced = decode(path, format, jpeg_scale_flags(declared, scale));
         if (reduced && FreeImage_HasPixels(reduced.get()) && !messages.heard_any() && !hides_damage(messages, path) &&
             bitmap_size(reduced.get()) == jpeg_decoded_size(declared, scale)) {
             return {LoadStatus::ok, std::move(reduced), declared};
@@ -115,7 +130,7 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
         // decides, as it would have without the reduction.
     }
     const LibraryMessageWatch messages;
-    Bitmap bitmap(FreeImage_Load(library_format(format), path.c_str(), 0));
+    Bitmap bitmap = decode(path, format, 0);
     // A bitmap the library complained about while decoding is not trusted.
     if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any() || hides_damage(messages, path)) {
         return {LoadStatus::unreadable, nullptr, {}};

@@ -102,10 +102,21 @@ void write_output_options(Writer& out, const OutputOptions& options) {
     out.text(options.extension);
     out.number(options.format);
     out.number(options.save_flags);
+    out.number(options.jpeg_quality);
+    out.number(options.enlarge ? 1 : 0);
+    out.number(static_cast<std::int64_t>(options.metadata));
 }
 
 bool read_output_options(Reader& in, OutputOptions& options) {
-    return in.text(options.extension) && in.number_as(options.format) && in.number_as(options.save_flags);
+    std::int64_t enlarge = 0;
+    std::int64_t metadata = 0;
+    const bool whole = in.text(options.extension) && in.number_as(options.format) &&
+                       in.number_as(options.save_flags) && in.number_as(options.jpeg_quality) && in.number(enlarge) &&
+                       in.number(metadata);
+    if (!whole || metadata < 0 || metadata > static_cast<std::int64_t>(MetadataMode::none)) return false;
+    options.enlarge = enlarge != 0;
+    options.metadata = static_cast<MetadataMode>(metadata);
+    return true;
 }
 
 // The status of a number, or nothing for a number that names none. Every

@@ -35,9 +35,15 @@ TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     job.multi_step = true;
     job.output.extension = "Same Format";
     job.output.save_flags = 128;
+    job.output.jpeg_quality = 55;
+    job.output.enlarge = false;
+    job.output.metadata = MetadataMode::no_location;
     const auto decoded = decode_job(encode_job(job));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(encode_job(*decoded), encode_job(job));
+    EXPECT_EQ(decoded->output.jpeg_quality, 55);
+    EXPECT_FALSE(decoded->output.enlarge);
+    EXPECT_EQ(decoded->output.metadata, MetadataMode::no_location);
 
     PreparedImage result;
     result.status = JobStatus::encode_failed;
