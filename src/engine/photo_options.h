@@ -4,14 +4,9 @@
 #pragma once
 
 #include "engine/target_size.h"
+#include "profiles/output_choices.h"  // MetadataMode
 
 namespace scalora {
-
-enum class MetadataMode {
-    keep,         // everything the input carries; the orientation becomes 1
-    no_location,  // everything but the GPS position (and XMP that repeats it)
-    none,         // no Exif, XMP, IPTC or comments; colours converted to sRGB
-};
 
 // The library's JPEG save flags with the quality set to `quality` (1..100);
 // `flags` unchanged for any other quality. The library reads a number in the

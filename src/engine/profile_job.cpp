@@ -32,6 +32,11 @@ OutputOptions output_options_for(const SizeProfile& profile, std::int16_t input_
         options.format = keeps_input_format(profile) ? input_format : *format_code_of_word(profile.extension);
     }
     options.save_flags = save_flags_for(options.format, purpose);
+    // The size's own choices hold for every purpose, the sample included, so
+    // that it shows what the size will write.
+    options.jpeg_quality = profile.choices.quality;
+    options.enlarge = profile.choices.enlarge;
+    options.metadata = profile.choices.metadata;
     return options;
 }
 

@@ -32,6 +32,9 @@ void load_profile(const Settings& settings, std::string_view section, SizeProfil
     profile.Description = text("Description");
     profile.ReplaceOrig = text("Replace") == "Yes";
     profile.RemoveOrig = text("Remove") == "Yes";
+    profile.choices.quality = quality_of_text(text("Quality"));
+    profile.choices.enlarge = enlarge_of_text(text("Enlarge"));
+    profile.choices.metadata = metadata_of_text(text("Metadata"));
 }
 
 namespace {
@@ -68,7 +71,8 @@ SummaryCaptions summary_captions(const SizeProfile& profile) {
     std::string name = profile.Name;
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return {name + ":  " + profile.Description, sized_caption(profile), location_caption(profile)};
+    return {name + ":  " + profile.Description, sized_caption(profile), location_caption(profile),
+            output_choices_caption(profile.choices)};
 }
 
 }  // namespace scalora

@@ -19,6 +19,7 @@ struct SummaryCaptions {
     std::string named;     // "SMALL WEB:  Small images for the web"
     std::string sized;     // how the size is found
     std::string location;  // where the resized image goes
+    std::string options;   // the output choices that differ from the default; empty when none does
 };
 
 SummaryCaptions summary_captions(const SizeProfile& profile);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "profiles/image_formats.h"
+#include "profiles/output_choices.h"
 
 #include <cstdint>
 #include <string>
@@ -27,6 +28,7 @@ struct SizeProfile {
     bool RemoveOrig = false;      // recorded only
     std::string CmdLineOption;    // such as "-t"
     std::string Description;      // one line for the panel and the usage listing
+    OutputChoices choices;        // keys "Quality", "Enlarge" and "Metadata"
 };
 
 // A prefix or suffix is part of a file name: a "/" would put the output in

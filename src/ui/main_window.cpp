@@ -309,11 +309,13 @@ void MainWindow::show_about() {
     about.exec();
 }
 
-void MainWindow::sample_image(bool use_sample, bool use_custom, const std::optional<SizingRules>& editor_rules) {
+void MainWindow::sample_image(bool use_sample, bool use_custom, const std::optional<SizingRules>& editor_rules,
+                              const OutputChoices& editor_choices) {
     const std::string source =
         use_sample ? core_.settings.GetProfileString("Options", "Sample") : panel_->selection().resize_this_image;
     run_sample_preview(core_, start_.data_folder, source,
-                       use_custom ? std::optional<SizingRules>(sizing_rules_of(core_.new_size)) : editor_rules, this);
+                       use_custom ? std::optional<SizingRules>(sizing_rules_of(core_.new_size)) : editor_rules,
+                       use_custom ? core_.new_size.choices : editor_choices, this);
 }
 
 void MainWindow::GotoWebsite(QWidget* window, const std::string& url) {

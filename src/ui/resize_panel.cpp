@@ -111,10 +111,15 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& r
     set_twips_geometry(*lblSized, 480, 960, 8205, 495);
     lblLocation = make_label(this, "lblLocation");
     set_twips_geometry(*lblLocation, 480, 1560, 8205, 495);
+    // A smaller line below the three, so the chosen target still fits beneath it.
+    lblOptions = make_label(this, "lblOptions");
+    lblOptions->setFont(sans_font(10.5));
+    set_twips_geometry(*lblOptions, 480, 2010, 8205, 330);
+    lblOptions->hide();
     lblObjects = make_label(this, "lblObjects");
     lblObjects->setWordWrap(true);
     lblObjects->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    set_twips_geometry(*lblObjects, 480, 2220, 8205, 975);
+    set_twips_geometry(*lblObjects, 480, 2340, 8205, 975);
     lblObjects->hide();
     // Where the chosen target will be named, a hint that files can be dropped.
     lblDrop = new QLabel(QString::fromUtf8(texts::drop_hint), this);
@@ -171,6 +176,8 @@ void ResizePanel::show_size(const SummaryCaptions& captions) {
     lblNamed->setText(QString::fromStdString(captions.named));
     lblSized->setText(QString::fromStdString(captions.sized));
     lblLocation->setText(QString::fromStdString(captions.location));
+    lblOptions->setText(QString::fromStdString(captions.options));
+    lblOptions->setVisible(!captions.options.empty());
 }
 
 std::string ResizePanel::GetBrowseFolder() const {

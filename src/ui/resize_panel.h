@@ -101,6 +101,7 @@ private:
     QLabel* lblNamed;
     QLabel* lblSized;
     QLabel* lblLocation;
+    QLabel* lblOptions;  // the size's output choices, shown only when one differs from the default
     QLabel* lblObjects;
     QLabel* lblDrop;
     QLabel* lblResize;

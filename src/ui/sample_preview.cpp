@@ -16,7 +16,7 @@ std::filesystem::path sample_working_file(const std::filesystem::path& data_fold
 }
 
 void run_sample_preview(Core& core, const std::filesystem::path& data_folder, const std::string& source,
-                        const std::optional<SizingRules>& rules, QWidget* parent) {
+                        const std::optional<SizingRules>& rules, const OutputChoices& choices, QWidget* parent) {
     const std::string name = split_image_path(source).name;
     std::string front;
     const std::int16_t format = core.chk_imagefile(name, front, true);
@@ -33,7 +33,9 @@ void run_sample_preview(Core& core, const std::filesystem::path& data_folder, co
         show_image_error(parent, ImageError::other, name);
         return;
     }
-    ImageJob job = job_for_profile(core.new_size, source, format, JobPurpose::sample_preview);
+    SizeProfile profile = core.new_size;
+    profile.choices = choices;
+    ImageJob job = job_for_profile(profile, source, format, JobPurpose::sample_preview);
     job.sizing = *rules;
     const PreparedImage prepared = core.runner().run(job);
 

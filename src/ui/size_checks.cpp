@@ -3,7 +3,9 @@
 #include "profiles/file_io.h"
 #include "profiles/number_text.h"
 #include "profiles/resize_profile.h"
+#include "ui/ui_texts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -123,6 +125,19 @@ std::optional<std::string> sizes_problem(EditorEntries& entries) {
     return std::nullopt;
 }
 
+std::optional<std::string> quality_problem(const EditorEntries& entries) {
+    if (typed_quality(entries.txtQuality) < 0) return std::string(texts::bad_quality);
+    return std::nullopt;
+}
+
+OutputChoices entered_output_choices(const EditorEntries& entries) {
+    OutputChoices choices;
+    choices.quality = std::max(typed_quality(entries.txtQuality), 0);
+    choices.enlarge = entries.chkEnlarge;
+    choices.metadata = entries.cmbMetadata;
+    return choices;
+}
+
 std::optional<std::string> option_problem(const EditorEntries& entries, const Settings& settings,
                                           std::string_view old_size_number) {
     if (entries.txtOption.empty()) return std::nullopt;
@@ -163,15 +178,18 @@ std::string replace_warning_text(std::string_view format_text) {
 }
 
 std::vector<std::pair<std::string, std::string>> profile_values(const EditorEntries& entries, bool replace) {
-    const std::array<std::string, profile_keys.size()> values = {
+    const std::array<std::string, profile_keys.size() - output_choice_keys.size()> values = {
         trimmed(entries.txtName),     trimmed(entries.txtHeight),      trimmed(entries.txtWidth),
         trimmed(entries.txtMax),      trimmed(entries.txtPercent),     entries.cmbFormat,
         trimmed(entries.txtSuffix),   trimmed(entries.txtPrefix),      trimmed(entries.txtSubFolder),
         trimmed(entries.txtSpecific), entries.chkMulti ? "Yes" : "No", "No",
         replace ? "Yes" : "No",       trimmed(entries.txtOption),      entries.txtDescription,
     };
+    const std::array<std::string, output_choice_keys.size()> choices =
+        output_choice_values(entered_output_choices(entries));
     std::vector<std::pair<std::string, std::string>> written;
-    for (std::size_t i = 0; i < profile_keys.size(); ++i) written.emplace_back(profile_keys[i], values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) written.emplace_back(profile_keys[i], values[i]);
+    for (std::size_t i = 0; i < choices.size(); ++i) written.emplace_back(output_choice_keys[i], choices[i]);
     return written;
 }
 

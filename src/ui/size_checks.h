@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/target_size.h"
+#include "profiles/output_choices.h"
 #include "profiles/settings.h"
 
 #include <array>
@@ -50,13 +51,21 @@ struct EditorEntries {
     std::string txtSpecific;
     std::string txtPrefix;
     std::string txtSuffix;
+
+    std::string txtQuality;  // empty for the default quality
+    bool chkEnlarge = true;
+    MetadataMode cmbMetadata = MetadataMode::keep;
 };
 
-// The fifteen keys of a size, in the order in which the editor writes them
-// and the sizes list empties them.
-inline constexpr std::array<std::string_view, 15> profile_keys = {
-    "Name",      "Height",   "Width",     "MaxSize", "Percentage", "ImageType",      "Suffix",     "Prefix",
-    "Subfolder", "Location", "MultiStep", "Remove",  "Replace",    "Cmdline Option", "Description"};
+// The keys of a size, in the order in which the editor writes them and the
+// sizes list empties them: the fifteen of its size, format, folder and name,
+// then its three output choices.
+inline constexpr std::array<std::string_view, 18> profile_keys = {
+    "Name",      "Height",   "Width",     "MaxSize", "Percentage", "ImageType",      "Suffix",      "Prefix",
+    "Subfolder", "Location", "MultiStep", "Remove",  "Replace",    "Cmdline Option", "Description", "Quality",
+    "Enlarge",   "Metadata"};
+static_assert(profile_keys[15] == output_choice_keys[0] && profile_keys[16] == output_choice_keys[1] &&
+              profile_keys[17] == output_choice_keys[2]);
 
 // The format word that keeps each input's format, as the editor lists it.
 inline constexpr std::string_view same_format_text = "Same Format";
@@ -86,6 +95,14 @@ std::optional<std::string> folder_names_problem(const EditorEntries& entries);
 // "The value ... is too large".
 std::optional<std::string> sizes_problem(EditorEntries& entries);
 
+// The quality check: an empty box (the default) or a whole number from 1 to
+// 100 passes. Nothing when it passes, else the message.
+std::optional<std::string> quality_problem(const EditorEntries& entries);
+
+// The output choices the entries give; a quality that does not pass its
+// check counts as the default.
+OutputChoices entered_output_choices(const EditorEntries& entries);
+
 // The command-line option check: an empty option passes; otherwise no slot
 // other than `old_size_number` may use it, letter case ignored.
 std::optional<std::string> option_problem(const EditorEntries& entries, const Settings& settings,
@@ -100,7 +117,8 @@ bool replaces_originals(const EditorEntries& entries, const std::string& images_
 // The question asked then, for the format word of the editor.
 std::string replace_warning_text(std::string_view format_text);
 
-// The fifteen keys and their values, in writing order. `replace` is the
+// The keys and their values, in writing order; an output choice left at its
+// default has an empty value. `replace` is the
 // answer of the replace warning ("Yes" only when it was answered Yes).
 std::vector<std::pair<std::string, std::string>> profile_values(const EditorEntries& entries, bool replace);
 

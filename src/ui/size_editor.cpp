@@ -35,12 +35,13 @@ constexpr double own_width = SizeEditor::form_width - form_frame_width;
 constexpr double top_frame_height = 1320;
 constexpr double bottom_frame_top = 1440;
 constexpr double bottom_frame_top_resize = 100;
-constexpr double bottom_frame_height = 4200;
+constexpr double bottom_frame_height = 4200 + SizeEditor::choices_row_height;
 constexpr double box_height = 315;
 constexpr double option_height = 285;
 constexpr double button_width = 1100;
 constexpr double button_height = 375;
-constexpr double buttons_top = 3700;
+constexpr double choices_top = 3660;
+constexpr double buttons_top = 3700 + SizeEditor::choices_row_height;
 constexpr double single_box_left = 4110;
 constexpr double single_box_width = 780;
 
@@ -124,6 +125,7 @@ void SizeEditor::build_form() {
     build_format_row();
     build_size_group();
     build_name_group();
+    build_choices_row();
     build_buttons();
     set_design_state();
     connect_handlers();
@@ -198,6 +200,27 @@ void SizeEditor::build_name_group() {
     txtSuffix = make_box(frmName, "txtSuffix", 900, 2610, 2550);
 }
 
+// How the pictures are written: JPEG quality, enlarging, metadata. Each
+// control starts at the choice that keeps the program's usual behaviour.
+void SizeEditor::build_choices_row() {
+    lblQuality = make_label(frmBottom, "lblQuality", " JPEG Quality:", 120, choices_top + 30, 1560);
+    txtQuality = make_box(frmBottom, "txtQuality", 1740, choices_top, 600, true);
+    txtQuality->setPlaceholderText("default");
+    txtQuality->setToolTip("1 to 100; empty for the default quality");
+    chkEnlarge = new QCheckBox("Enlarge smaller pictures", frmBottom);
+    chkEnlarge->setObjectName("chkEnlarge");
+    set_twips_geometry(*chkEnlarge, 2640, choices_top + 15, 2880, option_height);
+    lblMetadata = make_label(frmBottom, "lblMetadata", "Metadata:", 5520, choices_top + 30, 960);
+    lblMetadata->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cmbMetadata = new QComboBox(frmBottom);
+    cmbMetadata->setObjectName("cmbMetadata");
+    for (const MetadataMode mode : metadata_modes) {
+        const std::string_view word = metadata_word(mode);
+        cmbMetadata->addItem(QString::fromUtf8(word.data(), static_cast<int>(word.size())), static_cast<int>(mode));
+    }
+    set_twips_geometry(*cmbMetadata, 6540, choices_top, 2220, box_height + 30);
+}
+
 void SizeEditor::build_buttons() {
     constexpr double buttons_left = (own_width - 4 * button_width - 3 * 360) / 2;
     cmdOK = make_button(frmBottom, "cmdOK", "&Ok", buttons_left, buttons_top);
@@ -219,6 +242,8 @@ void SizeEditor::set_design_state() {
     txtSpecific->hide();
     optFixed->setChecked(true);
     optSameFolder->setChecked(true);
+    chkEnlarge->setChecked(true);
+    cmbMetadata->setCurrentIndex(0);
 }
 
 void SizeEditor::connect_handlers() {
@@ -390,6 +415,11 @@ void SizeEditor::load() {
         show_plain_box(parentWidget(), "Why don't we have one of the resizing options set???");
     }
     chkMulti->setChecked(profile.MultiStep);
+
+    const OutputChoices& choices = profile.choices;
+    txtQuality->setText(choices.quality > 0 ? QString::number(choices.quality) : QString());
+    chkEnlarge->setChecked(choices.enlarge);
+    cmbMetadata->setCurrentIndex(cmbMetadata->findData(static_cast<int>(choices.metadata)));
 }
 
 EditorEntries SizeEditor::entries() const {
@@ -419,6 +449,10 @@ EditorEntries SizeEditor::entries() const {
     entries.txtSpecific = s(txtSpecific->text());
     entries.txtPrefix = s(txtPrefix->text());
     entries.txtSuffix = s(txtSuffix->text());
+
+    entries.txtQuality = s(txtQuality->text());
+    entries.chkEnlarge = chkEnlarge->isChecked();
+    entries.cmbMetadata = static_cast<MetadataMode>(cmbMetadata->currentData().toInt());
     return entries;
 }
 
@@ -468,6 +502,16 @@ bool SizeEditor::CheckSizes() {
     return true;
 }
 
+bool SizeEditor::CheckQuality() {
+    if (const auto problem = quality_problem(entries())) {
+        show_plain_box(this, *problem);
+        txtQuality->setFocus();
+        txtQuality->selectAll();
+        return false;
+    }
+    return true;
+}
+
 bool SizeEditor::CheckOption() {
     const std::string old_size_number = sizes_ != nullptr ? sizes_->OldSizeNumber : std::string();
     if (const auto problem = option_problem(entries(), window_.core().settings, old_size_number)) {
@@ -489,7 +533,7 @@ void SizeEditor::ok() {
     }
     bool replace = false;
 
-    if (!CheckName() || !CheckFolders() || !CheckSizes() || !CheckOption()) return;
+    if (!CheckName() || !CheckFolders() || !CheckSizes() || !CheckQuality() || !CheckOption()) return;
 
     const EditorEntries checked = entries();
     if (replaces_originals(checked, window_.panel().GetBrowseFolder())) {
@@ -530,7 +574,10 @@ void SizeEditor::back_to_sizes_list() {
     if (sizes_ != nullptr) sizes_->show_again();
 }
 
-void SizeEditor::sample() { window_.sample_image(true, false, entered_sizing_rules(entries())); }
+void SizeEditor::sample() {
+    const EditorEntries entered = entries();
+    window_.sample_image(true, false, entered_sizing_rules(entered), entered_output_choices(entered));
+}
 
 void SizeEditor::browse() {
     const QString current = txtSpecific->text();

@@ -28,10 +28,12 @@ class SizesDialog;
 class SizeEditor : public QDialog {
     Q_OBJECT
 public:
-    // Designed sizes of the form, in twips.
+    // Designed sizes of the form, in twips: the classic form and one more
+    // row for the output choices.
     static constexpr double form_width = 9090;
-    static constexpr double full_height = 6150;
-    static constexpr double resize_height = 4935;
+    static constexpr double choices_row_height = 440;
+    static constexpr double full_height = 6150 + choices_row_height;
+    static constexpr double resize_height = 4935 + choices_row_height;
 
     // Builds the form and loads it from the main window's current size.
     // `sizes` is the Custom Sizes dialog, or null when the Resize command
@@ -59,6 +61,7 @@ private:
     void build_format_row();
     void build_size_group();
     void build_name_group();
+    void build_choices_row();
     void build_buttons();
     void set_design_state();
     void connect_handlers();
@@ -72,6 +75,7 @@ private:
     bool CheckName();
     bool CheckFolders();
     bool CheckSizes();
+    bool CheckQuality();
 
     void ok();
     void sample();
@@ -123,6 +127,12 @@ private:
     QLineEdit* txtPrefix;
     QLabel* lblSuffix;
     QLineEdit* txtSuffix;
+
+    QLabel* lblQuality;
+    QLineEdit* txtQuality;
+    QCheckBox* chkEnlarge;
+    QLabel* lblMetadata;
+    QComboBox* cmbMetadata;
 
     QPushButton* cmdOK;
     QPushButton* cmdSample;

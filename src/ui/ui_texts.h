@@ -28,6 +28,10 @@ inline std::string help_page_missing(const std::string& page) {
     return std::string("The help page could not be found:") + line_end + line_end + "   " + page;
 }
 
+// The size editor's quality box holds something other than a quality.
+inline constexpr const char* bad_quality =
+    "The JPEG quality must be a whole number from 1 to 100. Leave the box empty for the default quality.";
+
 // The hint of the resize panel while it waits for a choice.
 inline constexpr const char* drop_hint = "or drop images or a folder here";
 

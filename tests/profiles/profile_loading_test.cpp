@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace scalora {
 namespace {
 
@@ -60,6 +63,56 @@ TEST(LoadProfile, FlagsAndFormatWordsAreExact) {
     EXPECT_TRUE(p.MultiStep);
     EXPECT_EQ(p.ImageType, format_code::png);
     EXPECT_EQ(p.percentage, 25);
+}
+
+// The output choices read from a size section: each stored value and what it
+// gives. Blanks around a value are kept in the file (written between quotes),
+// so the reading itself has to drop them.
+struct ChoiceCase {
+    const char* stored;  // the lines of the section
+    OutputChoices expected;
+};
+
+TEST(LoadProfile, OutputChoicesReadWithoutRegardToCaseAndBlanks) {
+    const std::vector<ChoiceCase> cases = {
+        {"", {}},  // no keys: today's behaviour
+        {"Quality=\nEnlarge=\nMetadata=\n", {}},
+        {"Quality=80\nEnlarge=No\nMetadata=No location\n", {80, false, MetadataMode::no_location}},
+        {"quality=1\nENLARGE=no\nmetadata=NONE\n", {1, false, MetadataMode::none}},
+        {"Quality=\"  100 \"\nEnlarge=\" NO  \"\nMetadata=\"  no LOCATION \"\n",
+         {100, false, MetadataMode::no_location}},
+        {"Quality=95\nEnlarge=Yes\nMetadata=Keep\n", {95, true, MetadataMode::keep}},
+        {"Metadata=None\n", {0, true, MetadataMode::none}},
+        // Unknown values behave like missing keys.
+        {"Quality=0\nEnlarge=Never\nMetadata=No  location\n", {}},
+        {"Quality=101\nEnlarge=0\nMetadata=Nothing\n", {}},
+        {"Quality=80%\nEnlarge=false\nMetadata=location\n", {}},
+        {"Quality=-5\n", {}},
+        {"Quality=8.5\n", {}},
+        {"Quality=abc\n", {}},
+    };
+    for (const ChoiceCase& c : cases) {
+        TempFolder folder;
+        write_file(folder / "s.ini", std::string("[Size01]\nName=A\nMaxSize=100\n") + c.stored);
+        SizeProfile p;
+        p.choices = {50, false, MetadataMode::none};  // every load sets all three
+        load_profile(Settings(folder / "s.ini"), "Size01", p);
+        EXPECT_EQ(p.choices.quality, c.expected.quality) << c.stored;
+        EXPECT_EQ(p.choices.enlarge, c.expected.enlarge) << c.stored;
+        EXPECT_EQ(p.choices.metadata, c.expected.metadata) << c.stored;
+    }
+}
+
+TEST(LoadProfile, DefaultSizesKeepEveryOutputChoiceAtItsDefault) {
+    TempFolder folder;
+    write_file(folder / "scalora.ini", get_ini_file("/opt/scalora"));
+    const Settings settings(folder / "scalora.ini");
+    for (const char* section : {"Size01", "Size02", "Size03", "Size04", "Size05", "Size06", "Resize"}) {
+        SizeProfile p;
+        load_profile(settings, section, p);
+        EXPECT_EQ(p.choices, OutputChoices{}) << section;
+        EXPECT_EQ(summary_captions(p).options, "") << section;
+    }
 }
 
 struct CaptionCase {
@@ -127,6 +180,23 @@ TEST(SummaryCaptions, FollowTheRulesInOrder) {
         EXPECT_EQ(captions.named, c.named);
         EXPECT_EQ(captions.sized, c.sized);
         EXPECT_EQ(captions.location, c.location);
+        EXPECT_EQ(captions.options, "");  // none of these changes an output choice
+    }
+}
+
+TEST(SummaryCaptions, OptionsLineNamesOnlyTheChoicesThatDifferFromTheDefault) {
+    const std::vector<std::pair<OutputChoices, const char*>> cases = {
+        {{}, ""},
+        {{80, false, MetadataMode::no_location}, "Quality 80, not enlarged, no location"},
+        {{80, true, MetadataMode::keep}, "Quality 80"},
+        {{0, false, MetadataMode::keep}, "not enlarged"},
+        {{0, true, MetadataMode::none}, "no metadata"},
+        {{100, true, MetadataMode::none}, "Quality 100, no metadata"},
+    };
+    for (const auto& [choices, line] : cases) {
+        SizeProfile p = make(0, 0, 450, 0);
+        p.choices = choices;
+        EXPECT_EQ(summary_captions(p).options, line);
     }
 }
 

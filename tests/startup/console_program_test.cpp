@@ -1,6 +1,7 @@
 // The console program run end to end: copied into a fresh folder (which then
 // is its data folder), with pictures made by the test beside it.
 #include "profiles/default_settings.h"
+#include "profiles/settings.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
@@ -358,6 +359,54 @@ TEST_F(ConsoleProgram, SizesAddedToTheSettingsFileByHand) {
     EXPECT_EQ(run({"-q", "a.bmp"}).exit_status, 0);
     EXPECT_EQ(size_of(pics / "sq_a.bmp"), std::pair(64, 64));
     EXPECT_NE(run({"?"}).output.find("\t-q\tSquares\n"), std::string::npos);
+}
+
+// The output choices of a size, from its keys in the settings file to the
+// files written: quality, enlarging and the GPS position.
+TEST_F(ConsoleProgram, OutputChoicesOfASizeReachTheFilesWritten) {
+    const fs::path exiftool = "/usr/bin/exiftool";
+    const auto gps_latitude = [&](const fs::path& file) {
+        return testing::run_program(exiftool, {"-n", "-s3", "-GPSLatitude", file.string()}, pics).output;
+    };
+    write_gradient(pics / "small.jpg", 300, 200);
+    ASSERT_EQ(testing::run_program(exiftool,
+                                   {"-q", "-overwrite_original", "-GPSLatitude=48.8566", "-GPSLatitudeRef=N",
+                                    "small.jpg"},
+                                   pics)
+                  .exit_status,
+              0);
+    ASSERT_NE(gps_latitude(pics / "small.jpg"), "");
+
+    // The default Small Web enlarges and keeps the position.
+    ASSERT_EQ(run({"-s", "small.jpg"}).exit_status, 0);
+    EXPECT_EQ(size_of(pics / "web_small" / "small.jpg"), std::pair(450, 300));
+    EXPECT_NE(gps_latitude(pics / "web_small" / "small.jpg"), "");
+
+    const Settings settings(app / "scalora.ini");
+    settings.WriteProfileString("Size01", "Enlarge", "No");
+    settings.WriteProfileString("Size01", "Metadata", "No location");
+    fs::remove(pics / "web_small" / "small.jpg");
+    ASSERT_EQ(run({"-s", "small.jpg"}).exit_status, 0);
+    EXPECT_EQ(size_of(pics / "web_small" / "small.jpg"), std::pair(300, 200));
+    EXPECT_EQ(gps_latitude(pics / "web_small" / "small.jpg"), "");
+
+    // Two sizes that differ only in their quality; a folder run, whose
+    // quality is otherwise the best.
+    for (const auto& [slot, quality] : {std::pair("Size07", "30"), std::pair("Size08", "95")}) {
+        settings.WriteProfileString(slot, "Name", std::string("Quality ") + quality);
+        settings.WriteProfileString(slot, "MaxSize", "400");
+        settings.WriteProfileString(slot, "ImageType", "jpg");
+        settings.WriteProfileString(slot, "Subfolder", std::string("q") + quality);
+        settings.WriteProfileString(slot, "Cmdline Option", std::string("-q") + quality);
+        settings.WriteProfileString(slot, "Quality", quality);
+    }
+    fs::create_directories(pics / "album");
+    write_gradient(pics / "album" / "big.jpg", 1600, 1200);
+    ASSERT_EQ(run({"-q30", "album"}).exit_status, 0);
+    ASSERT_EQ(run({"-q95", "album"}).exit_status, 0);
+    const auto low = fs::file_size(pics / "album" / "q30" / "big.jpg");
+    const auto high = fs::file_size(pics / "album" / "q95" / "big.jpg");
+    EXPECT_LT(low, high);
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ private slots:
     void summary_of_the_chosen_size_data();
     void summary_of_the_chosen_size();
     void another_size_replaces_the_summary_and_keeps_the_buttons();
+    void output_choices_line_only_when_one_differs_from_the_default();
     void one_chosen_image_is_resized();
     void several_images_with_blanks_in_their_names();
     void cancel_between_files_stops_the_run();
@@ -115,6 +116,28 @@ void ResizePanelTest::another_size_replaces_the_summary_and_keeps_the_buttons() 
     }
     QVERIFY(!program.button("cmdOk")->isVisible());
     QVERIFY(program.core().new_size.MultiStep);
+}
+
+void ResizePanelTest::output_choices_line_only_when_one_differs_from_the_default() {
+    WindowProgram program;
+    const Settings settings = program.start.settings();
+    settings.WriteProfileString("Size01", "Quality", "80");
+    settings.WriteProfileString("Size01", "Enlarge", "No");
+    settings.WriteProfileString("Size01", "Metadata", "No location");
+    settings.WriteProfileString("Size02", "Quality", "");
+    settings.WriteProfileString("Size02", "Enlarge", "Yes");
+    QLabel* options = program.label("lblOptions");
+
+    size_entries(*program.window)[0]->trigger();
+    QVERIFY(options->isVisible());
+    QCOMPARE(options->text(), QString("Quality 80, not enlarged, no location"));
+    // It stands clear of the other lines of the summary.
+    for (const char* name : {"lblNamed", "lblSized", "lblLocation"}) {
+        QVERIFY2(!options->geometry().intersects(program.label(name)->geometry()), name);
+    }
+
+    size_entries(*program.window)[1]->trigger();
+    QVERIFY(!options->isVisible());
 }
 
 void ResizePanelTest::one_chosen_image_is_resized() {

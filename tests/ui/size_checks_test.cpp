@@ -1,6 +1,6 @@
 // The size editor's rules on plain values: the name, size and option checks
-// with their messages, the folders kept, the replace warning, the fifteen
-// keys written and the sizing rules that the Sample button uses.
+// with their messages, the folders kept, the replace warning, the keys
+// written and the sizing rules that the Sample button uses.
 
 #include "ui/size_checks.h"
 
@@ -57,7 +57,11 @@ private slots:
     void replace_warning_compares_real_folders();
     void folder_names_that_leave_the_folder_data();
     void folder_names_that_leave_the_folder();
-    void fifteen_keys_in_order();
+    void keys_in_order();
+    void output_choices_written_after_the_fifteen_keys_data();
+    void output_choices_written_after_the_fifteen_keys();
+    void quality_check_data();
+    void quality_check();
     void sizing_rules_of_the_entries_data();
     void sizing_rules_of_the_entries();
 };
@@ -319,7 +323,7 @@ void SizeChecksTest::folder_names_that_leave_the_folder() {
     QCOMPARE(message_of(folder_names_problem(entries)), message);
 }
 
-void SizeChecksTest::fifteen_keys_in_order() {
+void SizeChecksTest::keys_in_order() {
     EditorEntries entries;
     entries.txtName = "  Mail ";
     entries.txtHeight = " 0";
@@ -341,6 +345,7 @@ void SizeChecksTest::fifteen_keys_in_order() {
         {"Suffix", "_m"},  {"Prefix", ""},           {"Subfolder", "mail"},
         {"Location", ""},  {"MultiStep", "Yes"},     {"Remove", "No"},
         {"Replace", "No"}, {"Cmdline Option", "-m"}, {"Description", "  For e-mail "},
+        {"Quality", ""},   {"Enlarge", ""},          {"Metadata", ""},
     };
     QVERIFY(profile_values(entries, false) == expected);
     entries.chkMulti = false;
@@ -349,7 +354,70 @@ void SizeChecksTest::fifteen_keys_in_order() {
     QCOMPARE(replacing[12].second, std::string("Yes"));
 }
 
-void SizeChecksTest::sizing_rules_of_the_entries_data() {
+void SizeChecksTest::output_choices_written_after_the_fifteen_keys_data() {
+    QTest::addColumn<QString>("quality");
+    QTest::addColumn<bool>("enlarge");
+    QTest::addColumn<int>("metadata");
+    QTest::addColumn<QString>("written_quality");
+    QTest::addColumn<QString>("written_enlarge");
+    QTest::addColumn<QString>("written_metadata");
+    const int keep = int(MetadataMode::keep);
+    QTest::newRow("defaults") << "" << true << keep << "" << "" << "";
+    QTest::newRow("blank quality") << "   " << true << keep << "" << "" << "";
+    QTest::newRow("all set") << " 80 " << false << int(MetadataMode::no_location) << "80" << "No" << "No location";
+    QTest::newRow("no metadata") << "100" << true << int(MetadataMode::none) << "100" << "" << "None";
+    QTest::newRow("leading zero") << "075" << true << keep << "75" << "" << "";
+}
+
+void SizeChecksTest::output_choices_written_after_the_fifteen_keys() {
+    QFETCH(QString, quality);
+    QFETCH(bool, enlarge);
+    QFETCH(int, metadata);
+    EditorEntries entries = with_size(SizeOption::max, "0", "0", "", "", "100", "0");
+    entries.txtName = "Web";
+    entries.txtQuality = quality.toStdString();
+    entries.chkEnlarge = enlarge;
+    entries.cmbMetadata = static_cast<MetadataMode>(metadata);
+    const auto written = profile_values(entries, false);
+    QCOMPARE(written.size(), std::size_t(18));
+    QCOMPARE(written[14].first, std::string("Description"));
+    QCOMPARE(written[15].first, std::string("Quality"));
+    QCOMPARE(written[16].first, std::string("Enlarge"));
+    QCOMPARE(written[17].first, std::string("Metadata"));
+    QTEST(QString::fromStdString(written[15].second), "written_quality");
+    QTEST(QString::fromStdString(written[16].second), "written_enlarge");
+    QTEST(QString::fromStdString(written[17].second), "written_metadata");
+}
+
+void SizeChecksTest::quality_check_data() {
+    QTest::addColumn<QString>("quality");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("empty: the default") << "" << true;
+    QTest::newRow("blanks: the default") << "  " << true;
+    QTest::newRow("lowest") << "1" << true;
+    QTest::newRow("highest") << "100" << true;
+    QTest::newRow("with blanks") << " 85 " << true;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("above 100") << "101" << false;
+    QTest::newRow("negative") << "-5" << false;
+    QTest::newRow("fraction") << "80.5" << false;
+    QTest::newRow("letters after") << "80%" << false;
+    QTest::newRow("not a number") << "high" << false;
+}
+
+void SizeChecksTest::quality_check() {
+    QFETCH(QString, quality);
+    QFETCH(bool, passes);
+    EditorEntries entries;
+    entries.txtQuality = quality.toStdString();
+    const QString expected =
+        passes ? QString()
+               : QString("The JPEG quality must be a whole number from 1 to 100. Leave the box empty for the "
+                         "default quality.");
+    QCOMPARE(message_of(quality_problem(entries)), expected);
+    // A quality that fails is never written; the sample then uses the default.
+    QCOMPARE(entered_output_choices(entries).quality, passes ? quality.trimmed().toInt() : 0);
+}
     QTest::addColumn<SizeOption>("option");
     QTest::addColumn<QString>("box");  // the one box of the option; fixed size uses it for both sides
     QTest::addColumn<bool>("fits");

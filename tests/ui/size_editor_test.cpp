@@ -102,7 +102,8 @@ private slots:
     void resize_mode_hides_name_option_and_description();
     void a_size_without_a_sizing_rule_is_questioned();
     void option_buttons_show_their_boxes();
-    void adding_a_size_writes_fifteen_keys_in_order();
+    void adding_a_size_writes_its_keys_in_order();
+    void output_choices_are_shown_and_written();
     void a_fixed_width_is_saved_and_shown_again();
     void each_check_keeps_the_editor_open_data();
     void each_check_keeps_the_editor_open();
@@ -286,7 +287,7 @@ void SizeEditorTest::option_buttons_show_their_boxes() {
     QVERIFY(sub_box_stays);
 }
 
-void SizeEditorTest::adding_a_size_writes_fifteen_keys_in_order() {
+void SizeEditorTest::adding_a_size_writes_its_keys_in_order() {
     // No [Size07] section yet: the keys are written in the editor's order.
     std::string settings;
     for (int slot = 1; slot <= 6; ++slot) {
@@ -320,10 +321,61 @@ void SizeEditorTest::adding_a_size_writes_fifteen_keys_in_order() {
     QCOMPARE(section_lines(program.start.settings_file(), "Size07"),
              (QStringList{"[Size07]", "Name=Mail", "Height=0", "Width=0", "MaxSize=800", "Percentage=0",
                           "ImageType=png", "Suffix=", "Prefix=m_", "Subfolder=big", "Location=", "MultiStep=Yes",
-                          "Remove=No", "Replace=No", "Cmdline Option=-m", "Description=For e-mail"}));
+                          "Remove=No", "Replace=No", "Cmdline Option=-m", "Description=For e-mail", "Quality=",
+                          "Enlarge=", "Metadata="}));
     QVERIFY(program.window->state().use_same_folder == false);
     QCOMPARE(visible_menu_captions(*program.window), (QStringList{"File", "Resize", "||", "Size 1", "Size 2", "Size 3",
                                                                   "Size 4", "Size 5", "Size 6", "Mail", "Help"}));
+}
+
+void SizeEditorTest::output_choices_are_shown_and_written() {
+    WindowProgram program;
+    changed_defaults(program, {{"Size03", "Quality", "\" 80 \""},
+                               {"Size03", "Enlarge", "no"},
+                               {"Size03", "Metadata", "NONE"},
+                               {"Size01", "Quality", "300"}});
+    QMap<QString, QString> thumbnails;
+    QMap<QString, QString> small_web;
+    bool thumbnails_enlarge = true;
+    bool small_web_enlarge = false;
+    ModalAnswers answers;
+    answers.then(pick_then("Thumbnails", "cmdEdit"))
+        .then(act_then_click(
+            [&](QWidget* editor) {
+                for (const char* name : {"txtQuality", "cmbMetadata"}) thumbnails[name] = text_in(editor, name);
+                thumbnails_enlarge = is_checked(editor, "chkEnlarge");
+                // Back to the defaults, so the keys are written empty.
+                type_into(editor, "txtQuality", "");
+                choose_option(editor, "chkEnlarge");
+                type_into(editor, "cmbMetadata", "Keep");
+            },
+            "cmdOK"))
+        .then(pick_then("Small Web", "cmdEdit"))
+        .then(act_then_click(
+            [&](QWidget* editor) {
+                for (const char* name : {"txtQuality", "cmbMetadata"}) small_web[name] = text_in(editor, name);
+                small_web_enlarge = is_checked(editor, "chkEnlarge");
+                type_into(editor, "txtQuality", "30");
+                choose_option(editor, "chkEnlarge");
+                type_into(editor, "cmbMetadata", "No location");
+            },
+            "cmdOK"))
+        .then(click_later("cmdDone"));
+    action(*program.window, "mnuCustom")->trigger();
+    QCOMPARE(answers.unexpected.size(), 0u);
+
+    QCOMPARE(thumbnails["txtQuality"], QString("80"));
+    QVERIFY(!thumbnails_enlarge);
+    QCOMPARE(thumbnails["cmbMetadata"], QString("None"));
+    // A stored quality out of range reads as the default.
+    QCOMPARE(small_web["txtQuality"], QString());
+    QVERIFY(small_web_enlarge);
+    QCOMPARE(small_web["cmbMetadata"], QString("Keep"));
+
+    const QStringList thumbs = section_lines(program.start.settings_file(), "Size03");
+    QCOMPARE(thumbs.mid(thumbs.size() - 3), (QStringList{"Quality=", "Enlarge=", "Metadata="}));
+    const QStringList web = section_lines(program.start.settings_file(), "Size01");
+    QCOMPARE(web.mid(web.size() - 3), (QStringList{"Quality=30", "Enlarge=No", "Metadata=No location"}));
 }
 
 void SizeEditorTest::a_fixed_width_is_saved_and_shown_again() {
@@ -385,6 +437,16 @@ void SizeEditorTest::each_check_keeps_the_editor_open_data() {
     QTest::newRow("too large") << QStringList{"txtName=New", "optMax", "txtMax=70000"} << "The value 70000 is too large"
                                << "txtMax"
                                << "70000";
+    QTest::newRow("quality above 100")
+        << QStringList{"txtName=New", "txtQuality=101"}
+        << "The JPEG quality must be a whole number from 1 to 100. Leave the box empty for the default quality."
+        << "txtQuality"
+        << "101";
+    QTest::newRow("quality not a number")
+        << QStringList{"txtName=New", "txtQuality=best"}
+        << "The JPEG quality must be a whole number from 1 to 100. Leave the box empty for the default quality."
+        << ""
+        << "";
     QTest::newRow("an option in use") << QStringList{"txtName=New", "txtOption=-T"}
                                       << "That option is used for another size"
                                       << ""

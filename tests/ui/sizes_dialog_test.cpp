@@ -285,7 +285,7 @@ void SizesDialogTest::with_ten_sizes_add_waits_for_a_delete() {
     QVERIFY(!before.add);
     QVERIFY(after.add);
     QCOMPARE(after.names.size(), 9);
-    // The deleted slot keeps its fifteen keys, each empty.
+    // The deleted slot keeps its keys (the fifteen and the three output choices), each empty.
     QStringList emptied{"[Size10]"};
     for (const std::string_view key : profile_keys) emptied << QString::fromStdString(std::string(key) + "=");
     const QStringList lines = section_lines(program.start.settings_file(), "Size10");

@@ -202,7 +202,11 @@ void type_into(QWidget* dialog, const char* object_name, const QString& text) {
     if (auto* box = qobject_cast<QLineEdit*>(control)) {
         box->setText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        combo->setEditText(text);
+        if (combo->isEditable()) {
+            combo->setEditText(text);
+        } else {
+            combo->setCurrentText(text);  // a fixed list: the item with that text
+        }
     }
 }
 

@@ -1,0 +1,88 @@
+#include "profiles/output_choices.h"
+
+#include <cctype>
+
+namespace scalora {
+
+namespace {
+
+// Blanks and tabs around a value are not part of it.
+std::string_view without_blanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool same_word(std::string_view text, std::string_view word) {
+    text = without_blanks(text);
+    if (text.size() != word.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(word[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// 1..100 for a text of digits alone in that range; 0 for anything else.
+int whole_quality(std::string_view text) {
+    if (text.empty() || text.size() > 3) return 0;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= 100 ? value : 0;
+}
+
+}  // namespace
+
+int quality_of_text(std::string_view text) { return whole_quality(without_blanks(text)); }
+
+bool enlarge_of_text(std::string_view text) { return !same_word(text, "No"); }
+
+MetadataMode metadata_of_text(std::string_view text) {
+    for (const MetadataMode mode : metadata_modes) {
+        if (same_word(text, metadata_word(mode))) return mode;
+    }
+    return MetadataMode::keep;
+}
+
+int typed_quality(std::string_view text) {
+    text = without_blanks(text);
+    if (text.empty()) return 0;
+    const int quality = whole_quality(text);
+    return quality != 0 ? quality : -1;
+}
+
+std::string_view metadata_word(MetadataMode mode) {
+    switch (mode) {
+        case MetadataMode::keep: return "Keep";
+        case MetadataMode::no_location: return "No location";
+        case MetadataMode::none: return "None";
+    }
+    return "Keep";
+}
+
+std::array<std::string, 3> output_choice_values(const OutputChoices& choices) {
+    const OutputChoices defaults;
+    return {
+        choices.quality != defaults.quality ? std::to_string(choices.quality) : std::string(),
+        choices.enlarge != defaults.enlarge ? std::string("No") : std::string(),
+        choices.metadata != defaults.metadata ? std::string(metadata_word(choices.metadata)) : std::string(),
+    };
+}
+
+std::string output_choices_caption(const OutputChoices& choices) {
+    const OutputChoices defaults;
+    std::string caption;
+    const auto add = [&caption](const std::string& piece) { caption += (caption.empty() ? "" : ", ") + piece; };
+    if (choices.quality != defaults.quality) add("Quality " + std::to_string(choices.quality));
+    if (choices.enlarge != defaults.enlarge) add("not enlarged");
+    if (choices.metadata == MetadataMode::no_location) add("no location");
+    if (choices.metadata == MetadataMode::none) add("no metadata");
+    return caption;
+}
+
+}  // namespace scalora

@@ -1,0 +1,54 @@
+// The per-size choices about how a picture is written: its JPEG quality,
+// whether a picture smaller than the size is enlarged, and how much of its
+// metadata goes with it. Each is one key of a size section; a missing key, an
+// empty value and a value the program does not know all mean the default,
+// which is how every size behaved before the keys existed.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace scalora {
+
+enum class MetadataMode {
+    keep,         // everything the input carries; the orientation becomes 1
+    no_location,  // everything but the GPS position (and XMP that repeats it)
+    none,         // no Exif, XMP, IPTC or comments; colours converted to sRGB
+};
+
+struct OutputChoices {
+    int quality = 0;      // JPEG quality 1..100; 0 keeps the quality of the run's save flags
+    bool enlarge = true;  // false: a picture that fits inside the size keeps its own size
+    MetadataMode metadata = MetadataMode::keep;
+    bool operator==(const OutputChoices&) const = default;
+};
+
+// The keys, in the order the size editor writes them (after the fifteen
+// keys of the size).
+inline constexpr std::array<std::string_view, 3> output_choice_keys = {"Quality", "Enlarge", "Metadata"};
+
+// Readings of the stored values, without regard to letter case and blanks
+// around them. Anything else gives the default.
+int quality_of_text(std::string_view text);          // "1" to "100"; else 0
+bool enlarge_of_text(std::string_view text);         // "No" gives false; else true
+MetadataMode metadata_of_text(std::string_view text);  // "Keep", "No location", "None"; else keep
+
+// The quality a text typed into a box names: 0 for an empty box (the
+// default), 1..100 for a whole number in range, and -1 for anything else.
+int typed_quality(std::string_view text);
+
+// The words of the metadata choice, as stored and as the editor lists them.
+std::string_view metadata_word(MetadataMode mode);
+inline constexpr std::array<MetadataMode, 3> metadata_modes = {MetadataMode::keep, MetadataMode::no_location,
+                                                               MetadataMode::none};
+
+// The stored values, in key order; a choice left at its default is written
+// as an empty value, so the file reads as before for such a size.
+std::array<std::string, 3> output_choice_values(const OutputChoices& choices);
+
+// "Quality 80, not enlarged, no location": the choices that differ from the
+// default, for the summary of a size; empty when none does.
+std::string output_choices_caption(const OutputChoices& choices);
+
+}  // namespace scalora
