@@ -418,6 +418,8 @@ void SizeChecksTest::quality_check() {
     // A quality that fails is never written; the sample then uses the default.
     QCOMPARE(entered_output_choices(entries).quality, passes ? quality.trimmed().toInt() : 0);
 }
+
+void SizeChecksTest::sizing_rules_of_the_entries_data() {
     QTest::addColumn<SizeOption>("option");
     QTest::addColumn<QString>("box");  // the one box of the option; fixed size uses it for both sides
     QTest::addColumn<bool>("fits");
