@@ -114,12 +114,12 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& r
     // A smaller line below the three, so the chosen target still fits beneath it.
     lblOptions = make_label(this, "lblOptions");
     lblOptions->setFont(sans_font(10.5));
-    set_twips_geometry(*lblOptions, 480, 2010, 8205, 330);
+    set_twips_geometry(*lblOptions, 480, 2070, 8205, 300);
     lblOptions->hide();
     lblObjects = make_label(this, "lblObjects");
     lblObjects->setWordWrap(true);
     lblObjects->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    set_twips_geometry(*lblObjects, 480, 2340, 8205, 975);
+    set_twips_geometry(*lblObjects, 480, 2385, 8205, 945);
     lblObjects->hide();
     // Where the chosen target will be named, a hint that files can be dropped.
     lblDrop = new QLabel(QString::fromUtf8(texts::drop_hint), this);

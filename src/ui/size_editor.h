@@ -31,7 +31,7 @@ public:
     // Designed sizes of the form, in twips: the classic form and one more
     // row for the output choices.
     static constexpr double form_width = 9090;
-    static constexpr double choices_row_height = 440;
+    static constexpr double choices_row_height = 450;
     static constexpr double full_height = 6150 + choices_row_height;
     static constexpr double resize_height = 4935 + choices_row_height;
 
