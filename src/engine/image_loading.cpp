@@ -1,6 +1,7 @@
 #include "engine/image_loading.h"
 
 #include "engine/file_structure.h"
+#include "engine/heif_decoder.h"
 #include "engine/image_header.h"
 #include "engine/image_library.h"
 #include "profiles/resize_profile.h"
@@ -15,11 +16,6 @@ namespace {
 // More pixels than this are refused even when each side fits: such an image
 // would need gigabytes before the first rescale.
 constexpr std::uint64_t largest_pixel_count = 268'435'456;
-
-bool exceeds_largest_side(unsigned width, unsigned height) {
-    return width > static_cast<unsigned>(largest_side) || height > static_cast<unsigned>(largest_side) ||
-           std::uint64_t{width} * height > largest_pixel_count;
-}
 
 // Only the format that the name promises is decoded: a file whose content
 // says it is something else is not handed to that other decoder.
@@ -52,6 +48,7 @@ int decode_scale_for(ImageSize declared, std::int16_t format, const SizingRules*
 
 LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules) {
     quiet_image_library();
+    if (is_heif_format(format)) return load_heif_image(path, format);
     if (!signature_agrees(path, format)) return {LoadStatus::unreadable, nullptr, {}};
     int scale = 1;
     ImageSize declared;
@@ -88,6 +85,11 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
 }
 
 }  // namespace
+
+bool exceeds_largest_side(unsigned width, unsigned height) {
+    return width > static_cast<unsigned>(largest_side) || height > static_cast<unsigned>(largest_side) ||
+           std::uint64_t{width} * height > largest_pixel_count;
+}
 
 LoadedImage load_image(const std::string& path, std::int16_t format) { return load(path, format, nullptr); }
 
