@@ -1,5 +1,5 @@
-// A corpus of bad inputs, made afresh from pictures that FreeImage writes:
-// for each of the six formats, files cut short, files with flipped bytes,
+// A corpus of bad inputs, made afresh from pictures that FreeImage (and for
+// HEIC and AVIF libheif) writes: for each of the formats, files cut short, files with flipped bytes,
 // an empty file, content of another format, headers that declare huge
 // sides; and the awkward names: a folder named like a picture, names with
 // blanks, non-ASCII letters or a leading "-", a link to a missing file.
@@ -32,5 +32,13 @@ std::vector<CorpusCase> make_bad_corpus(const std::filesystem::path& folder);
 
 // The six image endings, one per format.
 const std::vector<std::string>& corpus_endings();
+
+// The same damaged files for WebP, HEIC and AVIF, whose decoders the engine
+// has but whose endings the programs do not take yet: their cases are run
+// through the worker, not through the console program.
+std::vector<CorpusCase> make_new_format_corpus(const std::filesystem::path& folder);
+
+// Their endings.
+const std::vector<std::string>& new_format_endings();
 
 }  // namespace scalora::testing

@@ -86,10 +86,16 @@ std::string encode_heif_picture(const HeifPicture& picture) {
     std::uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
     const int channels = picture.alpha ? 4 : 3;
     const int top = (1 << picture.bit_depth) - 1;
+    std::uint32_t noise = 12345;
     for (int y = 0; y < stored_height; ++y) {
         for (int x = 0; x < stored_width; ++x) {
             const Point seen = seen_position(picture.orientation, x, y, stored_width, stored_height);
-            const Rgb colour = quarter_colours[quarter_of(picture, seen)];
+            Rgb colour = quarter_colours[quarter_of(picture, seen)];
+            if (picture.noisy) {
+                noise = noise * 1103515245u + 12345u;
+                colour = {colour.red ^ static_cast<int>(noise >> 25), colour.green ^ static_cast<int>((noise >> 18) & 127),
+                          colour.blue ^ static_cast<int>((noise >> 11) & 127)};
+            }
             const int values[4] = {colour.red * top / 255, colour.green * top / 255, colour.blue * top / 255,
                                    seen.x < picture.width / 2 ? 0 : top};
             for (int c = 0; c < channels; ++c) {

@@ -25,6 +25,7 @@ struct HeifPicture {
     int orientation = 1;
     std::string exif;         // a TIFF structure, or empty
     std::string icc_profile;  // or empty
+    bool noisy = false;       // noise over the quarters, so that most of the file is coded pixels
 };
 
 // The file content.
