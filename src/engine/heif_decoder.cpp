@@ -31,7 +31,7 @@ using ImageHandle = std::unique_ptr<const heif_image_handle, HandleRelease>;
 using Image = std::unique_ptr<const heif_image, ImageRelease>;
 using DecodingOptions = std::unique_ptr<heif_decoding_options, OptionsFree>;
 
-constexpr LoadedImage unreadable() { return {LoadStatus::unreadable, nullptr, {}}; }
+LoadedImage unreadable() { return {LoadStatus::unreadable, nullptr, {}}; }
 
 // The file type box is at the start and short; this much holds it with room.
 constexpr std::size_t leading_bytes = 4096;
@@ -63,10 +63,15 @@ std::vector<char> read_start(const std::string& path) {
     return start;
 }
 
+// libheif refuses sides beyond its own limit while it reads the container,
+// as a damaged file. Set above the program's limit, it leaves sides up to
+// 65535 to the program's own check, which calls them too large, as for
+// every other format.
+constexpr int library_side_limit = 65536;
+
 Context new_context() {
     Context context(heif_context_alloc());
-    // libheif's own guard, at the program's limit for a side.
-    if (context) heif_context_set_maximum_image_size_limit(context.get(), largest_side);
+    if (context) heif_context_set_maximum_image_size_limit(context.get(), library_side_limit);
     return context;
 }
 

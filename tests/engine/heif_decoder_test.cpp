@@ -59,6 +59,8 @@ struct DecodeCase {
     HeifPicture picture;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.what; }
+
 class HeifDecodes : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(HeifDecodes, AsSeenAtEightBitsPerChannel) {
@@ -213,14 +215,18 @@ TEST(HeifDecoder, AFileCutShortIsRefusedWhereverItIsCut) {
     }
 }
 
-// The file with the sides of its image spatial extent box (ispe) replaced.
+// The file with the sides of each image spatial extent box (ispe) replaced:
+// that of the picture and, in the HEIC files libheif writes (a grid around
+// one padded tile, as phones write grids of tiles), that of the tile.
 std::string declaring_sides(std::string content, std::uint32_t width, std::uint32_t height) {
-    const std::size_t box = content.find("ispe");
+    std::size_t box = content.find("ispe");
     if (box == std::string::npos) throw std::runtime_error("no ispe box");
-    const std::size_t sides = box + 4 + 4;  // type, version and flags
-    for (int i = 0; i < 4; ++i) {
-        content[sides + i] = static_cast<char>((width >> (24 - 8 * i)) & 0xFF);
-        content[sides + 4 + i] = static_cast<char>((height >> (24 - 8 * i)) & 0xFF);
+    for (; box != std::string::npos; box = content.find("ispe", box + 4)) {
+        const std::size_t sides = box + 4 + 4;  // type, version and flags
+        for (int i = 0; i < 4; ++i) {
+            content[sides + i] = static_cast<char>((width >> (24 - 8 * i)) & 0xFF);
+            content[sides + 4 + i] = static_cast<char>((height >> (24 - 8 * i)) & 0xFF);
+        }
     }
     return content;
 }
@@ -233,8 +239,11 @@ TEST(HeifDecoder, HugeSidesAreRefusedFromTheContainerBeforeDecoding) {
                   LoadStatus::too_large);
         EXPECT_EQ(decode_heif_image(bytes_of(declaring_sides(content, 20000, 20000)), format_of(coding)).status,
                   LoadStatus::too_large);
-        // Sides that fit but are not the coded picture's: refused, not stretched or padded.
+        // Sides that fit but are not the coded picture's: refused, not padded.
         EXPECT_EQ(decode_heif_image(bytes_of(declaring_sides(content, 640, 480)), format_of(coding)).status,
+                  LoadStatus::unreadable);
+        // Beyond libheif's own limit it refuses the file itself.
+        EXPECT_EQ(decode_heif_image(bytes_of(declaring_sides(content, 70000, 64)), format_of(coding)).status,
                   LoadStatus::unreadable);
     }
 }

@@ -192,12 +192,15 @@ Bytes webp_declaring_canvas(const Bytes& bytes, unsigned width, unsigned height)
     return extended;
 }
 
-// The HEIF file with the sides of its image spatial extent box changed.
+// The HEIF file with the sides of its image spatial extent boxes changed:
+// the picture's, and in a HEIC that of the tile of its grid.
 Bytes heif_declaring_sides(Bytes bytes, unsigned width, unsigned height) {
-    const std::size_t box = bytes.find("ispe");
+    std::size_t box = bytes.find("ispe");
     if (box == Bytes::npos) throw std::runtime_error("no ispe box in the corpus HEIF file");
-    put_be32(bytes, box + 8, width);  // after the type, the version and the flags
-    put_be32(bytes, box + 12, height);
+    for (; box != Bytes::npos; box = bytes.find("ispe", box + 4)) {
+        put_be32(bytes, box + 8, width);  // after the type, the version and the flags
+        put_be32(bytes, box + 12, height);
+    }
     return bytes;
 }
 
@@ -336,9 +339,12 @@ void add_format_cases(CorpusWriter& corpus, const std::vector<std::string>& endi
         const std::string& other = endings[(i + 1) % endings.size()];
         add(stem + "holds-" + other + dot, "the content of a ." + other + " file", Expect::refused,
             encoded_as(other));
-        add(stem + "huge-side" + dot, "a header declaring 40000 x 64 pixels", Expect::too_large,
+        // A WebP frame holds at most 16383 x 16383 pixels, fewer than the
+        // program refuses; a canvas larger than its frame is a damaged file.
+        const Expect huge = ending == "webp" ? Expect::refused : Expect::too_large;
+        add(stem + "huge-side" + dot, "a header declaring 40000 x 64 pixels", huge,
             declaring_size(original, ending, 40000, 64));
-        add(stem + "huge-area" + dot, "a header declaring 20000 x 20000 pixels", Expect::too_large,
+        add(stem + "huge-area" + dot, "a header declaring 20000 x 20000 pixels", huge,
             declaring_size(original, ending, 20000, 20000));
     }
 }

@@ -123,6 +123,11 @@ std::string encode_heif_picture(const HeifPicture& picture) {
           "encoder");
     const std::unique_ptr<heif_encoder, EncoderRelease> encoder(raw_encoder);
     check(heif_encoder_set_lossy_quality(encoder.get(), 90), "quality");
+    if (picture.coding == HeifCoding::av1 && picture.bit_depth == 10) {
+        // The aom encoder of Debian 12 stops on an assertion for 10 bits at
+        // 4:2:0 or 4:4:4 through libheif; 4:2:2 works.
+        check(heif_encoder_set_parameter(encoder.get(), "chroma", "422"), "chroma");
+    }
     const std::unique_ptr<heif_encoding_options, OptionsFree> options(heif_encoding_options_alloc());
     options->image_orientation = static_cast<heif_orientation>(picture.orientation);
     heif_image_handle* raw_handle = nullptr;
