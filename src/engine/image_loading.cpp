@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <sys/stat.h>
 
 namespace scalora {
 
@@ -21,6 +22,13 @@ constexpr std::uint64_t largest_pixel_count = 268'435'456;
 // says it is something else is not handed to that other decoder.
 bool signature_agrees(const std::string& path, std::int16_t format) {
     return FreeImage_GetFileType(path.c_str(), 0) == library_format(format);
+}
+
+// Only regular files are read: a FIFO or a device would keep the reader
+// waiting for data that may never come, or never end.
+bool is_regular_file(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 ImageSize bitmap_size(FIBITMAP* bitmap) {
@@ -48,6 +56,7 @@ int decode_scale_for(ImageSize declared, std::int16_t format, const SizingRules*
 
 LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules) {
     quiet_image_library();
+    if (!is_regular_file(path)) return {LoadStatus::unreadable, nullptr, {}};
     if (is_heif_format(format)) return load_heif_image(path, format);
     if (!signature_agrees(path, format)) return {LoadStatus::unreadable, nullptr, {}};
     int scale = 1;

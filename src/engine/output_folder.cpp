@@ -2,6 +2,7 @@
 // is read or written.
 #include "engine/core.h"
 #include "engine/image_name.h"
+#include "engine/target_size.h"
 
 #include <filesystem>
 
@@ -17,6 +18,12 @@ bool is_folder(const std::string& folder) {
 }  // namespace
 
 std::string Core::get_output_folder(const std::string& folder) {
+    // A hand-edited settings file may hold names that lead out of the
+    // folder; such a size writes nothing.
+    if (!outputs_stay_in_their_folder(new_size)) {
+        show_message(size_problem_message(SizeStatus::bad_parameters, current_image));
+        return {};
+    }
     if (!is_folder(folder)) {
         show_message("There is no folder named '" + folder + "'");
         return {};

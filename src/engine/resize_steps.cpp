@@ -1,7 +1,9 @@
 #include "engine/resize_steps.h"
 
 #include "engine/image_name.h"
+#include "engine/stop_signals.h"
 
+#include <atomic>
 #include <filesystem>
 
 namespace scalora {
@@ -36,7 +38,16 @@ bool keeps_input_format(const resize& profile) {
     return profile.extension == same_format || !format_code_of_word(profile.extension);
 }
 
+std::atomic<int> outputs_written{0};
+
+// A stop signal takes effect once the file at hand is finished.
+void note_stop_after_this_file(Core& core) {
+    if (stop_signal_caught()) core.stop_resize = true;
+}
+
 }  // namespace
+
+int written_output_count() { return outputs_written.load(); }
 
 ImageJob image_job_for(Core& core, const std::string& load_path, std::int16_t input_format, int save_flags) {
     resize& profile = core.new_size;
@@ -58,6 +69,7 @@ std::string output_extension_for(const Core& core, const std::string& input_name
 
 void report_job_failure(Core& core, const PreparedImage& prepared, const std::string& load_path,
                         const std::string& output_path, const std::string& load_failure) {
+    note_stop_after_this_file(core);
     switch (prepared.status) {
         case JobStatus::ok: return;
         case JobStatus::load_failed: core.show_message(load_failure); return;
@@ -76,6 +88,10 @@ void report_job_failure(Core& core, const PreparedImage& prepared, const std::st
 }
 
 OutputResult check_and_write_output(Core& core, const std::string& output_path, const std::string& content) {
+    // A command-line run that was asked to stop writes nothing more; the
+    // results of images still on their way are dropped.
+    if (core.in_batch && core.stop_resize) return OutputResult::kept;
+    note_stop_after_this_file(core);
     core.replace_this_image = true;
     if (!core.replace_all && file_exists(output_path)) {
         if (core.in_batch) {
@@ -89,6 +105,7 @@ OutputResult check_and_write_output(Core& core, const std::string& output_path, 
         core.show_message("Could not save " + output_path);
         return OutputResult::failed;
     }
+    ++outputs_written;
     return OutputResult::saved;
 }
 

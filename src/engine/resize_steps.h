@@ -25,6 +25,9 @@ ImageJob image_job_for(Core& core, const std::string& load_path, std::int16_t in
 // ending when the input's format is kept.
 std::string output_extension_for(const Core& core, const std::string& input_name);
 
+// How many outputs this process has written so far.
+int written_output_count();
+
 // Shows what went wrong with a job; `load_failure` is the text for a file
 // that could not be read. Nothing for a job that succeeded.
 void report_job_failure(Core& core, const PreparedImage& prepared, const std::string& load_path,
@@ -38,7 +41,8 @@ enum class OutputResult {
 
 // The existing-file check, then the safe write of `content`. Sets
 // replace_this_image and, through the answer of the front end, replace_all
-// and stop_resize.
+// and stop_resize; a caught stop signal sets stop_resize too, and once it is
+// set a command-line run writes nothing more.
 OutputResult check_and_write_output(Core& core, const std::string& output_path, const std::string& content);
 
 }  // namespace scalora

@@ -48,22 +48,120 @@ std::filesystem::path folder_of(const std::filesystem::path& file) {
     return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
+std::string base36(unsigned long value) {
+    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string text;
+    do {
+        text.insert(text.begin(), digits[value % 36]);
+        value /= 36;
+    } while (value != 0);
+    return text;
+}
+
+// A short hidden name of its own beside `file`. Its length does not depend
+// on the file's name, so a name as long as the file system allows can still
+// be written.
+std::filesystem::path temporary_name_beside(const std::filesystem::path& file) {
+    static std::atomic<unsigned long> counter{0};
+    return folder_of(file) / (".sc" + base36(static_cast<unsigned long>(::getpid())) + "-" + base36(counter++));
+}
+
 // A new, empty file with a name of its own beside `file`.
 int create_temporary_beside(const std::filesystem::path& file, std::filesystem::path& temporary, mode_t mode) {
-    static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder_of(file) /
-                    ("." + file.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter++));
+        temporary = temporary_name_beside(file);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
 
+// Gives the nameless file behind `fd` the name `target`, which must not exist.
+bool link_unnamed(int fd, const std::filesystem::path& target) {
+    if (::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno == EEXIST) return false;
+    // Linking by the empty path needs a privilege; the descriptor's entry in
+    // /proc does not.
+    const std::string proc_path = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 void flush_folder(const std::filesystem::path& folder) {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+// What an existing file must keep when its content is replaced.
+struct Keep {
+    bool replacing = false;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0666;  // narrowed by the umask, like any new file
+};
+
+// Writes the data and gives the new file the old one's owner, group and
+// mode, then flushes it. False when any of it fails: a replacement that
+// would loosen or lose what the old file had is no replacement.
+bool fill(int fd, std::string_view data, const Keep& keep, ContentSink& sink) {
+    if (!sink.write_all(fd, data)) return false;
+    if (keep.replacing) {
+        struct stat written {};
+        if (::fstat(fd, &written) != 0) return false;
+        if ((written.st_uid != keep.owner || written.st_gid != keep.group) &&
+            ::fchown(fd, keep.owner, keep.group) != 0) {
+            return false;
+        }
+        // After the owner, as a change of owner clears the set-id bits; and
+        // the umask must not narrow the bits that the old file had.
+        if (::fchmod(fd, keep.mode) != 0) return false;
+    }
+    return ::fsync(fd) == 0;
+}
+
+enum class Outcome { done, failed, unsupported };
+
+// The new content is written into a file without a name, which only gets
+// one once it is complete: an interrupted run leaves nothing behind.
+Outcome replace_through_unnamed_file(const std::filesystem::path& file, std::string_view data, const Keep& keep,
+                                     ContentSink& sink) {
+    FileDescriptor fd(::open(folder_of(file).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, keep.mode));
+    if (fd.get() < 0) {
+        // A file system that cannot make such files says so in one of these ways.
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT) return Outcome::unsupported;
+        return Outcome::failed;
+    }
+    if (!fill(fd.get(), data, keep, sink)) return Outcome::failed;
+
+    if (!keep.replacing) {
+        if (link_unnamed(fd.get(), file)) return Outcome::done;
+        // A file that turned up meanwhile is someone else's: it is not taken.
+        return errno == EEXIST ? Outcome::failed : Outcome::unsupported;
+    }
+    // A link cannot take an existing name: the file gets a short-lived name
+    // first and is renamed over the old one.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path temporary = temporary_name_beside(file);
+        if (link_unnamed(fd.get(), temporary)) {
+            if (::rename(temporary.c_str(), file.c_str()) == 0) return Outcome::done;
+            ::unlink(temporary.c_str());
+            return Outcome::failed;
+        }
+        if (errno != EEXIST) return attempt == 0 ? Outcome::unsupported : Outcome::failed;
+    }
+    return Outcome::failed;
+}
+
+bool replace_through_named_file(const std::filesystem::path& file, std::string_view data, const Keep& keep,
+                                ContentSink& sink) {
+    std::filesystem::path temporary;
+    FileDescriptor fd(create_temporary_beside(file, temporary, keep.mode));
+    if (fd.get() < 0) return false;
+    const bool written = fill(fd.get(), data, keep, sink);
+    if (!fd.close() || !written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -90,21 +188,23 @@ bool replace_file_contents(const std::filesystem::path& file, std::string_view d
     PosixSink posix_sink;
     if (sink == nullptr) sink = &posix_sink;
 
-    mode_t mode = 0666;  // narrowed by the umask, like any new file
+    Keep keep;
     struct stat old_status {};
-    const bool replacing = ::stat(file.c_str(), &old_status) == 0;
-    if (replacing) mode = old_status.st_mode & 07777;
-
-    std::filesystem::path temporary;
-    FileDescriptor fd(create_temporary_beside(file, temporary, mode));
-    if (fd.get() < 0) return false;
-    if (replacing) ::fchmod(fd.get(), mode);  // the umask must not narrow an existing file's bits
-
-    const bool written = sink->write_all(fd.get(), data) && ::fsync(fd.get()) == 0;
-    if (!fd.close() || !written || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    if (::stat(file.c_str(), &old_status) == 0) {
+        // The rename would go round the file's own permissions: a file that
+        // may not be written is not replaced either.
+        if (!is_writable_regular_file(file)) return false;
+        keep = {true, old_status.st_uid, old_status.st_gid, static_cast<mode_t>(old_status.st_mode & 07777)};
+    } else if (errno != ENOENT) {
         return false;
     }
+
+    Outcome outcome = sink->nameless_files_allowed() ? replace_through_unnamed_file(file, data, keep, *sink)
+                                                     : Outcome::unsupported;
+    if (outcome == Outcome::unsupported) {
+        outcome = replace_through_named_file(file, data, keep, *sink) ? Outcome::done : Outcome::failed;
+    }
+    if (outcome != Outcome::done) return false;
     flush_folder(folder_of(file));
     return true;
 }

@@ -25,13 +25,19 @@ public:
     virtual ~ContentSink() = default;
     // Writes all of `data` to the open descriptor; false on any failure.
     virtual bool write_all(int fd, std::string_view data) = 0;
+    // False to write through a named temporary file even where the file
+    // system can make nameless ones.
+    virtual bool nameless_files_allowed() { return true; }
 };
 
 // Gives `file` the content `data` without ever leaving it half-written: the
-// data goes to a temporary file in the same folder, is flushed to disk and
-// then renamed over the old file, and the folder is flushed. An existing
-// file keeps its permission bits. On failure the old file is untouched, no
-// temporary file is left behind, and false is returned.
+// data goes to a file without a name in the same folder (or, where the file
+// system cannot make one, a file with a short hidden name), is flushed to
+// disk and only then takes the old file's place, and the folder is flushed.
+// An existing file keeps its owner, group and mode, and one that may not be
+// written (by root: one without any write bit) is not replaced. On failure
+// the old file is untouched, no temporary file is left behind, and false is
+// returned.
 bool replace_file_contents(const std::filesystem::path& file, std::string_view data, ContentSink* sink = nullptr);
 
 }  // namespace scalora

@@ -47,4 +47,13 @@ struct resize {
 // "gif", "bmp", "png", "tiff"); nothing for any other word.
 std::optional<std::int16_t> format_code_of_word(std::string_view word);
 
+// A prefix or suffix is part of a file name: a "/" would put the output in
+// another folder, perhaps on its own input ("../").
+bool stays_in_folder_as_name_part(std::string_view text);
+// A sub-folder is one folder below the input's: no "/", and not "." or "..".
+bool stays_in_folder_as_sub_folder(std::string_view text);
+// Both rules for the profile's Prefix, suffix and SubFolder. (Location is a
+// whole folder path by design.)
+bool outputs_stay_in_their_folder(const resize& profile);
+
 }  // namespace scalora

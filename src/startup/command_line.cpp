@@ -1,6 +1,8 @@
 #include "startup/command_line.h"
 
 #include "engine/core.h"
+#include "engine/resize_steps.h"
+#include "engine/stop_signals.h"
 #include "profiles/file_io.h"
 #include "profiles/number_text.h"
 #include "startup/console_output.h"
@@ -34,6 +36,21 @@ bool file_exists(const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     return fs::exists(status) && !fs::is_directory(status);
+}
+
+// One side of a height-by-width argument: one or more digits and nothing
+// else, from 1 to the largest 16-bit size (a larger number is no size rather
+// than a silently smaller one).
+std::optional<int> side_of(std::string_view digits) {
+    if (digits.empty()) return std::nullopt;
+    constexpr int largest = std::numeric_limits<std::int16_t>::max();
+    int value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = std::min(value * 10 + (c - '0'), largest + 1);
+    }
+    if (value < 1 || value > largest) return std::nullopt;
+    return value;
 }
 
 // The ad-hoc profile of a height-by-width argument: a fixed size, each
@@ -79,26 +96,28 @@ bool check_switch(const std::string& text, Switches& switches) {
 }
 
 std::optional<SizeArgument> parse_size_arg(const std::string& text) {
-    const std::size_t x = upper_cased(text).find('X');
+    // Exactly digits, "x" or "X", digits: a file name such as "8x8 holiday.jpg"
+    // or "10x10x10" is no size.
+    const std::size_t x = text.find_first_of("xX");
     if (x == std::string::npos) return std::nullopt;
-    const double height = round_half_even(leading_number_value(std::string_view(text).substr(0, x)));
-    const double width = round_half_even(leading_number_value(std::string_view(text).substr(x + 1)));
-    // Sizes are 16-bit: a larger number is no size rather than a silently smaller one.
-    constexpr double largest = std::numeric_limits<std::int16_t>::max();
-    if (height < 1 || width < 1 || height > largest || width > largest) return std::nullopt;
-    return SizeArgument{static_cast<std::int16_t>(height), static_cast<std::int16_t>(width)};
+    const std::optional<int> height = side_of(std::string_view(text).substr(0, x));
+    const std::optional<int> width = side_of(std::string_view(text).substr(x + 1));
+    if (!height || !width) return std::nullopt;
+    return SizeArgument{static_cast<std::int16_t>(*height), static_cast<std::int16_t>(*width)};
 }
 
 int count_jpg_files(const std::string& folder_name) {
     std::error_code error;
-    if (folder_name.empty() || !fs::is_directory(folder_name, error)) return -1;
+    if (folder_name.empty() || !fs::is_directory(folder_name, error)) return no_such_folder;
     int count = 0;
-    for (fs::directory_iterator it(folder_name, error), end; !error && it != end; it.increment(error)) {
+    fs::directory_iterator it(folder_name, error);
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
         std::error_code type_error;
         if (it->is_directory(type_error) || !ends_with_jpg(it->path().filename().string())) continue;
         if (count < std::numeric_limits<std::int16_t>::max()) ++count;
     }
-    return count;
+    // A folder that cannot be read is not one without pictures.
+    return error ? unreadable_folder : count;
 }
 
 CommandLineScan scan_command_line(const std::vector<std::string>& arguments, const Settings& settings) {
@@ -146,16 +165,26 @@ int run_batch(Core& core, Console& console, const std::vector<std::string>& argu
         core.get_size(scan.size_number, false);
     }
 
+    const int written_before = written_output_count();
     bool all_handled = true;
-    for (std::size_t i = scan.first_target; i < arguments.size(); ++i) {
+    for (std::size_t i = scan.first_target; i < arguments.size() && !stop_signal_caught(); ++i) {
         const std::string& piece = arguments[i];
         if (piece.empty()) continue;
         const int jpg_files = count_jpg_files(piece);
-        if (jpg_files < 0) {
+        if (jpg_files == unreadable_folder) {
+            core.show_message("Could not read the folder '" + piece + "'");
+            all_handled = false;
+        } else if (jpg_files == no_such_folder) {
             all_handled = chk_image_arg(core, console, piece) && core.resize_image(piece) && all_handled;
         } else if (jpg_files > 0) {
             all_handled = core.resize_folder(piece, jpg_files) && all_handled;
         }
+    }
+    if (stop_signal_caught()) {
+        // Stopped by a signal: reported as a stop from the window is.
+        core.show_message("Resizing canceled!" + std::string(line_end) +
+                          str_form(written_output_count() - written_before) + " images resized.");
+        return exit_status::target_failed;
     }
     return all_handled ? exit_status::handled : exit_status::target_failed;
 }

@@ -29,9 +29,9 @@ struct Switches {
 // Recognises "/SILENT", "-SILENT", "/FORCE" and "-FORCE" in any letter case.
 bool check_switch(const std::string& text, Switches& switches);
 
-// The height and width of a height-by-width argument: two numbers around the
-// first "x" (any case), each at least 1 and at most 32767; text after the
-// second number is ignored ("400x600x9" is 400 by 600).
+// The height and width of a height-by-width argument: exactly digits, "x" or
+// "X", digits, with nothing before, between or after; each number at least 1
+// and at most 32767 ("400x600x9" and "8x8 a.jpg" are no sizes).
 struct SizeArgument {
     std::int16_t height = 0;
     std::int16_t width = 0;
@@ -39,7 +39,10 @@ struct SizeArgument {
 std::optional<SizeArgument> parse_size_arg(const std::string& text);
 
 // Number of files directly in the folder whose names end in ".jpg" (any
-// case), or -1 when there is no such folder.
+// case); no_such_folder when there is no such folder, unreadable_folder when
+// the folder cannot be read.
+inline constexpr int no_such_folder = -1;
+inline constexpr int unreadable_folder = -2;
 int count_jpg_files(const std::string& folder_name);
 
 // What the start of the command line says: the size, the switches, and
@@ -57,7 +60,9 @@ struct CommandLineScan {
 // empty piece is skipped before the size and ends the look-ahead after it.
 CommandLineScan scan_command_line(const std::vector<std::string>& arguments, const Settings& settings);
 
-// Runs a batch: finds the size and switches, then resizes each target.
+// Runs a batch: finds the size and switches, then resizes each target. A
+// caught stop signal ends it after the file at hand, with the count of
+// images resized and the status target_failed.
 // `arguments` are the program's arguments, one piece each. Returns the exit status.
 int run_batch(Core& core, Console& console, const std::vector<std::string>& arguments);
 

@@ -1,6 +1,7 @@
 #include "startup/console_main.h"
 
 #include "engine/core.h"
+#include "engine/stop_signals.h"
 #include "engine/worker_pool.h"
 #include "startup/command_line.h"
 #include "startup/console_output.h"
@@ -31,6 +32,7 @@ int console_main(int argc, char** argv) {
         ShowOptions(core);
         return exit_status::handled;
     }
+    catch_stop_signals();
     return run_batch(core, console, start->arguments);
 }
 

@@ -2,8 +2,10 @@
 
 #include "profiles/file_io.h"
 #include "profiles/number_text.h"
+#include "profiles/resize_profile.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace scalora {
@@ -68,6 +70,16 @@ void clear_unused_folders(EditorEntries& entries) {
     if (entries.folder_option != FolderOption::sub) entries.txtSubFolder.clear();
 }
 
+std::optional<std::string> folder_names_problem(const EditorEntries& entries) {
+    // Checked as they are saved, without their outer blanks.
+    if (!stays_in_folder_as_name_part(trimmed(entries.txtPrefix))) return "The prefix cannot contain a '/'";
+    if (!stays_in_folder_as_name_part(trimmed(entries.txtSuffix))) return "The suffix cannot contain a '/'";
+    const std::string sub_folder = trimmed(entries.txtSubFolder);
+    if (!stays_in_folder_as_name_part(sub_folder)) return "The sub-folder name cannot contain a '/'";
+    if (!stays_in_folder_as_sub_folder(sub_folder)) return "The sub-folder cannot be named '.' or '..'";
+    return std::nullopt;
+}
+
 bool fits_in_16_bits(std::string_view box_text) {
     const double rounded = round_half_even(box_value(box_text));
     return std::isfinite(rounded) && rounded >= std::numeric_limits<std::int16_t>::min() &&
@@ -120,9 +132,25 @@ std::optional<std::string> option_problem(const EditorEntries& entries, const Se
     return std::nullopt;
 }
 
-bool replaces_originals(const EditorEntries& entries) {
-    return entries.txtSpecific.empty() && entries.txtSubFolder.empty() && entries.txtPrefix.empty() &&
-           entries.txtSuffix.empty();
+namespace {
+
+// Whether two folder texts name the same folder, followed through links and
+// "..": "/pics/../pics/" is "/pics".
+bool same_real_folder(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code error_a;
+    std::error_code error_b;
+    const std::filesystem::path real_a = std::filesystem::weakly_canonical(a, error_a);
+    const std::filesystem::path real_b = std::filesystem::weakly_canonical(b, error_b);
+    if (error_a || error_b) return false;
+    return real_a.lexically_normal() / "" == real_b.lexically_normal() / "";
+}
+
+}  // namespace
+
+bool replaces_originals(const EditorEntries& entries, const std::string& images_folder) {
+    if (!entries.txtSubFolder.empty() || !entries.txtPrefix.empty() || !entries.txtSuffix.empty()) return false;
+    return entries.txtSpecific.empty() || same_real_folder(entries.txtSpecific, images_folder);
 }
 
 std::string replace_warning_text(std::string_view format_text) {

@@ -74,6 +74,11 @@ std::optional<std::string> name_problem(const EditorEntries& entries, EditorMode
 // the chosen folder is saved. Always passes.
 void clear_unused_folders(EditorEntries& entries);
 
+// The folder names check: a prefix, suffix or sub-folder that would lead the
+// outputs out of their folder ("/" in any of them, a sub-folder "." or "..").
+// Nothing when it passes, else the message.
+std::optional<std::string> folder_names_problem(const EditorEntries& entries);
+
 // The size check. Boxes whose option is not selected, or whose value is 0,
 // become "0" (also when the check then fails); a fixed width or height is
 // copied into the width or height box. Nothing when it passes, else the
@@ -87,8 +92,10 @@ std::optional<std::string> option_problem(const EditorEntries& entries, const Se
                                           std::string_view old_size_number);
 
 // True when the resized files would take the input files' place: no
-// specific folder, no sub-folder, no prefix and no suffix (blanks count).
-bool replaces_originals(const EditorEntries& entries);
+// sub-folder, no prefix and no suffix (blanks count), and either no specific
+// folder or one that is really `images_folder` (the folder the person takes
+// images from), however the two are written.
+bool replaces_originals(const EditorEntries& entries, const std::string& images_folder = {});
 
 // The question asked then, for the format word of the editor.
 std::string replace_warning_text(std::string_view format_text);

@@ -4,6 +4,7 @@
 #include "profiles/number_text.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
+#include "ui/resize_panel.h"
 #include "ui/product_info.h"
 #include "ui/sizes_dialog.h"
 #include "ui/twips.h"
@@ -412,6 +413,10 @@ bool SizeEditor::CheckFolders() {
     EditorEntries checked = entries();
     clear_unused_folders(checked);
     put_entries(checked);
+    if (const auto problem = folder_names_problem(checked)) {
+        show_plain_box(this, *problem);
+        return false;
+    }
     return true;
 }
 
@@ -462,7 +467,7 @@ void SizeEditor::ok() {
     if (!CheckName() || !CheckFolders() || !CheckSizes() || !CheckOption()) return;
 
     const EditorEntries checked = entries();
-    if (replaces_originals(checked)) {
+    if (replaces_originals(checked, window_.panel().GetBrowseFolder())) {
         switch (ask_yes_no_cancel(this, replace_warning_text(checked.cmbFormat))) {
         case BoxAnswer::yes:
             replace = true;

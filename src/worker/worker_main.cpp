@@ -6,6 +6,8 @@
 #include "engine/image_library.h"
 #include "engine/worker_protocol.h"
 
+#include <csignal>
+#include <initializer_list>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -46,6 +48,9 @@ void allow_processor_time_for_one_job() {
 }  // namespace
 
 int main() {
+    // A Ctrl-C or a hang-up reaches the whole process group: the program
+    // decides when to stop, and a worker ends when its input does.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_IGN);
     // The JPEG decoder's working buffers are tens of megabytes: served from
     // the heap and kept, instead of mapped and unmapped for every image, they
     // cost no page faults after the first image.

@@ -3,6 +3,7 @@
 #include "profiles/default_settings.h"
 #include "startup/program_start.h"
 #include "startup/usage_listing.h"
+#include "support/other_user.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,13 @@ TEST(ParseSizeArg, ReadsHeightByWidth) {
         std::optional<std::pair<int, int>> size;  // height, width
     };
     const Case cases[] = {
-        {"400x600", {{400, 600}}},   {"400X600", {{400, 600}}},   {"400x600x9", {{400, 600}}},
-        {"12.5x13.5", {{12, 14}}},   {"1x1", {{1, 1}}},           {"32767x1", {{32767, 1}}},
+        {"400x600", {{400, 600}}},   {"400X600", {{400, 600}}},   {"0400x0600", {{400, 600}}},
+        {"1x1", {{1, 1}}},           {"32767x1", {{32767, 1}}},
+        // Nothing but digits around the "x": a file name or a longer text is no size.
+        {"400x600x9", std::nullopt}, {"10x10x10", std::nullopt}, {"8x8 holiday.jpg", std::nullopt},
+        {"12.5x13.5", std::nullopt}, {" 8x8", std::nullopt},     {"8x8 ", std::nullopt},
+        {"8 x8", std::nullopt},      {"+8x8", std::nullopt},     {"8x8.jpg", std::nullopt},
+        {"x", std::nullopt},         {"8xx8", std::nullopt},     {"99999999999999999999x1", std::nullopt},
         {"0x600", std::nullopt},     {"x600", std::nullopt},      {"600x", std::nullopt},
         {"-5x600", std::nullopt},    {"abc", std::nullopt},       {"32768x10", std::nullopt},
         {"99999x99999", std::nullopt}, {"0.4x5", std::nullopt},   {"-t", std::nullopt},
@@ -60,6 +66,18 @@ TEST(CountJpgFiles, CountsOnlyJpgEndingsDirectlyInTheFolder) {
     EXPECT_EQ(count_jpg_files(folder.path().string()), 4);  // a, B, c and the hidden .jpg
     write_file(folder / "plain", "x");
     EXPECT_EQ(count_jpg_files((folder / "plain").string()), -1);
+}
+
+TEST(CountJpgFiles, AFolderThatCannotBeReadIsNotAnEmptyOne) {
+    TempFolder folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+    std::filesystem::create_directory(folder / "locked");
+    write_file(folder / "locked" / "a.jpg", "x");
+    std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all);  // root's alone
+    const std::string locked = (folder / "locked").string();
+    const auto count = testing::run_as_ordinary_user([&] { return count_jpg_files(locked) == unreadable_folder ? 0 : 1; });
+    if (!count) GTEST_SKIP() << "needs root to switch to an ordinary user";
+    EXPECT_EQ(*count, 0);
 }
 
 TEST(UsageText, ListsOptionsInSlotOrder) {

@@ -54,6 +54,9 @@ private slots:
     void option_check();
     void only_the_chosen_folder_is_kept();
     void replace_warning();
+    void replace_warning_compares_real_folders();
+    void folder_names_that_leave_the_folder_data();
+    void folder_names_that_leave_the_folder();
     void fifteen_keys_in_order();
     void sizing_rules_of_the_entries_data();
     void sizing_rules_of_the_entries();
@@ -223,6 +226,68 @@ void SizeChecksTest::replace_warning() {
         other.*box = "x";
         QVERIFY(!replaces_originals(other));
     }
+}
+
+void SizeChecksTest::replace_warning_compares_real_folders() {
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "pics" / "inner");
+    std::filesystem::create_directory_symlink(folder / "pics", folder / "link");
+    const std::string pics = (folder / "pics").string();
+    struct Case {
+        std::string specific;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {pics, true},
+        {pics + "/", true},
+        {(folder / "pics" / "inner" / "..").string(), true},
+        {(folder / "link").string(), true},  // the same folder through a link
+        {(folder / "pics" / "inner").string(), false},
+        {(folder / "elsewhere").string(), false},
+    };
+    for (const Case& c : cases) {
+        EditorEntries entries;
+        entries.txtSpecific = c.specific;
+        QVERIFY2(replaces_originals(entries, pics) == c.replaces, c.specific.c_str());
+        entries.txtSuffix = "_s";  // another name never replaces
+        QVERIFY2(!replaces_originals(entries, pics), c.specific.c_str());
+    }
+    EditorEntries entries;
+    entries.txtSpecific = pics;
+    QVERIFY(!replaces_originals(entries, ""));  // no folder of images known
+}
+
+void SizeChecksTest::folder_names_that_leave_the_folder_data() {
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("sub_folder");
+    QTest::addColumn<QString>("message");
+    const QString prefix_message = "The prefix cannot contain a '/'";
+    const QString suffix_message = "The suffix cannot contain a '/'";
+    const QString slash_message = "The sub-folder name cannot contain a '/'";
+    const QString dots_message = "The sub-folder cannot be named '.' or '..'";
+    QTest::newRow("plain names") << "t_" << "_s" << "thumbs" << "";
+    QTest::newRow("dots inside names") << "..a" << "." << "...x" << "";
+    QTest::newRow("prefix up") << "../" << "" << "" << prefix_message;
+    QTest::newRow("prefix into a folder") << "sub/" << "" << "" << prefix_message;
+    QTest::newRow("suffix") << "" << "/x" << "" << suffix_message;
+    QTest::newRow("sub-folder path") << "" << "" << "a/b" << slash_message;
+    QTest::newRow("sub-folder absolute") << "" << "" << "/tmp" << slash_message;
+    QTest::newRow("sub-folder dot") << "" << "" << "." << dots_message;
+    QTest::newRow("sub-folder dot dot") << "" << "" << ".." << dots_message;
+    QTest::newRow("saved without blanks") << "" << "" << " .. " << dots_message;
+}
+
+void SizeChecksTest::folder_names_that_leave_the_folder() {
+    QFETCH(QString, prefix);
+    QFETCH(QString, suffix);
+    QFETCH(QString, sub_folder);
+    QFETCH(QString, message);
+    EditorEntries entries;
+    entries.txtPrefix = prefix.toStdString();
+    entries.txtSuffix = suffix.toStdString();
+    entries.txtSubFolder = sub_folder.toStdString();
+    QCOMPARE(message_of(folder_names_problem(entries)), message);
 }
 
 void SizeChecksTest::fifteen_keys_in_order() {

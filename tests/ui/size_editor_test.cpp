@@ -105,6 +105,7 @@ private slots:
     void replace_warning_answers_data();
     void replace_warning_answers();
     void only_the_chosen_folder_is_saved();
+    void a_specific_folder_that_is_the_images_folder_is_questioned();
     void remove_and_replace_are_written_anew();
     void sample_uses_the_values_in_the_editor_data();
     void sample_uses_the_values_in_the_editor();
@@ -370,6 +371,16 @@ void SizeEditorTest::each_check_keeps_the_editor_open_data() {
                                << "The value 70000 is too large" << "txtMax" << "70000";
     QTest::newRow("an option in use") << QStringList{"txtName=New", "txtOption=-T"}
                                       << "That option is used for another size" << "" << "";
+    QTest::newRow("a prefix that leaves the folder")
+        << QStringList{"txtName=New", "txtPrefix=../"} << "The prefix cannot contain a '/'" << "" << "";
+    QTest::newRow("a suffix with a slash")
+        << QStringList{"txtName=New", "txtSuffix=/x"} << "The suffix cannot contain a '/'" << "" << "";
+    QTest::newRow("a sub-folder path") << QStringList{"txtName=New", "optSubFolder", "txtSubFolder=a/b"}
+                                       << "The sub-folder name cannot contain a '/'" << "" << "";
+    QTest::newRow("the folder itself as sub-folder") << QStringList{"txtName=New", "optSubFolder", "txtSubFolder=."}
+                                                     << "The sub-folder cannot be named '.' or '..'" << "" << "";
+    QTest::newRow("the parent as sub-folder") << QStringList{"txtName=New", "optSubFolder", "txtSubFolder=.."}
+                                              << "The sub-folder cannot be named '.' or '..'" << "" << "";
 }
 
 void SizeEditorTest::each_check_keeps_the_editor_open() {
@@ -506,6 +517,31 @@ void SizeEditorTest::only_the_chosen_folder_is_saved() {
     QCOMPARE(program.setting("Size06", "Location"), std::string());
     QCOMPARE(program.setting("Size06", "Prefix"), std::string());
     QCOMPARE(program.setting("Size06", "Replace"), std::string("No"));
+}
+
+void SizeEditorTest::a_specific_folder_that_is_the_images_folder_is_questioned() {
+    WindowProgram program;
+    TempFolder pictures;
+    std::filesystem::create_directory(pictures / "inner");
+    program.core().settings.WriteProfileString("Options", "Browse", pictures.path().string());
+    const std::string before = read_file(program.start.settings_file());
+    ModalAnswers answers;
+    answers.then(click_later("cmdAdd"))
+        .then(act_then_click(
+            [&](QWidget* editor) {
+                type_into(editor, "txtName", "Elsewhere");
+                choose_option(editor, "optSpecific");
+                // The folder of the pictures, written another way.
+                type_into(editor, "txtSpecific", QString::fromStdString((pictures / "inner" / "..").string()));
+            },
+            "cmdOK"))
+        .then(answer_box("No", [](QWidget* editor) { editor->findChild<QAbstractButton*>("cmdCancel")->click(); }));
+    action(*program.window, "mnuCustom")->trigger();
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(answers.seen.at(2).text,
+             QString("These resize settings will replace your existing files with the resized files.\n"
+                     "Do you want to keep these resize settings?"));
+    QCOMPARE(read_file(program.start.settings_file()), before);
 }
 
 void SizeEditorTest::remove_and_replace_are_written_anew() {
