@@ -41,9 +41,9 @@ ImageJob jpeg_job(const std::string& file, std::int16_t format, SizingRules sizi
     job.load_path = file;
     job.input_format = format;
     job.sizing = sizing;
-    job.extension = std::string(same_format);
-    job.output_format = format_code::jpeg;
-    job.save_flags = JPEG_QUALITYSUPERB;
+    job.output.extension = std::string(same_format);
+    job.output.format = format_code::jpeg;
+    job.output.save_flags = JPEG_QUALITYSUPERB;
     return job;
 }
 

@@ -15,7 +15,8 @@ using namespace scalora;
 using fuzzing::check;
 
 struct DefaultSettings {
-    DefaultSettings() : file(fuzzing::scratch_folder() / "scalora.ini"), content(get_ini_file(fuzzing::scratch_folder())) {
+    DefaultSettings()
+        : file(fuzzing::scratch_folder() / "scalora.ini"), content(get_ini_file(fuzzing::scratch_folder())) {
         std::ofstream stream(file, std::ios::binary | std::ios::trunc);
         stream << content;
     }

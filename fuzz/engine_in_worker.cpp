@@ -47,9 +47,9 @@ ImageJob job_for(const std::filesystem::path& file, std::int16_t format) {
     job.load_path = file.string();
     job.input_format = format;
     job.sizing.MaxSize = largest_output_side;
-    job.extension = std::string(same_format);
-    job.output_format = output_format_for(format);
-    if (format == format_code::webp) job.save_flags = webp_save_flags({});
+    job.output.extension = std::string(same_format);
+    job.output.format = output_format_for(format);
+    if (format == format_code::webp) job.output.save_flags = webp_save_flags({});
     return job;
 }
 

@@ -41,7 +41,8 @@ bool is_sane_key(std::string_view name) {
 // blanks dropped, one matching pair of outer quotes dropped, cut to 254.
 std::string read_form(std::string_view value) {
     std::string text(value);
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     std::string_view view = trimmed(text);
     if (view.size() >= 2 && (view.front() == '"' || view.front() == '\'') && view.back() == view.front()) {
         view = view.substr(1, view.size() - 2);
@@ -105,8 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t equals = old_line.find('=');
         check(equals != std::string_view::npos && same_name(trimmed(old_line.substr(0, equals)), key),
               "only the key's own line is replaced");
-        check(new_lines[prefix].substr(0, equals + 1) == old_line.substr(0, equals + 1),
-              "the key keeps its spelling");
+        check(new_lines[prefix].substr(0, equals + 1) == old_line.substr(0, equals + 1), "the key keeps its spelling");
     }
 
     const std::filesystem::path file = fuzzing::scratch_folder() / "write.ini";

@@ -167,8 +167,8 @@ Colour scene(double u, double v) {
         Colour reflected = land_above_water(u + ripple, std::max(0.0, mirrored), is_sky);
         Colour water = mix(reflected, Colour{0.10, 0.24, 0.36}, 0.35 + 0.25 * (v - water_line) / (shore - water_line));
         // The sun's glitter on the water.
-        const double glitter = std::exp(-std::abs(u - sun_u) * 18.0) *
-                               smoothstep(0.72, 0.92, value_noise(u * 260, v * 900, 67));
+        const double glitter =
+            std::exp(-std::abs(u - sun_u) * 18.0) * smoothstep(0.72, 0.92, value_noise(u * 260, v * 900, 67));
         return water + sun_colour * (0.6 * glitter);
     }
     // Meadow in front, with grass blades and scattered flowers.
@@ -182,7 +182,7 @@ Colour scene(double u, double v) {
         const double fy = v * 140 - cell_y - 0.5;
         if (fx * fx + fy * fy < 0.06) {
             const double kind = hash(cell_x, cell_y, 83);
-            const Colour petal = kind < 0.4 ? Colour{0.95, 0.85, 0.20}
+            const Colour petal = kind < 0.4   ? Colour{0.95, 0.85, 0.20}
                                  : kind < 0.7 ? Colour{0.92, 0.92, 0.95}
                                               : Colour{0.85, 0.25, 0.30};
             grass = mix(grass, petal, 0.9);

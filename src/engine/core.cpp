@@ -5,7 +5,6 @@ namespace scalora {
 void Core::get_size(std::string_view section, bool /*for_custom*/) {
     load_profile(settings, section, new_size);
     captions = summary_captions(new_size);
-    stop_resize = false;
 }
 
 }  // namespace scalora

@@ -1,8 +1,10 @@
-// Resizing every image directly inside one folder.
-#include "engine/core.h"
+// Resizing every image directly inside one folder: first the names the run
+// takes, then their jobs.
 #include "engine/image_name.h"
-#include "engine/resize_steps.h"
-#include "profiles/number_text.h"
+#include "engine/messages.h"
+#include "engine/output_folder.h"
+#include "engine/profile_job.h"
+#include "engine/resize_run.h"
 
 #include <algorithm>
 #include <deque>
@@ -46,79 +48,82 @@ std::string without_trailing_slashes(std::string folder) {
     return folder;
 }
 
-enum class FileOutcome {
-    kept,  // an existing output stays
-    saved,
-    failed,
+// The names a run goes through and the total its progress shows.
+struct RunList {
+    std::vector<std::string> names;
+    int total = 0;
 };
 
-// An image of the run whose job has been handed to the runner.
+// A run into its own folder takes only the image names, at most 3000 of
+// them; nothing, after a box, when there are none.
+std::optional<RunList> images_first(const std::vector<std::string>& names, Frontend& observer) {
+    RunList list;
+    for (const std::string& name : names) {
+        if (!is_image_name(name)) continue;
+        if (list.names.size() == same_folder_limit) {
+            observer.message_box(message::same_folder_limit());
+            break;
+        }
+        list.names.push_back(name);
+    }
+    if (list.names.empty()) {
+        observer.message_box(message::no_image_files_in_this_folder());
+        return std::nullopt;
+    }
+    list.total = static_cast<int>(list.names.size());
+    return list;
+}
+
+// Any other run goes through every name, and other files are passed over as
+// they come. The total is the caller's count, unless the folder holds more
+// images than it counted: the position shown never passes the total.
+RunList every_name(std::vector<std::string> names, int tot) {
+    const int images = static_cast<int>(std::count_if(names.begin(), names.end(), is_image_name));
+    return {std::move(names), std::max(tot, images)};
+}
+
+// An image whose job has been handed to the runner.
 struct PendingImage {
     std::string name;
     std::string front;  // the name without its ending
 };
 
-// The second half of one file's step, once its job has run: the report of a
-// failed job, or the existing-file check and the save.
-FileOutcome finish_folder_file(Core& core, const std::string& folder_name, const PendingImage& image,
-                               const PreparedImage& prepared) {
-    core.current_image = image.name;
-    const std::string load_path = join_path(folder_name, image.name);
-    const std::string output_path = output_file_path(core.output_folder, core.new_size.Prefix, image.front,
-                                                     core.new_size.suffix, output_extension_for(core, image.name));
-    if (prepared.status != JobStatus::ok) {
-        report_job_failure(core, prepared, load_path, output_path, load_path + "  -  Not a valid image file.");
-        return FileOutcome::failed;
+}  // namespace
+
+bool ResizeRun::resize_folder(const std::string& folder_name, int tot) {
+    try {
+        return run_folder(without_trailing_slashes(folder_name), tot);
+    } catch (const std::exception&) {
+        say_failure(message::could_not_resize(folder_name));
+        return false;
     }
-    switch (check_and_write_output(core, output_path, prepared.encoded)) {
-        case OutputResult::saved: return FileOutcome::saved;
-        case OutputResult::kept: return FileOutcome::kept;
-        case OutputResult::failed: break;
-    }
-    return FileOutcome::failed;
 }
 
-bool run_folder(Core& core, const std::string& folder_name, int tot) {
-    core.output_folder = core.get_output_folder(folder_name);
-    if (core.output_folder.empty()) return false;
-    const std::optional<std::vector<std::string>> names = file_names_in(folder_name);
+bool ResizeRun::run_folder(const std::string& folder_name, int tot) {
+    output_folder_ =
+        prepare_output_folder(profile_, folder_name, [this](const std::string& text) { say_failure(text); });
+    if (output_folder_.empty()) return false;
+    std::optional<std::vector<std::string>> names = file_names_in(folder_name);
     if (!names) {
-        core.show_message("Could not read the folder '" + folder_name + "'");
+        say_failure(message::could_not_read_folder(folder_name));
         return false;
     }
 
-    core.stop_resize = false;
-    if (!core.in_batch) core.frontend->folder_run_started();
+    stop_requested_ = false;
+    if (!core_.in_batch) observer_.folder_run_started();
+    const std::optional<RunList> list =
+        collect_images_first_ ? images_first(*names, observer_) : every_name(std::move(*names), tot);
+    if (!list) return false;
+    return run_folder_jobs(folder_name, list->names, list->total);
+}
 
-    std::vector<std::string> run_names;
-    int total = 0;
-    if (core.use_same_folder) {
-        for (const std::string& name : *names) {
-            if (!is_image_name(name)) continue;
-            if (run_names.size() == same_folder_limit) {
-                core.frontend->message_box("Resizing in same folder is limited to 3000 images");
-                break;
-            }
-            run_names.push_back(name);
-        }
-        if (run_names.empty()) {
-            core.frontend->message_box("No image files in this folder.");
-            return false;
-        }
-        total = static_cast<int>(run_names.size());
-    } else {
-        run_names = *names;
-        // The caller's count, unless the folder holds more images than it
-        // counted: the position shown never passes the total.
-        total = std::max(tot, static_cast<int>(std::count_if(run_names.begin(), run_names.end(), is_image_name)));
-    }
-
+bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vector<std::string>& names, int total) {
     // Jobs are handed out ahead, so that every worker has work, while their
     // outputs are checked and written strictly in the run's order: messages,
     // questions and files come out as in a run of one image at a time. The
     // window runs one image at a time, with a chance to cancel before each.
-    ImageJobRunner& runner = core.runner();
-    const std::size_t jobs_ahead = core.in_batch ? static_cast<std::size_t>(std::max(1, runner.capacity())) : 1;
+    ImageJobRunner& runner = runner_;
+    const std::size_t jobs_ahead = core_.in_batch ? static_cast<std::size_t>(std::max(1, runner.capacity())) : 1;
     std::deque<PendingImage> pending;
     int counter = 0;  // images met so far; files of other kinds do not count
     int saved = 0;
@@ -127,50 +132,51 @@ bool run_folder(Core& core, const std::string& folder_name, int tot) {
     const auto finish_oldest = [&] {
         const PendingImage image = std::move(pending.front());
         pending.pop_front();
-        FileOutcome outcome = FileOutcome::failed;
+        ImageOutcome outcome = ImageOutcome::failed;
         try {
-            outcome = finish_folder_file(core, folder_name, image, runner.next_result());
+            outcome = finish_folder_image(folder_name, image.name, image.front, runner.next_result());
         } catch (const std::exception&) {
-            core.show_message("Could not resize " + join_path(folder_name, image.name));
+            say_failure(message::could_not_resize(join_path(folder_name, image.name)));
         }
-        if (outcome == FileOutcome::saved) ++saved;
-        if (outcome == FileOutcome::failed) all_handled = false;
+        count(outcome);
+        if (outcome == ImageOutcome::saved) ++saved;
+        if (outcome == ImageOutcome::failed) all_handled = false;
     };
 
-    for (const std::string& name : run_names) {
-        core.current_image = name;
+    for (const std::string& name : names) {
+        current_image_ = name;
         PendingImage image{name, ""};
-        const std::int16_t format = core.chk_imagefile(name, image.front, false);
+        const std::int16_t format = image_format_of_name(name, image.front);
         if (format == format_code::none) continue;
 
-        if (!core.in_batch) {
-            core.frontend->folder_progress(name, counter, total);
-            core.frontend->process_events();
-            if (core.stop_resize) break;  // the file whose name is shown is not read
+        if (!core_.in_batch) {
+            observer_.folder_progress(name, counter, total);
+            observer_.process_events();
+            if (stop_requested_) break;  // the file whose name is shown is not read
         }
         ++counter;
-        runner.submit(image_job_for(core, join_path(folder_name, name), format, folder_run_save_flags));
+        runner.submit(job_for_profile(profile_, join_path(folder_name, name), format, JobPurpose::folder_run));
         pending.push_back(std::move(image));
         while (pending.size() >= jobs_ahead) finish_oldest();
-        if (core.stop_resize) break;
+        if (stop_requested_) break;
     }
     while (!pending.empty()) finish_oldest();
 
-    if (!core.in_batch && core.stop_resize) {
-        core.show_message("Resizing canceled!" + std::string(line_end) + str_form(saved) + " images resized.");
-    }
+    if (!core_.in_batch && stop_requested_) say(message::resizing_canceled(saved));
     return all_handled;
 }
 
-}  // namespace
-
-bool Core::resize_folder(const std::string& folder_name, int tot) {
-    try {
-        return run_folder(*this, without_trailing_slashes(folder_name), tot);
-    } catch (const std::exception&) {
-        show_message("Could not resize " + folder_name);
-        return false;
+ImageOutcome ResizeRun::finish_folder_image(const std::string& folder_name, const std::string& name,
+                                            const std::string& front, const PreparedImage& prepared) {
+    current_image_ = name;
+    const std::string load_path = join_path(folder_name, name);
+    const std::string output_path =
+        output_file_path(output_folder_, profile_.Prefix, front, profile_.suffix, output_extension_for(profile_, name));
+    if (prepared.status != JobStatus::ok) {
+        report_job_failure(prepared, load_path, output_path, message::not_a_valid_image_in_folder(load_path));
+        return ImageOutcome::failed;
     }
+    return write_output(output_path, prepared.encoded);
 }
 
 }  // namespace scalora

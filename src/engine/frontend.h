@@ -9,10 +9,10 @@ namespace scalora {
 
 // The answers of the question asked before an existing file is replaced.
 enum class ReplaceAnswer {
-    yes,          // replace this file
-    yes_to_all,   // replace this and every later existing output of the run
-    no,           // keep the existing file
-    stop,         // keep it and stop the run
+    yes,         // replace this file
+    yes_to_all,  // replace this and every later existing output of the run
+    no,          // keep the existing file
+    stop,        // keep it and stop the run
 };
 
 class Frontend {

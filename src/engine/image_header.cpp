@@ -75,7 +75,7 @@ std::optional<ImageSize> read_jpeg_size(const std::string& path) {
     for (;;) {
         int marker = file.get();
         while (marker != 0xFF && marker != EOF) marker = file.get();
-        while (marker == 0xFF) marker = file.get();  // fill bytes
+        while (marker == 0xFF) marker = file.get();                                  // fill bytes
         if (marker == EOF || marker == 0xD9 || marker == 0xDA) return std::nullopt;  // no frame before the data
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;          // markers without a length
         std::array<unsigned char, 2> length_bytes{};

@@ -26,8 +26,9 @@ JobStatus job_status_of(SizeStatus status) {
 
 PreparedImage run_job(const ImageJob& job, Decoding decoding) {
     PreparedImage result;
-    LoadedImage loaded = decoding == Decoding::full ? load_image(job.load_path, job.input_format)
-                                                    : load_image_for_resize(job.load_path, job.input_format, job.sizing);
+    LoadedImage loaded = decoding == Decoding::full
+                             ? load_image(job.load_path, job.input_format)
+                             : load_image_for_resize(job.load_path, job.input_format, job.sizing);
     if (loaded.status != LoadStatus::ok) {
         result.status = job_status_of(loaded.status);
         return result;
@@ -42,14 +43,14 @@ PreparedImage run_job(const ImageJob& job, Decoding decoding) {
     result.target_size = target.size;
 
     // The step-down starts from the bitmap as decoded, which may be reduced.
-    Bitmap final_bitmap = convert_for_output(
-        rescale_to_target(std::move(loaded.bitmap), target.size, job.multi_step), job.extension, job.output_format);
+    Bitmap final_bitmap = convert_for_output(rescale_to_target(std::move(loaded.bitmap), target.size, job.multi_step),
+                                             job.output.extension, job.output.format);
     if (!final_bitmap) {
         result.status = JobStatus::resize_failed;
         return result;
     }
 
-    std::optional<std::string> encoded = encode_image(final_bitmap.get(), job.output_format, job.save_flags);
+    std::optional<std::string> encoded = encode_image(final_bitmap.get(), job.output.format, job.output.save_flags);
     if (!encoded) {
         result.status = JobStatus::encode_failed;
         return result;

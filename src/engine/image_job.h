@@ -6,23 +6,33 @@
 #pragma once
 
 #include "engine/target_size.h"
-#include "profiles/resize_profile.h"
+#include "profiles/image_formats.h"
 
 #include <cstdint>
 #include <string>
 
 namespace scalora {
 
-struct ImageJob {
-    std::string load_path;       // the file to read
-    std::int16_t input_format = format_code::none;   // its format code, from its name
-    SizingRules sizing;          // the profile's sizing fields
-    bool multi_step = false;     // shrink in steps first
-    std::string extension;       // the profile's format word; "ico" and "gif" ask for their conversions
-    std::int16_t output_format = format_code::none;  // the format code to save in
-    int save_flags = 0;          // the library's save flags
+// How the output file is made. Options of a size that change the written
+// file, rather than its size or its name, belong here; the worker protocol
+// carries the record as a whole.
+struct OutputOptions {
+    std::string extension;                        // the format word; "ico" and "gif" ask for their conversions
+    std::int16_t format = format_code::none;      // the format code to save in
+    int save_flags = save_flag::library_default;  // the library's save flags
+    bool operator==(const OutputOptions&) const = default;
 };
 
+struct ImageJob {
+    std::string load_path;                          // the file to read
+    std::int16_t input_format = format_code::none;  // its format code, from its name
+    SizingRules sizing;                             // the profile's sizing fields
+    bool multi_step = false;                        // shrink in steps first
+    OutputOptions output;
+};
+
+// Every value is listed in job_status_of_number (worker_protocol.cpp), which
+// the compiler checks, so a value added here is known to the protocol too.
 enum class JobStatus {
     ok,
     load_failed,     // the file could not be read as its format

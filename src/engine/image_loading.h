@@ -19,8 +19,8 @@ enum class LoadStatus {
 
 struct LoadedImage {
     LoadStatus status = LoadStatus::unreadable;
-    Bitmap bitmap;         // set exactly when status is ok
-    ImageSize full_size;   // the image's own sides; the bitmap's are smaller when it was decoded reduced
+    Bitmap bitmap;        // set exactly when status is ok
+    ImageSize full_size;  // the image's own sides; the bitmap's are smaller when it was decoded reduced
 };
 
 // Whether an image of these sides is beyond what the program resizes: a

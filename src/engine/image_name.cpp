@@ -1,12 +1,11 @@
 #include "engine/image_name.h"
 
 #include "engine/core.h"
-#include "profiles/resize_profile.h"
+#include "engine/messages.h"
+#include "profiles/image_formats.h"
 
-#include <array>
 #include <filesystem>
 #include <string_view>
-#include <utility>
 
 namespace scalora {
 
@@ -20,40 +19,16 @@ std::string lower_case(std::string_view text) {
     return lower;
 }
 
-using Ending = std::pair<std::string_view, std::int16_t>;
-
-constexpr std::array<Ending, 5> short_endings{{
-    {".jpg", format_code::jpeg},
-    {".gif", format_code::gif},
-    {".png", format_code::png},
-    {".ico", format_code::ico},
-    {".bmp", format_code::bmp},
-}};
-
-constexpr std::array<Ending, 2> long_endings{{
-    {".jpeg", format_code::jpeg},
-    {".tiff", format_code::tiff},
-}};
-
-// The code of the name's last `length` characters, with `front` set to the rest.
-template <std::size_t count>
-std::int16_t match_ending(const std::string& name, std::size_t length, const std::array<Ending, count>& endings,
-                          std::string& front) {
-    front = name.substr(0, name.size() - length);
-    const std::string ending = lower_case(std::string_view(name).substr(name.size() - length));
-    for (const auto& [known, code] : endings) {
-        if (ending == known) return code;
-    }
-    return format_code::none;
-}
-
 }  // namespace
 
 std::int16_t image_format_of_name(const std::string& name, std::string& front) {
     if (name.size() < 5) return format_code::none;
-    const std::int16_t code = match_ending(name, 4, short_endings, front);
-    if (code != format_code::none || name.size() < 6) return code;
-    return match_ending(name, 5, long_endings, front);
+    front = name.substr(0, name.size() - 4);
+    if (const ImageFormat* format = format_of_ending(name, 4)) return format->code;
+    if (name.size() < 6) return format_code::none;
+    front = name.substr(0, name.size() - 5);
+    const ImageFormat* format = format_of_ending(name, 5);
+    return format != nullptr ? format->code : format_code::none;
 }
 
 bool name_comes_before(const std::string& a, const std::string& b) {
@@ -88,7 +63,7 @@ std::string output_file_path(const std::string& output_folder, const std::string
 
 std::int16_t Core::chk_imagefile(const std::string& image_name, std::string& front, bool show_errors) {
     const std::int16_t code = image_format_of_name(image_name, front);
-    if (code == format_code::none && show_errors) show_message("Bad image file: " + image_name);
+    if (code == format_code::none && show_errors) show_message(message::bad_image_file(image_name));
     return code;
 }
 

@@ -1,8 +1,8 @@
-// Where the outputs go, and making sure that folder is there before anything
-// is read or written.
+#include "engine/output_folder.h"
+
 #include "engine/core.h"
 #include "engine/image_name.h"
-#include "engine/target_size.h"
+#include "engine/messages.h"
 
 #include <filesystem>
 
@@ -17,41 +17,49 @@ bool is_folder(const std::string& folder) {
 
 }  // namespace
 
-std::string Core::get_output_folder(const std::string& folder) {
+std::string prepare_output_folder(const SizeProfile& profile, const std::string& folder, const Say& say) {
     // A hand-edited settings file may hold names that lead out of the
     // folder; such a size writes nothing.
-    if (!outputs_stay_in_their_folder(new_size)) {
-        show_message(size_problem_message(SizeStatus::bad_parameters, current_image));
+    if (!outputs_stay_in_their_folder(profile)) {
+        say(message::bad_resize_parameters());
         return {};
     }
     if (!is_folder(folder)) {
-        show_message("There is no folder named '" + folder + "'");
+        say(message::no_folder_named(folder));
         return {};
     }
     std::string chosen = folder;
-    if (!new_size.SubFolder.empty()) {
-        chosen = join_path(folder, new_size.SubFolder);
-    } else if (!new_size.Location.empty()) {
-        chosen = new_size.Location;
+    if (!profile.SubFolder.empty()) {
+        chosen = join_path(folder, profile.SubFolder);
+    } else if (!profile.Location.empty()) {
+        chosen = profile.Location;
     } else {
         return chosen;  // the input folder, used as it is
     }
-    return make_folder(chosen) ? chosen : std::string();
+    return make_output_folder(chosen, say) ? chosen : std::string();
 }
 
-bool Core::make_folder(const std::string& path) {
+bool make_output_folder(const std::string& path, const Say& say) {
     if (is_folder(path)) return true;
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
-        show_message("There is a file named '" + path + "'.  Stopping");
+        say(message::file_in_the_way(path));
         return false;
     }
     // One level only: a missing parent is a failure, never created silently.
     if (!std::filesystem::create_directory(path, error) && !is_folder(path)) {
-        show_message("Could not create the folder '" + path + "'");
+        say(message::could_not_create_folder(path));
         return false;
     }
     return true;
+}
+
+std::string Core::get_output_folder(const std::string& folder) {
+    return prepare_output_folder(new_size, folder, [this](const std::string& text) { show_message(text); });
+}
+
+bool Core::make_folder(const std::string& path) {
+    return make_output_folder(path, [this](const std::string& text) { show_message(text); });
 }
 
 }  // namespace scalora

@@ -1,8 +1,5 @@
 #include "engine/output_form.h"
 
-#include "profiles/file_io.h"
-
-
 namespace scalora {
 
 namespace {
@@ -58,8 +55,8 @@ Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int1
     bitmap = to_standard_type(std::move(bitmap));
     if (!bitmap || format_holds(library_code, bitmap.get())) return bitmap;
 
-    const bool keep_alpha = has_alpha(bitmap.get()) && library_code != FIF_JPEG &&
-                            FreeImage_FIFSupportsExportBPP(library_code, 32);
+    const bool keep_alpha =
+        has_alpha(bitmap.get()) && library_code != FIF_JPEG && FreeImage_FIFSupportsExportBPP(library_code, 32);
     return converted(std::move(bitmap), keep_alpha ? FreeImage_ConvertTo32Bits : FreeImage_ConvertTo24Bits);
 }
 
@@ -71,11 +68,6 @@ std::optional<std::string> encode_image(FIBITMAP* bitmap, std::int16_t format, i
     DWORD size = 0;
     if (!FreeImage_AcquireMemory(memory.get(), &data, &size)) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(data), size);
-}
-
-bool save_image(std::int16_t format, FIBITMAP* bitmap, const std::string& file_name, int flags) {
-    const std::optional<std::string> content = encode_image(bitmap, format, flags);
-    return content && replace_file_contents(file_name, *content);
 }
 
 }  // namespace scalora

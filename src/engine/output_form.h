@@ -22,8 +22,4 @@ Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int1
 // square, or one larger than 256 pixels).
 std::optional<std::string> encode_image(FIBITMAP* bitmap, std::int16_t format, int flags);
 
-// Saves `bitmap` to `file_name` as `format`: encoded in memory, then put in
-// place by replacing the file's contents safely. True when the file is written.
-bool save_image(std::int16_t format, FIBITMAP* bitmap, const std::string& file_name, int flags);
-
 }  // namespace scalora

@@ -1,6 +1,6 @@
 #include "engine/target_size.h"
 
-#include "engine/core.h"
+#include "engine/messages.h"
 #include "profiles/number_text.h"
 
 #include <optional>
@@ -62,25 +62,12 @@ TargetSize compute_target_size(ImageSize current, const SizingRules& rules) {
 
 std::string size_problem_message(SizeStatus status, const std::string& current_image) {
     switch (status) {
-        case SizeStatus::not_an_image: return current_image + " not a valid image file";
-        case SizeStatus::too_large: return current_image + " is too large to resize";
-        case SizeStatus::bad_parameters: return "Resize parameters are bad!!";
+        case SizeStatus::not_an_image: return message::not_a_valid_image(current_image);
+        case SizeStatus::too_large: return message::too_large_to_resize(current_image);
+        case SizeStatus::bad_parameters: return message::bad_resize_parameters();
         case SizeStatus::ok: break;
     }
     return {};
-}
-
-bool Core::set_sizes(std::int32_t current_width, std::int32_t current_height, std::int32_t& width,
-                     std::int32_t& height) {
-    const SizingRules rules{new_size.Width, new_size.Height, new_size.MaxSize, new_size.percentage};
-    const TargetSize target = compute_target_size({current_width, current_height}, rules);
-    if (target.status != SizeStatus::ok) {
-        show_message(size_problem_message(target.status, current_image));
-        return false;
-    }
-    width = target.size.width;
-    height = target.size.height;
-    return true;
 }
 
 }  // namespace scalora

@@ -80,8 +80,7 @@ void WorkerPool::stop(Worker& worker) {
     close_fd(worker.to_worker);  // an idle worker ends when its input ends
     if (worker.busy) ::kill(worker.pid, SIGKILL);
     close_fd(worker.from_worker);
-    while (::waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {}
     worker.pid = -1;
     worker.busy = false;
 }

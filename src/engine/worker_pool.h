@@ -34,14 +34,14 @@ public:
 private:
     struct Worker {
         pid_t pid = -1;
-        int to_worker = -1;     // the worker's standard input
-        int from_worker = -1;   // the worker's standard output
+        int to_worker = -1;    // the worker's standard input
+        int from_worker = -1;  // the worker's standard output
         bool busy = false;
         std::chrono::steady_clock::time_point started;
     };
     struct Entry {
         ImageJob job;
-        int worker = -1;                      // the worker running it, once dispatched
+        int worker = -1;  // the worker running it, once dispatched
         std::optional<PreparedImage> result;
     };
 
@@ -53,7 +53,7 @@ private:
 
     std::filesystem::path program_;
     std::vector<Worker> workers_;
-    std::deque<Entry> entries_;   // in submission order
+    std::deque<Entry> entries_;  // in submission order
 };
 
 // The result of a job whose worker died, hung or answered with nothing

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <unistd.h>
 
 namespace scalora {
@@ -73,6 +74,34 @@ bool read_all(int fd, char* data, std::size_t size) {
     return true;
 }
 
+// The output options, written and read in this one place.
+void write_output_options(Writer& out, const OutputOptions& options) {
+    out.text(options.extension);
+    out.number(options.format);
+    out.number(options.save_flags);
+}
+
+bool read_output_options(Reader& in, OutputOptions& options) {
+    return in.text(options.extension) && in.number_as(options.format) && in.number_as(options.save_flags);
+}
+
+// The status of a number, or nothing for a number that names none. Every
+// value is listed, so the compiler points here when one is added.
+std::optional<JobStatus> job_status_of_number(std::int64_t number) {
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) return std::nullopt;
+    const auto status = static_cast<JobStatus>(static_cast<int>(number));
+    switch (status) {
+        case JobStatus::ok:
+        case JobStatus::load_failed:
+        case JobStatus::not_an_image:
+        case JobStatus::too_large:
+        case JobStatus::bad_parameters:
+        case JobStatus::resize_failed:
+        case JobStatus::encode_failed: return status;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string encode_job(const ImageJob& job) {
@@ -84,9 +113,7 @@ std::string encode_job(const ImageJob& job) {
     out.number(job.sizing.MaxSize);
     out.number(job.sizing.percentage);
     out.number(job.multi_step ? 1 : 0);
-    out.text(job.extension);
-    out.number(job.output_format);
-    out.number(job.save_flags);
+    write_output_options(out, job.output);
     return out.take();
 }
 
@@ -96,8 +123,8 @@ std::optional<ImageJob> decode_job(std::string_view bytes) {
     std::int64_t multi_step = 0;
     const bool whole = in.text(job.load_path) && in.number_as(job.input_format) && in.number_as(job.sizing.Width) &&
                        in.number_as(job.sizing.Height) && in.number_as(job.sizing.MaxSize) &&
-                       in.number_as(job.sizing.percentage) && in.number(multi_step) && in.text(job.extension) &&
-                       in.number_as(job.output_format) && in.number_as(job.save_flags) && in.done();
+                       in.number_as(job.sizing.percentage) && in.number(multi_step) &&
+                       read_output_options(in, job.output) && in.done();
     if (!whole) return std::nullopt;
     job.multi_step = multi_step != 0;
     return job;
@@ -121,8 +148,9 @@ std::optional<PreparedImage> decode_result(std::string_view bytes) {
     const bool whole = in.number(status) && in.number_as(result.image_size.width) &&
                        in.number_as(result.image_size.height) && in.number_as(result.target_size.width) &&
                        in.number_as(result.target_size.height) && in.text(result.encoded) && in.done();
-    if (!whole || status < 0 || status > static_cast<std::int64_t>(JobStatus::encode_failed)) return std::nullopt;
-    result.status = static_cast<JobStatus>(status);
+    const std::optional<JobStatus> known = job_status_of_number(status);
+    if (!whole || !known) return std::nullopt;
+    result.status = *known;
     return result;
 }
 

@@ -1,6 +1,6 @@
 // What passes between the program and its worker processes: an image job one
-// way, its prepared result the other, each as one frame on a pipe (a 4-byte
-// length, then the bytes). Both ends are the same build on the same machine.
+// way, its prepared result the other, each as one frame on a pipe (an 8-byte
+// length in the machine's byte order, then the bytes). Both ends are the same build on the same machine.
 #pragma once
 
 #include "engine/image_job.h"

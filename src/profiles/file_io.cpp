@@ -63,7 +63,12 @@ std::string base36(unsigned long value) {
 // be written.
 std::filesystem::path temporary_name_beside(const std::filesystem::path& file) {
     static std::atomic<unsigned long> counter{0};
-    return folder_of(file) / (".sc" + base36(static_cast<unsigned long>(::getpid())) + "-" + base36(counter++));
+    // Appended piece by piece: gcc 12 warns (-Wrestrict) about "text" + std::string.
+    std::string name = ".sc";
+    name += base36(static_cast<unsigned long>(::getpid()));
+    name += '-';
+    name += base36(counter++);
+    return folder_of(file) / name;
 }
 
 // A new, empty file with a name of its own beside `file`.
@@ -199,8 +204,8 @@ bool replace_file_contents(const std::filesystem::path& file, std::string_view d
         return false;
     }
 
-    Outcome outcome = sink->nameless_files_allowed() ? replace_through_unnamed_file(file, data, keep, *sink)
-                                                     : Outcome::unsupported;
+    Outcome outcome =
+        sink->nameless_files_allowed() ? replace_through_unnamed_file(file, data, keep, *sink) : Outcome::unsupported;
     if (outcome == Outcome::unsupported) {
         outcome = replace_through_named_file(file, data, keep, *sink) ? Outcome::done : Outcome::failed;
     }

@@ -12,9 +12,9 @@ namespace {
 
 // One line of the file, as positions into the content.
 struct Line {
-    std::size_t begin = 0;    // first character
-    std::size_t end = 0;      // one past the last character, before the line end
-    std::size_t next = 0;     // start of the following line (after the line end)
+    std::size_t begin = 0;  // first character
+    std::size_t end = 0;    // one past the last character, before the line end
+    std::size_t next = 0;   // start of the following line (after the line end)
 };
 
 std::vector<Line> split_lines(std::string_view content) {
@@ -52,9 +52,9 @@ enum class LineKind { other, section, key };
 
 struct ParsedLine {
     LineKind kind = LineKind::other;
-    std::string_view name;    // section or key name, trimmed
-    std::string_view value;   // key value, trimmed, outer quotes kept
-    std::size_t equals = 0;   // position of '=' inside the line text
+    std::string_view name;   // section or key name, trimmed
+    std::string_view value;  // key value, trimmed, outer quotes kept
+    std::size_t equals = 0;  // position of '=' inside the line text
 };
 
 ParsedLine parse_line(std::string_view text) {
@@ -87,8 +87,8 @@ std::string_view without_outer_quotes(std::string_view value) {
 // Where a section starts and ends in the line list; the first matching
 // section is the one that counts.
 struct SectionSpan {
-    std::size_t header = 0;       // index of the header line
-    std::size_t end = 0;          // index one past its last line
+    std::size_t header = 0;  // index of the header line
+    std::size_t end = 0;     // index one past its last line
 };
 
 std::optional<SectionSpan> find_section(std::string_view content, const std::vector<Line>& lines,
@@ -107,8 +107,8 @@ std::optional<SectionSpan> find_section(std::string_view content, const std::vec
     return std::nullopt;
 }
 
-std::optional<std::size_t> find_key(std::string_view content, const std::vector<Line>& lines,
-                                    const SectionSpan& span, std::string_view key) {
+std::optional<std::size_t> find_key(std::string_view content, const std::vector<Line>& lines, const SectionSpan& span,
+                                    std::string_view key) {
     for (std::size_t i = span.header + 1; i < span.end; ++i) {
         const ParsedLine parsed = parse_line(content.substr(lines[i].begin, lines[i].end - lines[i].begin));
         if (parsed.kind == LineKind::key && same_name(parsed.name, key)) return i;
@@ -120,7 +120,8 @@ std::optional<std::size_t> find_key(std::string_view content, const std::vector<
 // lines of their own, so they are written as blanks.
 std::string one_line(std::string_view value) {
     std::string text(value);
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return text;
 }
 

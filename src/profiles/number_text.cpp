@@ -18,17 +18,26 @@ std::size_t number_length(std::string_view text) {
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t digits = 0;
-    while (i < text.size() && is_digit(text[i])) { ++i; ++digits; }
+    while (i < text.size() && is_digit(text[i])) {
+        ++i;
+        ++digits;
+    }
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && is_digit(text[i])) { ++i; ++digits; }
+        while (i < text.size() && is_digit(text[i])) {
+            ++i;
+            ++digits;
+        }
     }
     if (digits == 0) return 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
         std::size_t exponent_digits = 0;
-        while (j < text.size() && is_digit(text[j])) { ++j; ++exponent_digits; }
+        while (j < text.size() && is_digit(text[j])) {
+            ++j;
+            ++exponent_digits;
+        }
         if (exponent_digits > 0) i = j;
     }
     return i;
@@ -66,12 +75,14 @@ double round_half_even(double value) {
 
 std::int16_t to_int16(double value) { return to_integer_in_range<std::int16_t>(value); }
 
-std::int32_t to_int32(double value) { return to_integer_in_range<std::int32_t>(value); }
-
 std::int16_t leading_int16(std::string_view text) { return to_int16(leading_number_value(text)); }
 
 std::string str_form(long long value) {
-    return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+    std::string text = std::to_string(value);
+    // The blank stands where a minus sign would. (Inserted rather than
+    // " " + text, which gcc 12 takes for an overlapping copy.)
+    if (value >= 0) text.insert(text.begin(), ' ');
+    return text;
 }
 
 }  // namespace scalora

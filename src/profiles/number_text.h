@@ -22,9 +22,6 @@ double round_half_even(double value);
 // stored sizes are 16-bit; a value that is not a number gives 0.
 std::int16_t to_int16(double value);
 
-// Rounded as above and held to the 32-bit range, for pixel arithmetic.
-std::int32_t to_int32(double value);
-
 // The leading-number value of a text as a 16-bit integer.
 std::int16_t leading_int16(std::string_view text);
 

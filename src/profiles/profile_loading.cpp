@@ -7,7 +7,7 @@
 
 namespace scalora {
 
-void load_profile(const Settings& settings, std::string_view section, resize& profile) {
+void load_profile(const Settings& settings, std::string_view section, SizeProfile& profile) {
     const auto text = [&](std::string_view key) { return settings.GetProfileString(section, key); };
     const auto number = [&](std::string_view key) { return settings.GetProfileValue(section, key); };
 
@@ -34,7 +34,7 @@ void load_profile(const Settings& settings, std::string_view section, resize& pr
 
 namespace {
 
-std::string sized_caption(const resize& p) {
+std::string sized_caption(const SizeProfile& p) {
     // Each rule that applies overwrites the one before, so the last one wins.
     std::string caption;
     if (p.percentage > 0) caption = "Resizing images to " + str_form(p.percentage) + "%";
@@ -52,7 +52,7 @@ std::string sized_caption(const resize& p) {
     return caption;
 }
 
-std::string location_caption(const resize& p) {
+std::string location_caption(const SizeProfile& p) {
     if (!p.Location.empty()) return "Resized image location: " + p.Location;
     if (!p.SubFolder.empty()) return "Resized image subfolder: " + p.SubFolder;
     if (!p.Prefix.empty()) return "Resized image will have a '" + p.Prefix + "' prefix";
@@ -62,7 +62,7 @@ std::string location_caption(const resize& p) {
 
 }  // namespace
 
-SummaryCaptions summary_captions(const resize& profile) {
+SummaryCaptions summary_captions(const SizeProfile& profile) {
     std::string name = profile.Name;
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

@@ -2,50 +2,32 @@
 // and where and under which name the resized file goes.
 #pragma once
 
+#include "profiles/image_formats.h"
+
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace scalora {
 
-// FreeImage's FREE_IMAGE_FORMAT codes of the six formats the program handles;
-// kept here as plain numbers so that nothing outside the engine needs FreeImage.
-namespace format_code {
-inline constexpr std::int16_t bmp = 0;
-inline constexpr std::int16_t ico = 1;
-inline constexpr std::int16_t jpeg = 2;
-inline constexpr std::int16_t png = 13;
-inline constexpr std::int16_t tiff = 18;
-inline constexpr std::int16_t gif = 25;
-inline constexpr std::int16_t none = -1;
-}  // namespace format_code
-
-// The output format word that keeps each input's own format.
-inline constexpr std::string_view same_format = "Same Format";
-
-struct resize {
-    std::string Name;              // menu caption; empty marks a free slot
-    std::int16_t Width = 0;        // fixed output width, set when > 0
-    std::int16_t Height = 0;       // fixed output height, set when > 0
-    std::int16_t MaxSize = 0;      // largest side, set when > 0
-    std::int16_t percentage = 0;   // scale in percent, set when > 0
-    bool MultiStep = false;        // shrink in several steps first
-    std::string extension;         // "jpg", "gif", "ico", "png", "tiff", "bmp" or "Same Format"
-    std::int16_t ImageType = 0;    // format code used for saving
-    std::string Location;          // a chosen output folder
-    std::string SubFolder;         // an output sub-folder below the input's folder
-    std::string Prefix;            // put before the output's base name
-    std::string suffix;            // put after the output's base name
-    bool ReplaceOrig = false;      // the profile writes over its inputs (recorded only)
-    bool RemoveOrig = false;       // recorded only
-    std::string CmdLineOption;     // such as "-t"
-    std::string Description;       // one line for the panel and the usage listing
+struct SizeProfile {
+    std::string Name;             // menu caption; empty marks a free slot
+    std::int16_t Width = 0;       // fixed output width, set when > 0
+    std::int16_t Height = 0;      // fixed output height, set when > 0
+    std::int16_t MaxSize = 0;     // largest side, set when > 0
+    std::int16_t percentage = 0;  // scale in percent, set when > 0
+    bool MultiStep = false;       // shrink in several steps first
+    std::string extension;        // "jpg", "gif", "ico", "png", "tiff", "bmp" or "Same Format"
+    std::int16_t ImageType = 0;   // format code used for saving
+    std::string Location;         // a chosen output folder
+    std::string SubFolder;        // an output sub-folder below the input's folder
+    std::string Prefix;           // put before the output's base name
+    std::string suffix;           // put after the output's base name
+    bool ReplaceOrig = false;     // the profile writes over its inputs (recorded only)
+    bool RemoveOrig = false;      // recorded only
+    std::string CmdLineOption;    // such as "-t"
+    std::string Description;      // one line for the panel and the usage listing
 };
-
-// The format code of an output format word, compared exactly ("jpg", "ico",
-// "gif", "bmp", "png", "tiff"); nothing for any other word.
-std::optional<std::int16_t> format_code_of_word(std::string_view word);
 
 // A prefix or suffix is part of a file name: a "/" would put the output in
 // another folder, perhaps on its own input ("../").
@@ -54,6 +36,6 @@ bool stays_in_folder_as_name_part(std::string_view text);
 bool stays_in_folder_as_sub_folder(std::string_view text);
 // Both rules for the profile's Prefix, suffix and SubFolder. (Location is a
 // whole folder path by design.)
-bool outputs_stay_in_their_folder(const resize& profile);
+bool outputs_stay_in_their_folder(const SizeProfile& profile);
 
 }  // namespace scalora

@@ -1,7 +1,8 @@
 #include "startup/command_line.h"
 
 #include "engine/core.h"
-#include "engine/resize_steps.h"
+#include "engine/messages.h"
+#include "engine/resize_run.h"
 #include "engine/stop_signals.h"
 #include "profiles/file_io.h"
 #include "profiles/number_text.h"
@@ -55,8 +56,8 @@ std::optional<int> side_of(std::string_view digits) {
 
 // The ad-hoc profile of a height-by-width argument: a fixed size, each
 // input's own format, and the output in the input's place.
-resize ad_hoc_profile(const SizeArgument& size) {
-    resize profile;
+SizeProfile ad_hoc_profile(const SizeArgument& size) {
+    SizeProfile profile;
     profile.Name = "Whatever";
     profile.Height = size.height;
     profile.Width = size.width;
@@ -69,12 +70,12 @@ resize ad_hoc_profile(const SizeArgument& size) {
 // ending; otherwise says why.
 bool chk_image_arg(Core& core, const Console& console, const std::string& image_name) {
     if (!file_exists(image_name)) {
-        console.write_console("No such file: " + image_name + line_end);
+        console.write_console(message::no_such_file(image_name) + line_end);
         return false;
     }
     std::string front;
     if (core.chk_imagefile(image_name, front, true) == -1) {
-        console.write_console("Not an image file: " + image_name + line_end);
+        console.write_console(message::not_an_image_file(image_name) + line_end);
         return false;
     }
     return true;
@@ -120,6 +121,16 @@ int count_jpg_files(const std::string& folder_name) {
     return error ? unreadable_folder : count;
 }
 
+ProgramRequest program_request(const std::vector<std::string>& arguments) {
+    if (arguments.size() == 1 && (arguments[0] == "?" || arguments[0] == "-?")) return ProgramRequest::usage;
+    if (arguments.empty()) return ProgramRequest::run;
+    // The long forms people try first; only in front, so that behind a size
+    // a file of that name is still a target.
+    if (arguments[0] == "--help" || arguments[0] == "-help") return ProgramRequest::usage;
+    if (arguments[0] == "--version") return ProgramRequest::version;
+    return ProgramRequest::run;
+}
+
 CommandLineScan scan_command_line(const std::vector<std::string>& arguments, const Settings& settings) {
     CommandLineScan scan;
     std::size_t p = 0;
@@ -149,41 +160,41 @@ CommandLineScan scan_command_line(const std::vector<std::string>& arguments, con
 int run_batch(Core& core, Console& console, const std::vector<std::string>& arguments) {
     const CommandLineScan scan = scan_command_line(arguments, core.settings);
     if (scan.outcome == CommandLineScan::Outcome::bad_option) {
-        console.write_console("Bad option:  " + scan.bad_piece + line_end);
+        console.write_console(message::bad_option(scan.bad_piece) + line_end);
         return exit_status::bad_command;
     }
     if (scan.outcome == CommandLineScan::Outcome::no_size) {
-        console.write_console(std::string("No resizing targets provided") + line_end);
+        console.write_console(message::no_resizing_targets() + line_end);
         return exit_status::bad_command;
     }
     console.silent = scan.switches.silent;
-    if (scan.switches.force) core.replace_all = true;
+    RunOptions options;
+    options.replace_all = scan.switches.force;
     if (scan.size_argument) {
         core.new_size = ad_hoc_profile(*scan.size_argument);
-        core.replace_all = true;
+        options.replace_all = true;
     } else {
         core.get_size(scan.size_number, false);
     }
 
-    const int written_before = written_output_count();
+    ResizeRun run(core, options);
     bool all_handled = true;
     for (std::size_t i = scan.first_target; i < arguments.size() && !stop_signal_caught(); ++i) {
         const std::string& piece = arguments[i];
         if (piece.empty()) continue;
         const int jpg_files = count_jpg_files(piece);
         if (jpg_files == unreadable_folder) {
-            core.show_message("Could not read the folder '" + piece + "'");
+            core.show_message(message::could_not_read_folder(piece));
             all_handled = false;
         } else if (jpg_files == no_such_folder) {
-            all_handled = chk_image_arg(core, console, piece) && core.resize_image(piece) && all_handled;
+            all_handled = chk_image_arg(core, console, piece) && run.resize_image(piece) && all_handled;
         } else if (jpg_files > 0) {
-            all_handled = core.resize_folder(piece, jpg_files) && all_handled;
+            all_handled = run.resize_folder(piece, jpg_files) && all_handled;
         }
     }
     if (stop_signal_caught()) {
         // Stopped by a signal: reported as a stop from the window is.
-        core.show_message("Resizing canceled!" + std::string(line_end) +
-                          str_form(written_output_count() - written_before) + " images resized.");
+        core.show_message(message::resizing_canceled(run.summary().saved));
         return exit_status::target_failed;
     }
     return all_handled ? exit_status::handled : exit_status::target_failed;

@@ -15,10 +15,16 @@ class Core;
 class Settings;
 
 namespace exit_status {
-inline constexpr int handled = 0;       // every target was handled
-inline constexpr int target_failed = 1; // at least one target could not be resized
-inline constexpr int bad_command = 2;   // a bad option, no size, or the wrong program
+inline constexpr int handled = 0;        // every target was handled
+inline constexpr int target_failed = 1;  // at least one target could not be resized
+inline constexpr int bad_command = 2;    // a bad option, no size, or the wrong program
 }  // namespace exit_status
+
+// What the command line asks for instead of a run: the usage listing ("?"
+// or "-?" as the whole command line, "--help" or "-help" as the first
+// argument) or the version ("--version" as the first argument).
+enum class ProgramRequest { run, usage, version };
+ProgramRequest program_request(const std::vector<std::string>& arguments);
 
 // What the switches ask for.
 struct Switches {
@@ -52,8 +58,8 @@ struct CommandLineScan {
     std::string size_number;                    // the size's settings section, or "cmd"
     std::optional<SizeArgument> size_argument;  // set for "cmd"
     Switches switches;
-    std::string bad_piece;                      // the piece that is no option, for bad_option
-    std::size_t first_target = 0;               // index of the first target piece
+    std::string bad_piece;         // the piece that is no option, for bad_option
+    std::size_t first_target = 0;  // index of the first target piece
 };
 
 // Switches may come before the size, and at most two right after it; an

@@ -3,9 +3,11 @@
 #include "engine/core.h"
 #include "engine/stop_signals.h"
 #include "engine/worker_pool.h"
+#include "profiles/file_io.h"
 #include "startup/command_line.h"
 #include "startup/console_output.h"
 #include "startup/program_start.h"
+#include "startup/program_version.h"
 #include "startup/usage_listing.h"
 
 #include <csignal>
@@ -19,6 +21,11 @@ int console_main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     Console console(STDOUT_FILENO, STDERR_FILENO);
+    // The version needs no settings: asking for it leaves the data folder alone.
+    if (argc > 1 && program_request({argv[1]}) == ProgramRequest::version) {
+        console.write_console(std::string("scalora2 ") + program_version + line_end);
+        return exit_status::handled;
+    }
     const auto start = start_program(true, argc, argv, [&](const std::string& text) { console.write_box(text); });
     if (!start) return exit_status::bad_command;
 
@@ -28,7 +35,7 @@ int console_main(int argc, char** argv) {
     // One worker per core: folder runs keep them all busy.
     WorkerPool workers(start->program_folder / "scalora-worker", static_cast<int>(std::thread::hardware_concurrency()));
     core.job_runner = &workers;
-    if (start->command_text == "?" || start->command_text == "-?") {
+    if (program_request(start->arguments) == ProgramRequest::usage) {
         ShowOptions(core);
         return exit_status::handled;
     }

@@ -16,9 +16,9 @@ std::string usage_text(const Settings& settings) {
         text += nl + "\t" + option + "\t" + settings.GetProfileString(section, "Description");
     }
     text += nl + nl + "You can also specify the size.. eg; 200x400" + nl + nl;
-    text += "Follow the size option with a folder or image file name..." + nl + "\tscalora  -t  abc.jpg";
-    text += nl + "\tscalora  -w  my_folder";
-    text += nl + "\tscalora  400x600  photo.jpg";
+    text += "Follow the size option with a folder or image file name..." + nl + "\tscalora2  -t  abc.jpg";
+    text += nl + "\tscalora2  -w  my_folder";
+    text += nl + "\tscalora2  400x600  photo.jpg";
     text += nl + nl + "Run the Scalora tool to set your own custom size options.";
     return text;
 }

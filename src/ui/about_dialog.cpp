@@ -72,9 +72,9 @@ std::string AboutDialog::description_text() {
     return std::string("Scalora provides an easy way to resize your photographs.") +
            "    Resizing can be done using the GUI or in batch mode at the command line." + e + e +
            "Scalora also allows you to define standard sizes for your email and web usage.    " +
-           "This gives you one-click, repeatable sizing." + e + e + e + std::string(13, ' ') + "Email:" +
-           std::string(11, ' ') + product::support_email + e + e + std::string(13, ' ') + "Web site:" +
-           std::string(5, ' ') + product::web_site_without_scheme();
+           "This gives you one-click, repeatable sizing." + e + e + e + std::string(13, ' ') +
+           "Email:" + std::string(11, ' ') + product::support_email + e + e + std::string(13, ' ') +
+           "Web site:" + std::string(5, ' ') + product::web_site_without_scheme();
 }
 
 AboutDialog::AboutDialog(MainWindow& window) : QDialog(&window), window_(window) {

@@ -1,7 +1,8 @@
 #include "ui/image_count.h"
 
+#include "profiles/image_formats.h"
+
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <string>
 
@@ -19,12 +20,16 @@ std::string lower_tail(std::string_view name, std::size_t length) {
 }  // namespace
 
 bool is_counted_image_name(std::string_view name) {
-    static constexpr std::array<std::string_view, 7> endings = {".jpg", ".png", ".gif", ".bmp",
-                                                                ".ico", ".jpeg", ".tiff"};
     // A four-character ending starts with its dot; otherwise try five.
     std::string ending = lower_tail(name, 4);
     if (ending.empty() || ending.front() != '.') ending = lower_tail(name, 5);
-    return std::find(endings.begin(), endings.end(), ending) != endings.end();
+    for (const ImageFormat& format : image_formats()) {
+        if (!format.in_folder_runs) continue;
+        for (std::string_view known : format.endings) {
+            if (!known.empty() && ending == known) return true;
+        }
+    }
+    return false;
 }
 
 int count_image_files(const std::filesystem::path& folder) {

@@ -6,8 +6,8 @@
 
 namespace scalora {
 
-// True when a file name ends, ignoring case, in one of the endings counted in
-// a folder: ".jpg", ".png", ".gif", ".bmp", ".ico", ".jpeg", ".tiff".
+// True when a file name ends, ignoring case, in one of the endings of a format
+// that folder runs take (the table of image formats).
 bool is_counted_image_name(std::string_view name);
 
 // The number of such files lying directly in `folder` (sub-folders are not

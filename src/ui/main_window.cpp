@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "engine/profile_job.h"
 #include "ui/about_dialog.h"
 #include "ui/message_boxes.h"
 #include "ui/options_dialog.h"
@@ -47,8 +48,9 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     : QMainWindow(parent),
       start_(start),
       workers_(start.program_folder / "scalora-worker", 1),
+      sample_workers_(start.program_folder / "scalora-worker", 1),
       core_(start.settings(), *this) {
-    core_.job_runner = &workers_;
+    core_.job_runner = &sample_workers_;
     setObjectName("frmScalora");
     setWindowTitle("S c a l o r a");
     // The dark grey is the window's own area; the menu bar keeps the
@@ -70,7 +72,7 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
 
     welcome_ = new WelcomeFrame(central);
     welcome_->hide();
-    panel_ = new ResizePanel(core_, central);
+    panel_ = new ResizePanel(core_, state_, run_jobs_, central);
     panel_->hide();
     move_twips(*panel_, 0, ResizePanel::top_twips);
     connect(panel_, &ResizePanel::menus_enabled, this, [this](bool enabled) { enable_menus(enabled); });
@@ -83,7 +85,7 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
 
     // What the window does when it loads.
     set_menu();
-    core_.for_resize = false;
+    state_.for_resize = false;
     linMenu->setGeometry(0, 0, width(), menu_rule_pixels);
     if (start_.first_run) {
         move_twips(*welcome_, (pixels_to_twips(width()) - WelcomeFrame::width_twips) / 2, WelcomeFrame::top_twips);
@@ -133,12 +135,10 @@ void MainWindow::build_menus() {
         item->setObjectName(QString::fromUtf8(object_name));
         connect(item, &QAction::triggered, this, handler);
     };
-    add_help("mnuStart", "Getting started with Scalora", [this] {
-        GotoWebsite(this, (start_.program_folder / product::help_start_page).string());
-    });
-    add_help("mnuTopics", "Topics", [this] {
-        GotoWebsite(this, (start_.program_folder / product::help_topics_page).string());
-    });
+    add_help("mnuStart", "Getting started with Scalora",
+             [this] { GotoWebsite(this, (start_.program_folder / product::help_start_page).string()); });
+    add_help("mnuTopics", "Topics",
+             [this] { GotoWebsite(this, (start_.program_folder / product::help_topics_page).string()); });
     add_help("mnuFaq", "FAQ", [this] { GotoWebsite(this, std::string(product::web_site) + product::faq_page); });
     add_help("mnuWeb", "Scalora web site", [this] { GotoWebsite(this, product::web_site); });
     add_help("mnuAbout", "About Scalora", [this] { show_about(); });
@@ -179,7 +179,7 @@ void MainWindow::enable_menus(bool enabled) {
 
 void MainWindow::get_size(std::string_view section, bool for_custom) {
     core_.get_size(section, for_custom);
-    if (!for_custom && !core_.for_resize) {
+    if (!for_custom && !state_.for_resize) {
         centre_panel();
         panel_->show();
         mnuFile->menuAction()->setEnabled(false);
@@ -200,7 +200,7 @@ void MainWindow::choose_size(int slot_index) {
 void MainWindow::choose_one_off_size() {
     if (busy()) return;
     panel_->forget_chosen_image();
-    core_.for_resize = true;
+    state_.for_resize = true;
     if (sizes_) sizes_->for_edit = false;
     get_size("Resize", false);
     if (!edit_one_off_size()) return;
@@ -208,7 +208,7 @@ void MainWindow::choose_one_off_size() {
     core_.in_batch = false;
     welcome_->hide();
     panel_->offer_choices();
-    core_.for_resize = false;
+    state_.for_resize = false;
     get_size("Resize", false);
 }
 
@@ -217,7 +217,7 @@ bool MainWindow::edit_one_off_size() {
     // one-off size, and clears it when they leave without saving.
     SizeEditor editor(*this, sizes_);
     editor.exec();
-    return core_.for_resize;
+    return state_.for_resize;
 }
 
 void MainWindow::show_custom_sizes() {
@@ -240,8 +240,8 @@ void MainWindow::show_about() {
 }
 
 void MainWindow::sample_image(bool use_sample, bool use_custom, const std::optional<SizingRules>& editor_rules) {
-    const std::string source = use_sample ? core_.settings.GetProfileString("Options", "Sample")
-                                          : panel_->selection().resize_this_image;
+    const std::string source =
+        use_sample ? core_.settings.GetProfileString("Options", "Sample") : panel_->selection().resize_this_image;
     run_sample_preview(core_, start_.data_folder, source,
                        use_custom ? std::optional<SizingRules>(sizing_rules_of(core_.new_size)) : editor_rules, this);
 }
@@ -268,13 +268,9 @@ bool MainWindow::busy() const {
     return panel_->is_running();
 }
 
-void MainWindow::show_message(const std::string& text) {
-    show_plain_box(this, text);
-}
+void MainWindow::show_message(const std::string& text) { show_plain_box(this, text); }
 
-void MainWindow::message_box(const std::string& text) {
-    show_plain_box(this, text);
-}
+void MainWindow::message_box(const std::string& text) { show_plain_box(this, text); }
 
 ReplaceAnswer MainWindow::ask_replace(const std::string& output_path) {
     ReplaceDialog dialog(output_path, this);
@@ -282,17 +278,13 @@ ReplaceAnswer MainWindow::ask_replace(const std::string& output_path) {
     return dialog.answer();
 }
 
-void MainWindow::folder_run_started() {
-    panel_->folder_run_started();
-}
+void MainWindow::folder_run_started() { panel_->folder_run_started(); }
 
 void MainWindow::folder_progress(const std::string& name, int counter, int total) {
     panel_->folder_progress(name, counter, total);
 }
 
-void MainWindow::process_events() {
-    QCoreApplication::processEvents();
-}
+void MainWindow::process_events() { QCoreApplication::processEvents(); }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
@@ -308,8 +300,14 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A run in progress stops after its current file; every other window
-    // goes with this one, so nothing keeps the program alive.
-    core_.stop_resize = true;
+    // goes with this one, so nothing keeps the program alive. The program's
+    // event loop is told to end as well: while a run waits for an image it
+    // runs inside the run, and the closing of the last window does not reach
+    // the outer loop from there.
+    if (panel_->is_running()) {
+        panel_->stop_run();
+        QCoreApplication::exit(0);
+    }
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget != this) widget->close();
     }

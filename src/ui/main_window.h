@@ -7,6 +7,8 @@
 #include "engine/target_size.h"
 #include "engine/worker_pool.h"
 #include "startup/program_start.h"
+#include "ui/responsive_runner.h"
+#include "ui/window_state.h"
 
 #include <QMainWindow>
 
@@ -38,6 +40,7 @@ public:
     explicit MainWindow(const ProgramStart& start, QWidget* parent = nullptr);
 
     Core& core() { return core_; }
+    WindowState& state() { return state_; }
     ResizePanel& panel() { return *panel_; }
     const ProgramStart& start() const { return start_; }
 
@@ -53,8 +56,7 @@ public:
     // false) and shows the result. With `use_custom` the size comes from the
     // current profile; the size editor passes the values open in it instead,
     // or nothing when they do not fit the stored sizes.
-    void sample_image(bool use_sample, bool use_custom,
-                      const std::optional<SizingRules>& editor_rules = SizingRules{});
+    void sample_image(bool use_sample, bool use_custom, const std::optional<SizingRules>& editor_rules = SizingRules{});
 
     // Opens a help page or a web address.
     void GotoWebsite(QWidget* window, const std::string& url);
@@ -85,8 +87,15 @@ private:
     bool busy() const;
 
     ProgramStart start_;
-    WorkerPool workers_;  // one at a time: the window keeps its order and its questions
+    // Runs take one image at a time, so the window keeps its order and its
+    // questions; the window's event loop runs while a worker works.
+    WorkerPool workers_;
+    ResponsiveRunner run_jobs_{workers_};
+    // The sample previews have a worker of their own, so a preview opened
+    // during a run never shares the run's.
+    WorkerPool sample_workers_;
     Core core_;
+    WindowState state_;
 
     QMenu* mnuFile;
     QAction* mnuCustom;

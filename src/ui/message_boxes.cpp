@@ -10,8 +10,7 @@ namespace scalora {
 namespace {
 
 void show_box(QWidget* parent, QMessageBox::Icon icon, const std::string& text) {
-    QMessageBox box(icon, QString::fromUtf8(product::name), QString::fromStdString(text), QMessageBox::Ok,
-                    parent);
+    QMessageBox box(icon, QString::fromUtf8(product::name), QString::fromStdString(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -22,17 +21,15 @@ BoxAnswer ask(QWidget* parent, const std::string& text, QMessageBox::StandardBut
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     switch (box.exec()) {
-    case QMessageBox::Yes: return BoxAnswer::yes;
-    case QMessageBox::No: return BoxAnswer::no;
-    default: return buttons.testFlag(QMessageBox::Cancel) ? BoxAnswer::cancel : BoxAnswer::no;
+        case QMessageBox::Yes: return BoxAnswer::yes;
+        case QMessageBox::No: return BoxAnswer::no;
+        default: return buttons.testFlag(QMessageBox::Cancel) ? BoxAnswer::cancel : BoxAnswer::no;
     }
 }
 
 }  // namespace
 
-void show_plain_box(QWidget* parent, const std::string& text) {
-    show_box(parent, QMessageBox::NoIcon, text);
-}
+void show_plain_box(QWidget* parent, const std::string& text) { show_box(parent, QMessageBox::NoIcon, text); }
 
 BoxAnswer ask_yes_no(QWidget* parent, const std::string& text) {
     return ask(parent, text, QMessageBox::Yes | QMessageBox::No);
@@ -45,15 +42,9 @@ BoxAnswer ask_yes_no_cancel(QWidget* parent, const std::string& text) {
 std::string image_error_text(ImageError error, const std::string& image_name) {
     std::string line;
     switch (error) {
-    case ImageError::missing_file:
-        line = "There is no file named:   " + image_name + "  ";
-        break;
-    case ImageError::not_a_picture:
-        line = "The " + image_name + " file is not an image file   ";
-        break;
-    case ImageError::other:
-        line = "There is a problem opening " + image_name + "    ";
-        break;
+        case ImageError::missing_file: line = "There is no file named:   " + image_name + "  "; break;
+        case ImageError::not_a_picture: line = "The " + image_name + " file is not an image file   "; break;
+        case ImageError::other: line = "There is a problem opening " + image_name + "    "; break;
     }
     return std::string(line_end) + line + line_end + line_end;
 }

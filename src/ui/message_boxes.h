@@ -25,9 +25,9 @@ BoxAnswer ask_yes_no_cancel(QWidget* parent, const std::string& text);
 
 // Why a picture could not be shown.
 enum class ImageError {
-    missing_file,    // the file does not exist
-    not_a_picture,   // the file is not a picture that can be shown
-    other,           // anything else
+    missing_file,   // the file does not exist
+    not_a_picture,  // the file is not a picture that can be shown
+    other,          // anything else
 };
 
 // The text of show_image_error: a line end, the line for the error, and two

@@ -1,11 +1,10 @@
 #include "ui/product_info.h"
 
+#include "startup/program_version.h"
+
 #include <string_view>
 
 // The build settings arrive as definitions for this file alone.
-#ifndef SCALORA_VERSION
-#error "SCALORA_VERSION is set by src/ui/CMakeLists.txt"
-#endif
 #ifndef SCALORA_BUILD_DATE
 #define SCALORA_BUILD_DATE ""
 #endif
@@ -18,7 +17,7 @@
 
 namespace scalora::product {
 
-const char* const version = SCALORA_VERSION;
+const char* const version = program_version;
 const char* const build_date = SCALORA_BUILD_DATE;
 const char* const web_site = SCALORA_WEB_SITE;
 const char* const support_email = SCALORA_SUPPORT_EMAIL;

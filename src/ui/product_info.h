@@ -1,7 +1,8 @@
 // What the program says about itself: its name (the title of every message
 // box), version, year, build date, and the addresses that the Help menu and
-// the About box give. The version, the build date and the two addresses are
-// build settings, filled in by product_info.cpp (see src/ui/CMakeLists.txt).
+// the About box give. The version (the project's), the build date and the two
+// addresses are build settings, filled in by product_info.cpp (see
+// src/ui/CMakeLists.txt).
 #pragma once
 
 #include <string>

@@ -1,7 +1,9 @@
 #include "ui/resize_panel.h"
 
 #include "engine/core.h"
+#include "engine/messages.h"
 #include "profiles/file_io.h"
+#include "profiles/image_formats.h"
 #include "profiles/number_text.h"
 #include "ui/fonts.h"
 #include "ui/image_count.h"
@@ -34,11 +36,6 @@ constexpr double resize_label_left = 480;
 constexpr double resize_label_width = 4575;
 constexpr double count_label_left = 5160;
 constexpr double count_label_width = 1935;
-
-// The one file dialog filter; upper-case endings are listed as well, since
-// file names here are case-sensitive.
-const char* const image_filter = "Image files (*.jpg *.gif *.bmp *.png *.tif *.tiff "
-                                 "*.JPG *.GIF *.BMP *.PNG *.TIF *.TIFF)";
 
 QLabel* make_label(QWidget* parent, const char* object_name) {
     auto* label = new QLabel(parent);
@@ -95,7 +92,8 @@ std::string with_trailing_slash(std::string folder) {
 
 }  // namespace
 
-ResizePanel::ResizePanel(Core& core, QWidget* parent) : QFrame(parent), core_(core) {
+ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& run_jobs, QWidget* parent)
+    : QFrame(parent), core_(core), state_(state), run_jobs_(run_jobs) {
     setObjectName("FrmAll");
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(true);
@@ -172,7 +170,7 @@ std::string ResizePanel::GetBrowseFolder() const {
 
 void ResizePanel::choose_images() {
     QFileDialog dialog(this, QStringLiteral("Image file"), QString::fromStdString(GetBrowseFolder()),
-                       QString::fromUtf8(image_filter));
+                       QString::fromStdString(image_dialog_filter()));
     dialog.setObjectName("comImages");
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -216,8 +214,7 @@ void ResizePanel::do_folder() {
     std::string folder;
     const int count = choose_folder(folder);
     if (count == 0) {
-        core_.show_message(std::string("There are no image files in the folder:") + line_end + line_end + "   " +
-                           folder);
+        core_.show_message(message::no_image_files_in_folder(folder));
     } else if (count > 0) {
         set_objects_caption("Resize folder: " + folder);
         lblObjects->show();
@@ -245,16 +242,21 @@ void ResizePanel::run() {
     running_ = true;
     cmdOk->setEnabled(false);
 
-    core_.replace_all = false;
-    core_.stop_resize = false;
+    // Each Ok is a run of its own: it starts without a replace-all answer or
+    // a stop request.
+    RunOptions options;
+    options.collect_images_first = state_.use_same_folder;
+    options.runner = &run_jobs_;
+    ResizeRun run(core_, options);
+    run_ = &run;
     const ResizeSelection chosen = selection_;  // a copy: events are handled during the run
     if (!chosen.resize_this_image.empty()) {
         if (chosen.selected_count == 1) {
-            core_.resize_image(chosen.resize_this_image);
+            run.resize_image(chosen.resize_this_image);
         } else {
             for (int i = 1;;) {
-                if (core_.stop_resize) break;
-                core_.resize_image(chosen.selected_files[i - 1]);
+                if (run.stop_requested()) break;
+                run.resize_image(chosen.selected_files[i - 1]);
                 ++i;
                 if (i > chosen.selected_count) break;
                 set_objects_caption(" Image: " + chosen.selected_files[i - 1] + " ... + " +
@@ -264,9 +266,11 @@ void ResizePanel::run() {
         }
     } else if (!chosen.resize_this_folder.empty()) {
         set_progress_background(Qt::white);
-        core_.resize_folder(chosen.resize_this_folder, chosen.resize_this_number);
+        run.resize_folder(chosen.resize_this_folder, chosen.resize_this_number);
         set_progress_background(lblObjects->palette().color(QPalette::Window));
     }
+    last_run_ = run.summary();
+    run_ = nullptr;
 
     emit menus_enabled(true);
     hide();
@@ -278,8 +282,12 @@ void ResizePanel::run() {
 
 void ResizePanel::cancel() {
     hide();
-    core_.stop_resize = true;
+    stop_run();
     emit menus_enabled(true);
+}
+
+void ResizePanel::stop_run() {
+    if (run_ != nullptr) run_->request_stop();
 }
 
 void ResizePanel::folder_run_started() {

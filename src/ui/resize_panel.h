@@ -2,10 +2,13 @@
 // choice of image files or a folder, and the run that Ok starts.
 #pragma once
 
+#include "engine/resize_run.h"
 #include "profiles/profile_loading.h"
+#include "ui/window_state.h"
 
 #include <QFrame>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +35,8 @@ public:
     static constexpr double height_twips = 4065;
     static constexpr double top_twips = 1320;
 
-    ResizePanel(Core& core, QWidget* parent);
+    // `run_jobs` is where the jobs of a run go.
+    ResizePanel(Core& core, const WindowState& state, ImageJobRunner& run_jobs, QWidget* parent);
 
     // A size was picked: Images, Folder and Sample are offered again.
     void offer_choices();
@@ -49,6 +53,10 @@ public:
 
     // A run is under way (Ok was clicked and has not finished).
     bool is_running() const { return running_; }
+    // Stops the run under way, if any, before its next image.
+    void stop_run();
+    // How the last run ended; nothing before the first.
+    const std::optional<RunSummary>& last_run() const { return last_run_; }
     const ResizeSelection& selection() const { return selection_; }
 
     // Reports of a folder run.
@@ -70,8 +78,12 @@ private:
     void set_progress_background(const QColor& colour);
 
     Core& core_;
+    const WindowState& state_;
+    ImageJobRunner& run_jobs_;
     ResizeSelection selection_;
     bool running_ = false;
+    ResizeRun* run_ = nullptr;  // the run under way
+    std::optional<RunSummary> last_run_;
 
     QLabel* lblNamed;
     QLabel* lblSized;

@@ -13,10 +13,6 @@ class QWidget;
 namespace scalora {
 
 class Core;
-struct resize;
-
-// The sizing fields of a profile, for the image step.
-SizingRules sizing_rules_of(const resize& profile);
 
 // The working file of the preview in `data_folder`.
 std::filesystem::path sample_working_file(const std::filesystem::path& data_folder);

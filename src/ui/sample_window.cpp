@@ -21,13 +21,10 @@ std::optional<ImageError> read_picture(const QString& file, QPixmap& picture) {
     const QImage image = reader.read();
     if (image.isNull()) {
         switch (reader.error()) {
-        case QImageReader::UnsupportedFormatError:
-        case QImageReader::InvalidDataError:
-            return ImageError::not_a_picture;
-        case QImageReader::FileNotFoundError:
-            return ImageError::missing_file;
-        default:
-            return ImageError::other;
+            case QImageReader::UnsupportedFormatError:
+            case QImageReader::InvalidDataError: return ImageError::not_a_picture;
+            case QImageReader::FileNotFoundError: return ImageError::missing_file;
+            default: return ImageError::other;
         }
     }
     picture = QPixmap::fromImage(image);

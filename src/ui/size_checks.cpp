@@ -89,7 +89,8 @@ bool fits_in_16_bits(std::string_view box_text) {
 std::optional<std::string> sizes_problem(EditorEntries& entries) {
     for (const SizeBox& box : size_boxes) {
         std::string& text = entries.*box.text;
-        if (box_value(text) == 0 || entries.size_option != box.option) text = "0";
+        if (box_value(text) == 0 || entries.size_option != box.option)
+            text.assign(1, '0');  // not = "0": gcc 12 -Wrestrict
     }
     // The stored sizes are 16-bit; a larger value would come back as another size.
     for (const SizeBox& box : size_boxes) {
@@ -98,27 +99,26 @@ std::optional<std::string> sizes_problem(EditorEntries& entries) {
     }
 
     switch (entries.size_option) {
-    case SizeOption::fixed:
-        if (box_value(entries.txtWidth) == 0 || box_value(entries.txtHeight) == 0) {
-            return "You must specify a fixed width and height";
-        }
-        break;
-    case SizeOption::width:
-        if (box_value(entries.txtFixedWidth) == 0) return "You must specify a numeric value for the fixed width";
-        entries.txtWidth = entries.txtFixedWidth;
-        break;
-    case SizeOption::height:
-        if (box_value(entries.txtFixedHeight) == 0) return "You must specify a numeric value for the fixed height";
-        entries.txtHeight = entries.txtFixedHeight;
-        break;
-    case SizeOption::max:
-        if (box_value(entries.txtMax) == 0) return "You must specify a numeric value for the maximum size";
-        break;
-    case SizeOption::percent:
-        if (box_value(entries.txtPercent) == 0) return "You must specify a numeric value for the percentage";
-        break;
-    case SizeOption::none:
-        break;
+        case SizeOption::fixed:
+            if (box_value(entries.txtWidth) == 0 || box_value(entries.txtHeight) == 0) {
+                return "You must specify a fixed width and height";
+            }
+            break;
+        case SizeOption::width:
+            if (box_value(entries.txtFixedWidth) == 0) return "You must specify a numeric value for the fixed width";
+            entries.txtWidth = entries.txtFixedWidth;
+            break;
+        case SizeOption::height:
+            if (box_value(entries.txtFixedHeight) == 0) return "You must specify a numeric value for the fixed height";
+            entries.txtHeight = entries.txtFixedHeight;
+            break;
+        case SizeOption::max:
+            if (box_value(entries.txtMax) == 0) return "You must specify a numeric value for the maximum size";
+            break;
+        case SizeOption::percent:
+            if (box_value(entries.txtPercent) == 0) return "You must specify a numeric value for the percentage";
+            break;
+        case SizeOption::none: break;
     }
     return std::nullopt;
 }
@@ -164,21 +164,11 @@ std::string replace_warning_text(std::string_view format_text) {
 
 std::vector<std::pair<std::string, std::string>> profile_values(const EditorEntries& entries, bool replace) {
     const std::array<std::string, profile_keys.size()> values = {
-        trimmed(entries.txtName),
-        trimmed(entries.txtHeight),
-        trimmed(entries.txtWidth),
-        trimmed(entries.txtMax),
-        trimmed(entries.txtPercent),
-        entries.cmbFormat,
-        trimmed(entries.txtSuffix),
-        trimmed(entries.txtPrefix),
-        trimmed(entries.txtSubFolder),
-        trimmed(entries.txtSpecific),
-        entries.chkMulti ? "Yes" : "No",
-        "No",
-        replace ? "Yes" : "No",
-        trimmed(entries.txtOption),
-        entries.txtDescription,
+        trimmed(entries.txtName),     trimmed(entries.txtHeight),      trimmed(entries.txtWidth),
+        trimmed(entries.txtMax),      trimmed(entries.txtPercent),     entries.cmbFormat,
+        trimmed(entries.txtSuffix),   trimmed(entries.txtPrefix),      trimmed(entries.txtSubFolder),
+        trimmed(entries.txtSpecific), entries.chkMulti ? "Yes" : "No", "No",
+        replace ? "Yes" : "No",       trimmed(entries.txtOption),      entries.txtDescription,
     };
     std::vector<std::pair<std::string, std::string>> written;
     for (std::size_t i = 0; i < profile_keys.size(); ++i) written.emplace_back(profile_keys[i], values[i]);
@@ -189,14 +179,14 @@ std::optional<SizingRules> entered_sizing_rules(const EditorEntries& entries) {
     // The boxes that the selected option reads, and the fields they fill.
     std::vector<std::pair<const std::string*, std::int32_t SizingRules::*>> read;
     switch (entries.size_option) {
-    case SizeOption::fixed:
-        read = {{&entries.txtWidth, &SizingRules::Width}, {&entries.txtHeight, &SizingRules::Height}};
-        break;
-    case SizeOption::width: read = {{&entries.txtFixedWidth, &SizingRules::Width}}; break;
-    case SizeOption::height: read = {{&entries.txtFixedHeight, &SizingRules::Height}}; break;
-    case SizeOption::max: read = {{&entries.txtMax, &SizingRules::MaxSize}}; break;
-    case SizeOption::percent: read = {{&entries.txtPercent, &SizingRules::percentage}}; break;
-    case SizeOption::none: break;
+        case SizeOption::fixed:
+            read = {{&entries.txtWidth, &SizingRules::Width}, {&entries.txtHeight, &SizingRules::Height}};
+            break;
+        case SizeOption::width: read = {{&entries.txtFixedWidth, &SizingRules::Width}}; break;
+        case SizeOption::height: read = {{&entries.txtFixedHeight, &SizingRules::Height}}; break;
+        case SizeOption::max: read = {{&entries.txtMax, &SizingRules::MaxSize}}; break;
+        case SizeOption::percent: read = {{&entries.txtPercent, &SizingRules::percentage}}; break;
+        case SizeOption::none: break;
     }
     SizingRules rules;
     for (const auto& [box, field] : read) {

@@ -55,8 +55,8 @@ struct EditorEntries {
 // The fifteen keys of a size, in the order in which the editor writes them
 // and the sizes list empties them.
 inline constexpr std::array<std::string_view, 15> profile_keys = {
-    "Name",      "Height",   "Width",  "MaxSize", "Percentage",     "ImageType",  "Suffix", "Prefix",
-    "Subfolder", "Location", "MultiStep", "Remove", "Replace", "Cmdline Option", "Description"};
+    "Name",      "Height",   "Width",     "MaxSize", "Percentage", "ImageType",      "Suffix",     "Prefix",
+    "Subfolder", "Location", "MultiStep", "Remove",  "Replace",    "Cmdline Option", "Description"};
 
 // The format word that keeps each input's format, as the editor lists it.
 inline constexpr std::string_view same_format_text = "Same Format";

@@ -1,7 +1,9 @@
 #include "ui/size_editor.h"
 
 #include "engine/core.h"
+#include "profiles/image_formats.h"
 #include "profiles/number_text.h"
+#include "profiles/resize_profile.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/resize_panel.h"
@@ -40,7 +42,15 @@ constexpr double buttons_top = 3700;
 constexpr double single_box_left = 4110;
 constexpr double single_box_width = 780;
 
-const QStringList format_words = {"jpg", "gif", "ico", "png", "tiff", "bmp", "Same Format"};
+// The format words a size can write, then the one that keeps each input's format.
+QStringList format_words() {
+    QStringList words;
+    for (const ImageFormat& format : image_formats()) {
+        if (format.can_be_written) words << QString::fromUtf8(format.word.data(), static_cast<int>(format.word.size()));
+    }
+    words << QString::fromUtf8(same_format.data(), static_cast<int>(same_format.size()));
+    return words;
+}
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 std::string s(const QString& text) { return text.toStdString(); }
@@ -98,8 +108,7 @@ void clear(std::initializer_list<QRadioButton*> options) {
 
 }  // namespace
 
-SizeEditor::SizeEditor(MainWindow& window, SizesDialog* sizes)
-    : QDialog(&window), window_(window), sizes_(sizes) {
+SizeEditor::SizeEditor(MainWindow& window, SizesDialog* sizes) : QDialog(&window), window_(window), sizes_(sizes) {
     setObjectName("frmCustom");
     setWindowTitle("Custom Options");
     setModal(true);
@@ -109,7 +118,17 @@ SizeEditor::SizeEditor(MainWindow& window, SizesDialog* sizes)
 
 void SizeEditor::build_form() {
     set_form_size(*this, form_width, full_height);
+    build_top_frame();
+    build_format_row();
+    build_size_group();
+    build_name_group();
+    build_buttons();
+    set_design_state();
+    connect_handlers();
+}
 
+// Name, command-line option and description; hidden for the one-off size.
+void SizeEditor::build_top_frame() {
     frmTop = make_plain_frame(this, "frmTop");
     set_twips_geometry(*frmTop, 0, 0, own_width, top_frame_height);
     lblName = make_label(frmTop, "lblName", "Size Name:", 240, 180, 1500);
@@ -118,7 +137,10 @@ void SizeEditor::build_form() {
     txtOption = make_box(frmTop, "txtOption", 7260, 150, 1500);
     lblDescription = make_label(frmTop, "lblDescription", "Description:", 240, 720, 1500);
     txtDescription = make_box(frmTop, "txtDescription", 1800, 690, 6960);
+}
 
+// The rest of the form, beginning with the output format and the step-down.
+void SizeEditor::build_format_row() {
     frmBottom = make_plain_frame(this, "frmBottom");
     set_twips_geometry(*frmBottom, 0, bottom_frame_top, own_width, bottom_frame_height);
     lblFormat = make_label(frmBottom, "lblFormat", " Image Format:", 120, 60, 1560);
@@ -126,14 +148,17 @@ void SizeEditor::build_form() {
     cmbFormat->setObjectName("cmbFormat");
     cmbFormat->setEditable(true);
     cmbFormat->setInsertPolicy(QComboBox::NoInsert);
-    cmbFormat->addItems(format_words);
+    cmbFormat->addItems(format_words());
     cmbFormat->setEditText("jpg");
     set_twips_geometry(*cmbFormat, 1740, 30, 1800, box_height + 30);
     chkMulti = new QCheckBox("Multi-step Sizing:", frmBottom);
     chkMulti->setObjectName("chkMulti");
     chkMulti->setLayoutDirection(Qt::RightToLeft);  // the box stands right of its caption
     set_twips_geometry(*chkMulti, 6420, 60, 2340, option_height);
+}
 
+// The five ways of giving the size, each with its boxes.
+void SizeEditor::build_size_group() {
     frmSize = new QGroupBox("Image size", frmBottom);
     frmSize->setObjectName("frmSize");
     set_twips_geometry(*frmSize, 120, 480, 5010, 3060);
@@ -152,7 +177,10 @@ void SizeEditor::build_form() {
     txtMax = make_box(frmSize, "txtMax", single_box_left, 2205, single_box_width, true);
     optPercent = make_option(frmSize, "optPercent", "Percentage", 150, 2640, 3900);
     txtPercent = make_box(frmSize, "txtPercent", single_box_left, 2625, single_box_width, true);
+}
 
+// Where the outputs go and how they are named.
+void SizeEditor::build_name_group() {
     frmName = new QGroupBox("Image name and location", frmBottom);
     frmName->setObjectName("frmName");
     set_twips_geometry(*frmName, 5250, 480, 3600, 3060);
@@ -166,14 +194,18 @@ void SizeEditor::build_form() {
     txtPrefix = make_box(frmName, "txtPrefix", 900, 2220, 2550);
     lblSuffix = make_label(frmName, "lblSuffix", "Suffix:", 150, 2640, 700);
     txtSuffix = make_box(frmName, "txtSuffix", 900, 2610, 2550);
+}
 
+void SizeEditor::build_buttons() {
     constexpr double buttons_left = (own_width - 4 * button_width - 3 * 360) / 2;
     cmdOK = make_button(frmBottom, "cmdOK", "Ok", buttons_left, buttons_top);
     cmdSample = make_button(frmBottom, "cmdSample", "Sample", buttons_left + (button_width + 360), buttons_top);
     cmdHelp = make_button(frmBottom, "cmdHelp", "Help", buttons_left + 2 * (button_width + 360), buttons_top);
     cmdCancel = make_button(frmBottom, "cmdCancel", "Cancel", buttons_left + 3 * (button_width + 360), buttons_top);
     cmdOK->setDefault(true);
+}
 
+void SizeEditor::set_design_state() {
     // The design state: fixed size 500 x 300, same folder.
     txtWidth->setText("500");
     txtHeight->setText("300");
@@ -185,7 +217,9 @@ void SizeEditor::build_form() {
     txtSpecific->hide();
     optFixed->setChecked(true);
     optSameFolder->setChecked(true);
+}
 
+void SizeEditor::connect_handlers() {
     // Selecting an option, by hand or from code, runs its handler; clearing
     // one runs nothing. Same folder has no handler: the folder boxes stay as
     // they were.
@@ -231,21 +265,21 @@ void SizeEditor::show_size_boxes(SizeOption option) {
 
 void SizeEditor::select_size_option(SizeOption option) {
     switch (option) {
-    case SizeOption::fixed: optFixed->setChecked(true); break;
-    case SizeOption::width: optWidth->setChecked(true); break;
-    case SizeOption::height: optHeight->setChecked(true); break;
-    case SizeOption::max: optMax->setChecked(true); break;
-    case SizeOption::percent: optPercent->setChecked(true); break;
-    case SizeOption::none: break;
+        case SizeOption::fixed: optFixed->setChecked(true); break;
+        case SizeOption::width: optWidth->setChecked(true); break;
+        case SizeOption::height: optHeight->setChecked(true); break;
+        case SizeOption::max: optMax->setChecked(true); break;
+        case SizeOption::percent: optPercent->setChecked(true); break;
+        case SizeOption::none: break;
     }
 }
 
 void SizeEditor::select_folder_option(FolderOption option) {
     switch (option) {
-    case FolderOption::same: optSameFolder->setChecked(true); break;
-    case FolderOption::sub: optSubFolder->setChecked(true); break;
-    case FolderOption::specific: optSpecific->setChecked(true); break;
-    case FolderOption::none: break;
+        case FolderOption::same: optSameFolder->setChecked(true); break;
+        case FolderOption::sub: optSubFolder->setChecked(true); break;
+        case FolderOption::specific: optSpecific->setChecked(true); break;
+        case FolderOption::none: break;
     }
 }
 
@@ -255,7 +289,7 @@ void SizeEditor::clear_options() {
 }
 
 void SizeEditor::edit_size() {
-    const scalora::resize& profile = window_.core().new_size;
+    const SizeProfile& profile = window_.core().new_size;
     txtName->setText(q(profile.Name));
     for (QLineEdit* box : {txtMax, txtHeight, txtWidth, txtFixedWidth, txtFixedHeight, txtPercent, txtSpecific}) {
         box->clear();
@@ -297,7 +331,7 @@ void SizeEditor::edit_size() {
 
 void SizeEditor::load() {
     Core& core = window_.core();
-    if (core.for_resize) {
+    if (window_.state().for_resize) {
         mode_ = EditorMode::resize;
         window_.get_size("Resize", true);
         edit_size();
@@ -309,7 +343,7 @@ void SizeEditor::load() {
         mode_ = EditorMode::edit;
         edit_size();
         sizes_->for_edit = false;
-        core.for_resize = false;
+        window_.state().for_resize = false;
         frmTop->show();
         move_twips(*frmBottom, 0, bottom_frame_top);
         set_form_size(*this, form_width, full_height);
@@ -317,7 +351,7 @@ void SizeEditor::load() {
         mode_ = EditorMode::add;  // the design layout stays
     }
 
-    const scalora::resize& profile = core.new_size;
+    const SizeProfile& profile = core.new_size;
     txtHeight->setText(q(str_form(profile.Height)));
     txtWidth->setText(q(str_form(profile.Width)));
     txtMax->setText(q(str_form(profile.MaxSize)));
@@ -440,18 +474,6 @@ bool SizeEditor::CheckOption() {
     return true;
 }
 
-bool SizeEditor::set_new_sizes(std::int16_t sample_width, std::int16_t sample_height, std::int16_t& Width,
-                               std::int16_t& Height) {
-    const std::optional<SizingRules> rules = entered_sizing_rules(entries());
-    if (!rules) return true;
-    const TargetSize target = compute_target_size({sample_width, sample_height}, *rules);
-    if (target.status == SizeStatus::ok) {
-        Width = static_cast<std::int16_t>(target.size.width);
-        Height = static_cast<std::int16_t>(target.size.height);
-    }
-    return true;
-}
-
 void SizeEditor::ok() {
     Core& core = window_.core();
     std::string section;
@@ -469,24 +491,21 @@ void SizeEditor::ok() {
     const EditorEntries checked = entries();
     if (replaces_originals(checked, window_.panel().GetBrowseFolder())) {
         switch (ask_yes_no_cancel(this, replace_warning_text(checked.cmbFormat))) {
-        case BoxAnswer::yes:
-            replace = true;
-            break;
-        case BoxAnswer::no:
-            return;
-        case BoxAnswer::cancel:
-            // Nothing is saved. The one-off size is left as after Cancel, so
-            // the window does not go on with settings that were not kept.
-            if (mode_ == EditorMode::resize) {
-                cancel();
-            } else {
-                back_to_sizes_list();
-            }
-            return;
+            case BoxAnswer::yes: replace = true; break;
+            case BoxAnswer::no: return;
+            case BoxAnswer::cancel:
+                // Nothing is saved. The one-off size is left as after Cancel, so
+                // the window does not go on with settings that were not kept.
+                if (mode_ == EditorMode::resize) {
+                    cancel();
+                } else {
+                    back_to_sizes_list();
+                }
+                return;
         }
     }
 
-    core.use_same_folder = checked.txtSpecific.empty() && checked.txtSubFolder.empty();
+    window_.state().use_same_folder = checked.txtSpecific.empty() && checked.txtSubFolder.empty();
     for (const auto& [key, value] : profile_values(checked, replace)) {
         core.settings.WriteProfileString(section, key, value);
     }
@@ -505,9 +524,7 @@ void SizeEditor::back_to_sizes_list() {
     if (sizes_ != nullptr) sizes_->show_again();
 }
 
-void SizeEditor::sample() {
-    window_.sample_image(true, false, entered_sizing_rules(entries()));
-}
+void SizeEditor::sample() { window_.sample_image(true, false, entered_sizing_rules(entries())); }
 
 void SizeEditor::browse() {
     const QString current = txtSpecific->text();
@@ -527,7 +544,7 @@ void SizeEditor::help() {
 }
 
 void SizeEditor::cancel() {
-    window_.core().for_resize = false;
+    window_.state().for_resize = false;
     QDialog::reject();
 }
 

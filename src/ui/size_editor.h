@@ -47,12 +47,6 @@ public:
     // True when the command-line option is free.
     bool CheckOption();
 
-    // The target size of a sample picture of the given sides from the values
-    // open in the editor, unsaved; the sides stay as they are when none can
-    // be computed. Always true.
-    bool set_new_sizes(std::int16_t sample_width, std::int16_t sample_height, std::int16_t& Width,
-                       std::int16_t& Height);
-
     // The entries as they stand.
     EditorEntries entries() const;
 
@@ -61,6 +55,13 @@ public:
 
 private:
     void build_form();
+    void build_top_frame();
+    void build_format_row();
+    void build_size_group();
+    void build_name_group();
+    void build_buttons();
+    void set_design_state();
+    void connect_handlers();
     void load();
     void select_size_option(SizeOption option);
     void select_folder_option(FolderOption option);

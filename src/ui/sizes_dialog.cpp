@@ -33,8 +33,7 @@ SizesDialog::SizesDialog(MainWindow& window) : QDialog(&window), window_(window)
     lstSizes = new QListWidget(this);
     lstSizes->setObjectName("lstSizes");
     lstSizes->setSelectionMode(QAbstractItemView::SingleSelection);
-    set_twips_geometry(*lstSizes, margin, margin, form_width - form_frame_width - 2 * margin,
-                       buttons_top - 2 * margin);
+    set_twips_geometry(*lstSizes, margin, margin, form_width - form_frame_width - 2 * margin, buttons_top - 2 * margin);
 
     const auto make_button = [this](const char* object_name, const char* caption, int place) {
         auto* button = new QPushButton(QString::fromUtf8(caption), this);
@@ -122,7 +121,7 @@ std::string SizesDialog::SelectedSizeNumber() const {
 void SizesDialog::add() {
     hide();
     OldSizeNumber.clear();
-    window_.core().for_resize = false;
+    window_.state().for_resize = false;
     for_edit = false;
     // The one-off size's settings are where a new size starts from.
     window_.get_size("Resize", true);
@@ -135,7 +134,7 @@ void SizesDialog::edit() {
         window_.get_size(section, true);
         OldSizeNumber = section;
         for_edit = true;
-        window_.core().for_resize = false;
+        window_.state().for_resize = false;
         open_editor();  // the editor hides this dialog while it is open
     }
     for_edit = false;

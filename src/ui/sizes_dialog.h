@@ -21,9 +21,9 @@ public:
     // Form load: Edit and Delete disabled, for_edit False.
     explicit SizesDialog(MainWindow& window);
 
-    std::int16_t NumSizes = 0;   // slots in use at the last ShowSizeList
-    std::string OldSizeNumber;   // the section being edited; "" while adding
-    bool for_edit = false;       // Edit opened the editor, which has not finished loading
+    std::int16_t NumSizes = 0;  // slots in use at the last ShowSizeList
+    std::string OldSizeNumber;  // the section being edited; "" while adding
+    bool for_edit = false;      // Edit opened the editor, which has not finished loading
 
     // Refills the list from the settings file and sets Add, Edit and Delete.
     void ShowSizeList();

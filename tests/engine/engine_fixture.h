@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core.h"
+#include "engine/resize_run.h"
 #include "recording_frontend.h"
 #include "support/temp_folder.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,10 @@ protected:
     TempFolder temp;
     RecordingFrontend frontend;
     Core core{Settings{}, frontend};
+    std::optional<ResizeRun> run;  // the last run started by new_run
+
+    // A fresh run with the profile as it now stands in the core.
+    ResizeRun& new_run(RunOptions options = {}) { return run.emplace(core, options); }
 
     // A path inside the test's folder, as the engine takes it.
     std::string path(std::string_view relative = "") const {

@@ -35,11 +35,11 @@ protected:
 TEST_F(ResizeFolder, VisitsTheFilesInNameOrderAndCountsOnlyImages) {
     write_mixed_folder();
     write_gradient(temp / "pics/A.jpg", 40, 30);  // differs from a.jpg only in case
-    EXPECT_TRUE(core.resize_folder(path("pics"), 4));
+    EXPECT_TRUE(new_run().resize_folder(path("pics"), 4));
 
     EXPECT_EQ(frontend.runs_started, 1);
-    EXPECT_EQ(frontend.progress, (std::vector<Progress>{{"A.jpg", 0, 4}, {"a.jpg", 1, 4}, {"B.gif", 2, 4},
-                                                         {"c.png", 3, 4}}));
+    EXPECT_EQ(frontend.progress,
+              (std::vector<Progress>{{"A.jpg", 0, 4}, {"a.jpg", 1, 4}, {"B.gif", 2, 4}, {"c.png", 3, 4}}));
     EXPECT_EQ(frontend.event_rounds, 4);
     EXPECT_TRUE(frontend.messages.empty());
     EXPECT_EQ(listing("pics/small"), (std::vector<std::string>{"A.png", "B.png", "a.png", "c.png"}));
@@ -48,19 +48,19 @@ TEST_F(ResizeFolder, VisitsTheFilesInNameOrderAndCountsOnlyImages) {
     EXPECT_EQ(info->format, format_code::png);
     EXPECT_EQ(info->width, 20);
     EXPECT_EQ(info->height, 15);
-    EXPECT_EQ(core.current_image, "c.png");  // the last file visited
+    EXPECT_EQ(run->current_image(), "c.png");  // the last file visited
 }
 
 TEST_F(ResizeFolder, TheTotalNeverFallsBelowTheImagesFound) {
     write_mixed_folder();
-    EXPECT_TRUE(core.resize_folder(path("pics"), 1));
+    EXPECT_TRUE(new_run().resize_folder(path("pics"), 1));
     EXPECT_EQ(frontend.progress, (std::vector<Progress>{{"a.jpg", 0, 3}, {"B.gif", 1, 3}, {"c.png", 2, 3}}));
 }
 
 TEST_F(ResizeFolder, TheCommandLineShowsNoProgress) {
     write_mixed_folder();
     core.in_batch = true;
-    EXPECT_TRUE(core.resize_folder(path("pics") + "/", 1));
+    EXPECT_TRUE(new_run().resize_folder(path("pics") + "/", 1));
     EXPECT_EQ(frontend.runs_started, 0);
     EXPECT_TRUE(frontend.progress.empty());
     EXPECT_EQ(frontend.event_rounds, 0);
@@ -69,23 +69,25 @@ TEST_F(ResizeFolder, TheCommandLineShowsNoProgress) {
 
 TEST_F(ResizeFolder, CollectingNamesFirstCountsTheImages) {
     write_mixed_folder();
-    core.use_same_folder = true;
     core.new_size.SubFolder.clear();
     core.new_size.Prefix = "s_";
-    EXPECT_TRUE(core.resize_folder(path("pics"), 99));
+    EXPECT_TRUE(new_run({.collect_images_first = true}).resize_folder(path("pics"), 99));
     EXPECT_EQ(frontend.progress, (std::vector<Progress>{{"a.jpg", 0, 3}, {"B.gif", 1, 3}, {"c.png", 2, 3}}));
     // The outputs land beside the inputs and are not resized again.
-    EXPECT_EQ(listing("pics"), (std::vector<std::string>{"B.gif", "a.jpg", "b_notes.txt", "c.png", "s_B.png",
-                                                         "s_a.png", "s_c.png"}));
+    EXPECT_EQ(listing("pics"),
+              (std::vector<std::string>{"B.gif", "a.jpg", "b_notes.txt", "c.png", "s_B.png", "s_a.png", "s_c.png"}));
 }
 
 TEST_F(ResizeFolder, CancelStopsBeforeTheNextImageIsRead) {
     write_mixed_folder();
+    ResizeRun& run = new_run();
     frontend.on_process_events = [&] {
-        if (frontend.progress.size() == 2) core.stop_resize = true;  // Cancel clicked while B.gif is shown
+        if (frontend.progress.size() == 2) run.request_stop();  // Cancel clicked while B.gif is shown
     };
-    core.stop_resize = true;  // left over from before: a run starts afresh
-    EXPECT_TRUE(core.resize_folder(path("pics"), 3));
+    run.request_stop();  // left over from before: a folder starts afresh
+    EXPECT_TRUE(run.resize_folder(path("pics"), 3));
+    EXPECT_TRUE(run.summary().stopped);
+    EXPECT_EQ(run.summary().saved, 1);
     EXPECT_EQ(frontend.progress.size(), 2u);
     EXPECT_EQ(listing("pics/small"), std::vector<std::string>{"a.png"});
     EXPECT_EQ(frontend.messages, std::vector<std::string>{"Resizing canceled!\n 1 images resized."});
@@ -96,7 +98,7 @@ TEST_F(ResizeFolder, StopInTheQuestionEndsTheRun) {
     std::filesystem::create_directory(temp / "pics/small");
     for (const char* name : {"a.png", "B.png", "c.png"}) write_file(temp / "pics/small" / name, "older");
     frontend.answers = {ReplaceAnswer::no, ReplaceAnswer::stop};
-    EXPECT_TRUE(core.resize_folder(path("pics"), 3));
+    EXPECT_TRUE(new_run().resize_folder(path("pics"), 3));
     EXPECT_EQ(frontend.questions, (std::vector<std::string>{path("pics/small/a.png"), path("pics/small/B.png")}));
     for (const char* name : {"a.png", "B.png", "c.png"}) EXPECT_EQ(read_file(temp / "pics/small" / name), "older");
     EXPECT_EQ(frontend.progress.size(), 2u);
@@ -108,7 +110,7 @@ TEST_F(ResizeFolder, YesToAllReplacesTheRestWithoutAsking) {
     std::filesystem::create_directory(temp / "pics/small");
     for (const char* name : {"a.png", "B.png", "c.png"}) write_file(temp / "pics/small" / name, "older");
     frontend.answers = {ReplaceAnswer::yes_to_all};
-    EXPECT_TRUE(core.resize_folder(path("pics"), 3));
+    EXPECT_TRUE(new_run().resize_folder(path("pics"), 3));
     EXPECT_EQ(frontend.questions, std::vector<std::string>{path("pics/small/a.png")});
     for (const char* name : {"a.png", "B.png", "c.png"}) {
         const auto info = read_image_info(temp / "pics/small" / name);
@@ -123,7 +125,7 @@ TEST_F(ResizeFolder, TheCommandLineSkipsExistingOutputsAndGoesOn) {
     std::filesystem::create_directory(temp / "pics/small");
     write_file(temp / "pics/small/B.png", "older");
     core.in_batch = true;
-    EXPECT_TRUE(core.resize_folder(path("pics"), 3));
+    EXPECT_TRUE(new_run().resize_folder(path("pics"), 3));
     EXPECT_TRUE(frontend.questions.empty());
     EXPECT_TRUE(frontend.messages.empty());
     EXPECT_EQ(read_file(temp / "pics/small/B.png"), "older");
@@ -134,7 +136,7 @@ TEST_F(ResizeFolder, AFileThatCannotBeReadIsReportedAndTheRunGoesOn) {
     write_mixed_folder();
     write_file(temp / "pics/b.bmp", "no picture");
     core.in_batch = true;
-    EXPECT_FALSE(core.resize_folder(path("pics") + "/", 4));
+    EXPECT_FALSE(new_run().resize_folder(path("pics") + "/", 4));
     EXPECT_EQ(frontend.messages, std::vector<std::string>{path("pics/b.bmp") + "  -  Not a valid image file."});
     EXPECT_EQ(listing("pics/small"), (std::vector<std::string>{"B.png", "a.png", "c.png"}));
 }
@@ -145,23 +147,22 @@ TEST_F(ResizeFolder, FolderRunsSaveJpegsAtTheBestQuality) {
     core.new_size.percentage = 100;
     core.new_size.extension = "jpg";
     core.new_size.ImageType = format_code::jpeg;
-    ASSERT_TRUE(core.resize_image(path("pics/a.png")));
+    ASSERT_TRUE(new_run().resize_image(path("pics/a.png")));
     const auto single_size = std::filesystem::file_size(temp / "pics/small/a.jpg");
-    core.replace_all = true;
-    ASSERT_TRUE(core.resize_folder(path("pics"), 1));
+    ASSERT_TRUE(new_run({.replace_all = true}).resize_folder(path("pics"), 1));
     EXPECT_GT(std::filesystem::file_size(temp / "pics/small/a.jpg"), single_size);
 }
 
 TEST_F(ResizeFolder, ProblemsAfterLoadingNameTheBareFile) {
     write_gradient(temp / "pics/a.png", 40, 30);
     core.new_size.MaxSize = 0;
-    EXPECT_FALSE(core.resize_folder(path("pics"), 1));
+    EXPECT_FALSE(new_run().resize_folder(path("pics"), 1));
     EXPECT_EQ(frontend.messages, std::vector<std::string>{"Resize parameters are bad!!"});
 
     frontend.messages.clear();
     core.new_size.Width = 30000;
     write_gradient(temp / "pics/a.png", 1, 30);  // it would be 30000x900000
-    EXPECT_FALSE(core.resize_folder(path("pics"), 1));
+    EXPECT_FALSE(new_run().resize_folder(path("pics"), 1));
     EXPECT_EQ(frontend.messages, std::vector<std::string>{"a.png is too large to resize"});
     EXPECT_TRUE(listing("pics/small").empty());
 }
@@ -169,7 +170,7 @@ TEST_F(ResizeFolder, ProblemsAfterLoadingNameTheBareFile) {
 TEST_F(ResizeFolder, ABlockedOutputFolderStopsTheRunBeforeItStarts) {
     write_mixed_folder();
     write_file(temp / "pics/small", "in the way");
-    EXPECT_FALSE(core.resize_folder(path("pics"), 3));
+    EXPECT_FALSE(new_run().resize_folder(path("pics"), 3));
     EXPECT_EQ(frontend.messages,
               std::vector<std::string>{"There is a file named '" + path("pics/small") + "'.  Stopping"});
     EXPECT_EQ(frontend.runs_started, 0);
@@ -178,7 +179,7 @@ TEST_F(ResizeFolder, ABlockedOutputFolderStopsTheRunBeforeItStarts) {
 }
 
 TEST_F(ResizeFolder, AMissingFolderIsReported) {
-    EXPECT_FALSE(core.resize_folder(path("gone"), 3));
+    EXPECT_FALSE(new_run().resize_folder(path("gone"), 3));
     EXPECT_EQ(frontend.messages, std::vector<std::string>{"There is no folder named '" + path("gone") + "'"});
     EXPECT_TRUE(frontend.boxes.empty());
 }
@@ -186,8 +187,7 @@ TEST_F(ResizeFolder, AMissingFolderIsReported) {
 TEST_F(ResizeFolder, NoImagesToCollect) {
     write_gradient(temp / "pics/scan.tiff", 10, 10);
     std::filesystem::rename(temp / "pics/scan.tiff", temp / "pics/scan.tif");  // .tif is not accepted
-    core.use_same_folder = true;
-    EXPECT_FALSE(core.resize_folder(path("pics"), 1));
+    EXPECT_FALSE(new_run({.collect_images_first = true}).resize_folder(path("pics"), 1));
     EXPECT_EQ(frontend.boxes, std::vector<std::string>{"No image files in this folder."});
     EXPECT_TRUE(frontend.progress.empty());
 }
@@ -205,18 +205,17 @@ protected:
         }
     }
 
-    void run() {
+    void run_over_many() {
         core.new_size.percentage = 50;
         core.new_size.extension = std::string(same_format);
-        core.use_same_folder = true;
         core.in_batch = true;
-        EXPECT_FALSE(core.resize_folder(path("many"), 0));
+        EXPECT_FALSE(new_run({.collect_images_first = true}).resize_folder(path("many"), 0));
     }
 };
 
 TEST_F(SameFolderLimit, ThreeThousandImagesAreAllResized) {
     write_unreadable_images(3000);
-    run();
+    run_over_many();
     EXPECT_TRUE(frontend.boxes.empty());
     ASSERT_EQ(frontend.messages.size(), 3000u);
     EXPECT_EQ(frontend.messages.back(), path("many/2999.bmp") + "  -  Not a valid image file.");
@@ -224,7 +223,7 @@ TEST_F(SameFolderLimit, ThreeThousandImagesAreAllResized) {
 
 TEST_F(SameFolderLimit, TheImageAfterThreeThousandIsLeftOut) {
     write_unreadable_images(3001);
-    run();
+    run_over_many();
     EXPECT_EQ(frontend.boxes, std::vector<std::string>{"Resizing in same folder is limited to 3000 images"});
     ASSERT_EQ(frontend.messages.size(), 3000u);
     EXPECT_EQ(frontend.messages.front(), path("many/0000.bmp") + "  -  Not a valid image file.");

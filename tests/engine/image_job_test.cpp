@@ -20,9 +20,9 @@ ImageJob job_for(const std::filesystem::path& file, std::int16_t input_format, S
     job.load_path = file.string();
     job.input_format = input_format;
     job.sizing = sizing;
-    job.extension = extension;
-    job.output_format = output_format;
-    job.save_flags = flags;
+    job.output.extension = extension;
+    job.output.format = output_format;
+    job.output.save_flags = flags;
     return job;
 }
 
@@ -172,8 +172,8 @@ TEST_F(ImageJobTest, AGifInputStaysAGifUnderSameFormat) {
 TEST_F(ImageJobTest, SaveFlagsReachTheEncoder) {
     testing::write_gradient(temp / "in.png", 200, 200);
     const auto encoded_size = [&](int flags) {
-        const PreparedImage prepared = prepare_image(
-            job_for(temp / "in.png", format_code::png, percent(100), "jpg", format_code::jpeg, flags));
+        const PreparedImage prepared =
+            prepare_image(job_for(temp / "in.png", format_code::png, percent(100), "jpg", format_code::jpeg, flags));
         EXPECT_EQ(prepared.status, JobStatus::ok);
         return prepared.encoded.size();
     };
@@ -226,10 +226,11 @@ TEST_F(ImageJobTest, HugeDeclaredSidesAreRefusedBeforeDecoding) {
 
     // A GIF whose logical screen is 1x1 but whose first frame, after an
     // extension block, is 40000 wide.
-    static const char frame_gif[] = "GIF89a\x01\x00\x01\x00\x00\x00\x00"  // screen 1x1, no colour table
-                                    "\x21\xF9\x04\x00\x00\x00\x00\x00"   // graphic control extension
-                                    "\x2C\x00\x00\x00\x00\x40\x9C\x01\x00\x00"  // frame 40000x1
-                                    "\x02\x02\x44\x01\x00\x3B";
+    static const char frame_gif[] =
+        "GIF89a\x01\x00\x01\x00\x00\x00\x00"        // screen 1x1, no colour table
+        "\x21\xF9\x04\x00\x00\x00\x00\x00"          // graphic control extension
+        "\x2C\x00\x00\x00\x00\x40\x9C\x01\x00\x00"  // frame 40000x1
+        "\x02\x02\x44\x01\x00\x3B";
     write_file(temp / "frame.gif", std::string_view(frame_gif, sizeof frame_gif - 1));
 
     testing::write_gradient(temp / "wide.png", 20, 10);
@@ -240,9 +241,10 @@ TEST_F(ImageJobTest, HugeDeclaredSidesAreRefusedBeforeDecoding) {
           {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
            static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)});
 
-    const std::pair<const char*, std::int16_t> files[] = {
-        {"wide.bmp", format_code::bmp}, {"tall.gif", format_code::gif},
-        {"frame.gif", format_code::gif}, {"wide.png", format_code::png}};
+    const std::pair<const char*, std::int16_t> files[] = {{"wide.bmp", format_code::bmp},
+                                                          {"tall.gif", format_code::gif},
+                                                          {"frame.gif", format_code::gif},
+                                                          {"wide.png", format_code::png}};
     for (const auto& [name, code] : files) {
         const PreparedImage prepared = prepare_image(job_for(temp / name, code, percent(1), "png", format_code::png));
         EXPECT_EQ(prepared.status, JobStatus::too_large) << name;
@@ -264,13 +266,12 @@ TEST_F(ImageJobTest, ProblemsAfterLoadingAreTold) {
     const Case cases[] = {
         {"no sizing rule", "in.png", {0, 0, 0, 0}, "png", format_code::png, JobStatus::bad_parameters},
         {"a target side above 32767", "in.png", {0, 30000, 0, 0}, "png", format_code::png, JobStatus::too_large},
-        {"a side that rounds to 0", "strip.png", longest_side(100), "png", format_code::png,
-         JobStatus::resize_failed},
-        {"an icon that is not square", "in.png", longest_side(32), "ico", format_code::ico,
-         JobStatus::encode_failed},
+        {"a side that rounds to 0", "strip.png", longest_side(100), "png", format_code::png, JobStatus::resize_failed},
+        {"an icon that is not square", "in.png", longest_side(32), "ico", format_code::ico, JobStatus::encode_failed},
     };
     for (const Case& c : cases) {
-        const PreparedImage prepared = prepare_image(job_for(temp / c.file, format_code::png, c.sizing, c.word, c.output));
+        const PreparedImage prepared =
+            prepare_image(job_for(temp / c.file, format_code::png, c.sizing, c.word, c.output));
         EXPECT_EQ(prepared.status, c.status) << c.what;
         EXPECT_TRUE(prepared.encoded.empty()) << c.what;
     }

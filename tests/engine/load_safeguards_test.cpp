@@ -45,13 +45,13 @@ std::string bmp_header(std::int32_t width, std::int32_t height) {
     };
     bytes[0] = 'B';
     bytes[1] = 'M';
-    put32(2, 54);        // file size
-    put32(10, 54);       // offset of the pixels
-    put32(14, 40);       // size of the info header
+    put32(2, 54);   // file size
+    put32(10, 54);  // offset of the pixels
+    put32(14, 40);  // size of the info header
     put32(18, static_cast<std::uint32_t>(width));
     put32(22, static_cast<std::uint32_t>(height));
-    bytes[26] = 1;       // planes
-    bytes[28] = 24;      // bits per pixel
+    bytes[26] = 1;   // planes
+    bytes[28] = 24;  // bits per pixel
     return bytes;
 }
 

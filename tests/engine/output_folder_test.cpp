@@ -38,7 +38,8 @@ TEST_F(OutputFolder, AFileInTheWayStopsWithOneMessage) {
     write_file(temp / "web_small", "not a folder");
     core.new_size.SubFolder = "web_small";
     EXPECT_EQ(core.get_output_folder(path()), "");
-    EXPECT_EQ(frontend.messages, std::vector<std::string>{"There is a file named '" + path("web_small") + "'.  Stopping"});
+    EXPECT_EQ(frontend.messages,
+              std::vector<std::string>{"There is a file named '" + path("web_small") + "'.  Stopping"});
     EXPECT_EQ(testing::read_file(temp / "web_small"), "not a folder");
 }
 

@@ -27,7 +27,7 @@ public:
     int runs_started = 0;
     int event_rounds = 0;
 
-    std::deque<ReplaceAnswer> answers;          // given in turn; "no" once they run out
+    std::deque<ReplaceAnswer> answers;        // given in turn; "no" once they run out
     std::function<void()> on_process_events;  // e.g. a click on Cancel
 
     void show_message(const std::string& text) override { messages.push_back(text); }

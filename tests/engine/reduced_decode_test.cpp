@@ -4,7 +4,7 @@
 #include "engine/image_header.h"
 #include "engine/image_job.h"
 #include "engine/image_loading.h"
-#include "engine/resize_steps.h"
+#include "profiles/image_formats.h"
 
 #include "engine_images.h"
 #include "support/temp_folder.h"
@@ -80,8 +80,8 @@ TEST(JpegHeader, MarkersBeforeTheFrameAreWalked) {
     using namespace std::string_literals;
     TempFolder temp;
     const std::string soi = "\xFF\xD8"s;
-    const std::string comment = "\xFF\xFE\x00\x06"s + "abcd";  // a comment segment
-    const std::string restart = "\xFF\xD0"s;                    // a marker without a length
+    const std::string comment = "\xFF\xFE\x00\x06"s + "abcd";                           // a comment segment
+    const std::string restart = "\xFF\xD0"s;                                            // a marker without a length
     const std::string frame = "\xFF\xC2\x00\x0B\x08\x01\x2C\x02\x58\x01\x01\x11\x00"s;  // 600x300
     struct Case {
         const char* name;
@@ -142,8 +142,8 @@ TEST_F(ReducedLoadTest, TargetComesFromTheFullSize) {
     job.input_format = format_code::jpeg;
     job.sizing = longest_side(100);
     job.multi_step = true;
-    job.extension = "png";
-    job.output_format = format_code::png;
+    job.output.extension = "png";
+    job.output.format = format_code::png;
     for (const Decoding decoding : {Decoding::reduced_when_possible, Decoding::full}) {
         const PreparedImage prepared = prepare_image(job, decoding);
         ASSERT_EQ(prepared.status, JobStatus::ok);
@@ -227,9 +227,9 @@ TEST(ReducedDecodeQuality, PhotographsMatchTheFullDecode) {
             job.input_format = format_code::jpeg;
             job.sizing = size.rules;
             job.multi_step = size.multi_step;
-            job.extension = "jpg";
-            job.output_format = format_code::jpeg;
-            job.save_flags = folder_run_save_flags;
+            job.output.extension = "jpg";
+            job.output.format = format_code::jpeg;
+            job.output.save_flags = save_flag::jpeg_quality_superb;
             const PreparedImage reduced = prepare_image(job, Decoding::reduced_when_possible);
             const PreparedImage full = prepare_image(job, Decoding::full);
             ASSERT_EQ(reduced.status, JobStatus::ok) << picture << ", " << size.name;

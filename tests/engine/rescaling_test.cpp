@@ -27,14 +27,18 @@ INSTANTIATE_TEST_SUITE_P(
     Rescaling, StepDown,
     ::testing::Values(
         StepCase{"stops when a side falls below the target", {1000, 800}, {300, 240}, true, {{600, 480}, {360, 288}}},
-        StepCase{"stops when a side falls below 200", {1600, 1200}, {100, 75}, true,
-                 {{960, 720}, {576, 432}, {346, 259}}},
+        StepCase{
+            "stops when a side falls below 200", {1600, 1200}, {100, 75}, true, {{960, 720}, {576, 432}, {346, 259}}},
         StepCase{"only when asked", {1600, 1200}, {100, 75}, false, {}},
         StepCase{"a target side of 400 is not below 400", {1600, 1200}, {400, 300}, true, {}},
         StepCase{"nor is a portrait one", {1200, 1600}, {300, 400}, true, {}},
         StepCase{"a target larger than the image", {300, 300}, {350, 350}, true, {}},
         StepCase{"a narrow image never reaches 200", {2000, 300}, {100, 15}, true, {}},
-        StepCase{"each step rounds to the nearest pixel", {1005, 1005}, {100, 100}, true, {{603, 603}, {362, 362}, {217, 217}}}));
+        StepCase{"each step rounds to the nearest pixel",
+                 {1005, 1005},
+                 {100, 100},
+                 true,
+                 {{603, 603}, {362, 362}, {217, 217}}}));
 
 TEST(RescaleToTarget, EndsAtExactlyTheTarget) {
     struct Case {
@@ -45,8 +49,8 @@ TEST(RescaleToTarget, EndsAtExactlyTheTarget) {
     const Case cases[] = {
         {{1000, 800}, {300, 240}, true},  // through two steps
         {{1000, 800}, {300, 240}, false},
-        {{40, 30}, {120, 90}, true},      // enlarged
-        {{300, 1}, {600, 2}, false},      // a one-pixel strip
+        {{40, 30}, {120, 90}, true},  // enlarged
+        {{300, 1}, {600, 2}, false},  // a one-pixel strip
     };
     for (const Case& c : cases) {
         const Bitmap result =

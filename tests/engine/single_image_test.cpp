@@ -50,10 +50,10 @@ protected:
 TEST_F(ResizeImage, TheThumbnailOfTheWorkedExample) {
     use_thumbnails();
     core.in_batch = true;
-    EXPECT_TRUE(core.resize_image(path("pics/beach.jpg")));
+    EXPECT_TRUE(new_run().resize_image(path("pics/beach.jpg")));
     EXPECT_TRUE(frontend.messages.empty());
-    EXPECT_EQ(core.output_folder, path("pics/thumbs"));
-    EXPECT_EQ(core.current_image, path("pics/beach.jpg"));
+    EXPECT_EQ(run->output_folder(), path("pics/thumbs"));
+    EXPECT_EQ(run->current_image(), path("pics/beach.jpg"));
     const auto info = read_image_info(temp / "pics/thumbs/beachabc.jpg");
     ASSERT_TRUE(info);
     EXPECT_EQ(info->format, format_code::jpeg);
@@ -76,7 +76,7 @@ TEST_F(ResizeImage, EachOutputFormatGetsItsNameAndContent) {
     for (const Case& c : cases) {
         core.new_size.extension = c.word;
         core.new_size.ImageType = c.code;
-        EXPECT_TRUE(core.resize_image(path("pics/beach.jpg"))) << c.word;
+        EXPECT_TRUE(new_run().resize_image(path("pics/beach.jpg"))) << c.word;
         const auto info = read_image_info(temp / ("pics/web_small/s_beach." + c.word));
         ASSERT_TRUE(info) << c.word;
         EXPECT_EQ(info->format, c.code) << c.word;
@@ -93,10 +93,10 @@ TEST_F(ResizeImage, SameFormatKeepsTheInputsEndingAndFormat) {
     core.new_size.Location = path("out");
     core.new_size.ImageType = format_code::bmp;
 
-    EXPECT_TRUE(core.resize_image(path("pics/x.JPEG")));
-    EXPECT_EQ(core.new_size.ImageType, format_code::jpeg);
-    EXPECT_TRUE(core.resize_image(path("pics/scan.tiff")));
-    EXPECT_EQ(core.new_size.ImageType, format_code::tiff);
+    ResizeRun& run = new_run();
+    EXPECT_TRUE(run.resize_image(path("pics/x.JPEG")));
+    EXPECT_TRUE(run.resize_image(path("pics/scan.tiff")));
+    EXPECT_EQ(core.new_size.ImageType, format_code::bmp);  // the shared profile is left as it was
 
     EXPECT_EQ(listing("out"), (std::vector<std::string>{"scan.tiff", "x.JPEG"}));
     EXPECT_EQ(read_image_info(temp / "out/x.JPEG").value().format, format_code::jpeg);
@@ -111,8 +111,7 @@ TEST_F(ResizeImage, AFormatWordThatNamesNoFormatKeepsTheInputs) {
     for (const char* word : {"", "JPG", "jpeg"}) {
         core.new_size.extension = word;
         core.new_size.ImageType = format_code::tiff;
-        EXPECT_TRUE(core.resize_image(path("pics/a.bmp"))) << word;
-        EXPECT_EQ(core.new_size.ImageType, format_code::bmp) << word;
+        EXPECT_TRUE(new_run().resize_image(path("pics/a.bmp"))) << word;
         EXPECT_EQ(read_image_info(temp / "pics/s_a.bmp").value().format, format_code::bmp) << word;
         std::filesystem::remove(temp / "pics/s_a.bmp");
     }
@@ -126,11 +125,11 @@ TEST_F(ResizeImage, ABareNameIsFoundInTheCurrentDirectory) {
     core.new_size.extension = "png";
     core.new_size.ImageType = format_code::png;
     core.new_size.SubFolder = "small";
-    const bool handled = core.resize_image("beach.jpg");
+    const bool handled = new_run().resize_image("beach.jpg");
     std::filesystem::current_path(previous);
 
     EXPECT_TRUE(handled);
-    EXPECT_EQ(core.output_folder, std::filesystem::canonical(temp / "pics").string() + "/small");
+    EXPECT_EQ(run->output_folder(), std::filesystem::canonical(temp / "pics").string() + "/small");
     const auto info = read_image_info(temp / "pics/small/beach.png");
     ASSERT_TRUE(info);
     EXPECT_EQ(info->width, 160);
@@ -141,7 +140,7 @@ TEST_F(ResizeImage, ARejectedNameIsReportedBeforeAnyFolderIsMade) {
     write_gradient(temp / "pics/photo.tiff", 10, 10);
     std::filesystem::copy_file(temp / "pics/photo.tiff", temp / "pics/photo.tif");
     use_thumbnails();
-    EXPECT_FALSE(core.resize_image(path("pics/photo.tif")));
+    EXPECT_FALSE(new_run().resize_image(path("pics/photo.tif")));
     EXPECT_EQ(frontend.messages, std::vector<std::string>{"Bad image file: photo.tif"});
     EXPECT_FALSE(std::filesystem::exists(temp / "pics/thumbs"));
 }
@@ -176,7 +175,7 @@ TEST_F(ResizeImage, ImagesThatCannotBeResizedAreNamedAndNothingIsWritten) {
         core.new_size.MaxSize = c.max_size;
         core.new_size.extension = c.word;
         core.new_size.ImageType = c.code;
-        EXPECT_FALSE(core.resize_image(path(c.file))) << c.file;
+        EXPECT_FALSE(new_run().resize_image(path(c.file))) << c.file;
         EXPECT_EQ(frontend.messages, std::vector<std::string>{c.message});
     }
     EXPECT_TRUE(listing("pics/out").empty());
@@ -184,7 +183,7 @@ TEST_F(ResizeImage, ImagesThatCannotBeResizedAreNamedAndNothingIsWritten) {
 
 TEST_F(ResizeImage, AMissingFolderIsReported) {
     core.new_size.percentage = 50;
-    EXPECT_FALSE(core.resize_image(path("gone/beach.jpg")));
+    EXPECT_FALSE(new_run().resize_image(path("gone/beach.jpg")));
     EXPECT_EQ(frontend.messages, std::vector<std::string>{"There is no folder named '" + path("gone") + "'"});
 }
 
@@ -193,14 +192,15 @@ TEST_F(ResizeImage, TheCommandLineKeepsAnExistingOutputWithoutAWord) {
     std::filesystem::create_directory(temp / "pics/thumbs");
     write_file(temp / "pics/thumbs/beachabc.jpg", "older output");
     core.in_batch = true;
-    EXPECT_TRUE(core.resize_image(path("pics/beach.jpg")));
-    EXPECT_FALSE(core.replace_this_image);
+    EXPECT_TRUE(new_run().resize_image(path("pics/beach.jpg")));
+    EXPECT_EQ(run->summary().kept, 1);
+    EXPECT_EQ(run->summary().saved, 0);
     EXPECT_TRUE(frontend.messages.empty());
     EXPECT_TRUE(frontend.questions.empty());
     EXPECT_EQ(read_file(temp / "pics/thumbs/beachabc.jpg"), "older output");
 
-    core.replace_all = true;  // what the height-by-width form sets
-    EXPECT_TRUE(core.resize_image(path("pics/beach.jpg")));
+    // What /FORCE and the height-by-width form ask for.
+    EXPECT_TRUE(new_run({.replace_all = true}).resize_image(path("pics/beach.jpg")));
     EXPECT_EQ(read_image_info(temp / "pics/thumbs/beachabc.jpg").value().width, 100);
 }
 
@@ -208,9 +208,9 @@ TEST_F(ResizeImage, TheWindowAsksBeforeReplacing) {
     struct Case {
         ReplaceAnswer answer;
         bool replaced;
-        bool replace_this_image;
-        bool replace_all;
-        bool stop_resize;
+        bool saved;
+        bool replaced_all;
+        bool stopped;
     };
     const Case cases[] = {
         {ReplaceAnswer::yes, true, true, false, false},
@@ -223,24 +223,26 @@ TEST_F(ResizeImage, TheWindowAsksBeforeReplacing) {
     const std::string output = path("pics/thumbs/beachabc.jpg");
     for (const Case& c : cases) {
         write_file(output, "older output");
-        core.replace_all = false;
-        core.stop_resize = false;
         frontend.questions.clear();
         frontend.answers = {c.answer};
 
-        EXPECT_TRUE(core.resize_image(path("pics/beach.jpg")));
+        EXPECT_TRUE(new_run().resize_image(path("pics/beach.jpg")));
         EXPECT_EQ(frontend.questions, std::vector<std::string>{output});
         EXPECT_EQ(read_file(output) != "older output", c.replaced);
-        EXPECT_EQ(core.replace_this_image, c.replace_this_image);
-        EXPECT_EQ(core.replace_all, c.replace_all);
-        EXPECT_EQ(core.stop_resize, c.stop_resize);
+        const RunSummary summary = run->summary();
+        EXPECT_EQ(summary.saved, c.saved ? 1 : 0);
+        EXPECT_EQ(summary.kept, c.saved ? 0 : 1);
+        EXPECT_EQ(summary.replaced_all, c.replaced_all);
+        EXPECT_EQ(summary.stopped, c.stopped);
     }
-    // Once "Yes to all" is given, nothing more is asked.
-    core.replace_all = true;
+    // Once "Yes to all" is given, nothing more is asked in that run.
+    ResizeRun& run = new_run();
     frontend.questions.clear();
+    frontend.answers = {ReplaceAnswer::yes_to_all};
+    EXPECT_TRUE(run.resize_image(path("pics/beach.jpg")));
     write_file(output, "older output");
-    EXPECT_TRUE(core.resize_image(path("pics/beach.jpg")));
-    EXPECT_TRUE(frontend.questions.empty());
+    EXPECT_TRUE(run.resize_image(path("pics/beach.jpg")));
+    EXPECT_EQ(frontend.questions, std::vector<std::string>{output});
     EXPECT_EQ(read_image_info(output).value().width, 100);
     EXPECT_TRUE(frontend.messages.empty());
 }
@@ -248,7 +250,7 @@ TEST_F(ResizeImage, TheWindowAsksBeforeReplacing) {
 TEST_F(ResizeImage, AnInputCanBeReplacedByItsResizedSelf) {
     use_same_format_in_place(25);
     frontend.answers = {ReplaceAnswer::yes};
-    EXPECT_TRUE(core.resize_image(path("pics/beach.jpg")));
+    EXPECT_TRUE(new_run().resize_image(path("pics/beach.jpg")));
     EXPECT_EQ(frontend.questions, std::vector<std::string>{path("pics/beach.jpg")});
     const auto info = read_image_info(temp / "pics/beach.jpg");
     ASSERT_TRUE(info);
@@ -262,9 +264,8 @@ TEST_F(ResizeImage, AFailedSaveLeavesTheOldFileAsItWas) {
     const std::string original = read_file(temp / "pics/beach.jpg");
     FailingSink sink;
     core.output_sink = &sink;
-    core.replace_all = true;
 
-    EXPECT_FALSE(core.resize_image(path("pics/beach.jpg")));
+    EXPECT_FALSE(new_run({.replace_all = true}).resize_image(path("pics/beach.jpg")));
     EXPECT_EQ(sink.calls, 1);
     EXPECT_EQ(frontend.messages, std::vector<std::string>{"Could not save " + path("pics/beach.jpg")});
     EXPECT_EQ(read_file(temp / "pics/beach.jpg"), original);
@@ -275,7 +276,7 @@ TEST_F(ResizeImage, AFailedSaveOfANewFileLeavesNothing) {
     use_thumbnails();
     FailingSink sink;
     core.output_sink = &sink;
-    EXPECT_FALSE(core.resize_image(path("pics/beach.jpg")));
+    EXPECT_FALSE(new_run().resize_image(path("pics/beach.jpg")));
     EXPECT_EQ(frontend.messages, std::vector<std::string>{"Could not save " + path("pics/thumbs/beachabc.jpg")});
     EXPECT_TRUE(listing("pics/thumbs").empty());
 }

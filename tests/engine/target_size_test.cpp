@@ -1,6 +1,6 @@
 #include "engine/target_size.h"
 
-#include "engine_fixture.h"
+#include <gtest/gtest.h>
 
 namespace scalora {
 namespace {
@@ -70,43 +70,25 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"a target side above 32767", {100, 443}, {30000, 0, 0, 0}, SizeStatus::too_large},
         RefusedCase{"a percentage that grows past 32767", {20000, 20}, {0, 0, 0, 200}, SizeStatus::too_large}));
 
-using SetSizes = testing::EngineTest;
-
-TEST_F(SetSizes, WritesTheTargetSizeOnSuccess) {
-    core.new_size.MaxSize = 450;
-    std::int32_t width = -1;
-    std::int32_t height = -1;
-    EXPECT_TRUE(core.set_sizes(800, 600, width, height));
-    EXPECT_EQ(width, 450);
-    EXPECT_EQ(height, 338);
-    EXPECT_TRUE(frontend.messages.empty());
-}
-
-TEST_F(SetSizes, FailuresShowOneMessageAndLeaveTheOutputsAlone) {
+// What is said when no size can be computed, for the image named "pics/a.jpg".
+TEST(SizeProblemMessages, NameTheImageOrTheRules) {
     struct Case {
         ImageSize image;
-        std::int16_t Height;
-        std::int16_t MaxSize;
+        SizingRules rules;
         std::string message;
     };
     const Case cases[] = {
-        {{0, 480}, 0, 0, "pics/a.jpg not a valid image file"},
-        {{640, 480}, 0, 0, "Resize parameters are bad!!"},
-        {{40000, 480}, 0, 100, "pics/a.jpg is too large to resize"},
-        {{32767, 1}, 32767, 0, "pics/a.jpg is too large to resize"},  // the width would be 32767 squared
+        {{0, 480}, {0, 0, 450, 0}, "pics/a.jpg not a valid image file"},
+        {{640, 480}, {0, 0, 0, 0}, "Resize parameters are bad!!"},
+        {{40000, 480}, {0, 0, 100, 0}, "pics/a.jpg is too large to resize"},
+        {{32767, 1}, {0, 32767, 0, 0}, "pics/a.jpg is too large to resize"},  // the width would be 32767 squared
     };
-    core.current_image = "pics/a.jpg";
     for (const Case& c : cases) {
-        frontend.messages.clear();
-        core.new_size.Height = c.Height;
-        core.new_size.MaxSize = c.MaxSize;
-        std::int32_t width = 7;
-        std::int32_t height = 9;
-        EXPECT_FALSE(core.set_sizes(c.image.width, c.image.height, width, height)) << c.message;
-        EXPECT_EQ(frontend.messages, std::vector<std::string>{c.message});
-        EXPECT_EQ(width, 7);
-        EXPECT_EQ(height, 9);
+        const TargetSize target = compute_target_size(c.image, c.rules);
+        EXPECT_NE(target.status, SizeStatus::ok) << c.message;
+        EXPECT_EQ(size_problem_message(target.status, "pics/a.jpg"), c.message);
     }
+    EXPECT_EQ(size_problem_message(SizeStatus::ok, "pics/a.jpg"), "");
 }
 
 }  // namespace

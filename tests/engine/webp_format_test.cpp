@@ -19,9 +19,9 @@ ImageJob webp_job(const std::filesystem::path& file, std::int16_t input_format, 
     job.load_path = file.string();
     job.input_format = input_format;
     job.sizing = {0, 0, 50, 0};
-    job.extension = "webp";
-    job.output_format = format_code::webp;
-    job.save_flags = flags;
+    job.output.extension = "webp";
+    job.output.format = format_code::webp;
+    job.output.save_flags = flags;
     return job;
 }
 

@@ -22,8 +22,8 @@ ImageJob job_for(const std::filesystem::path& file, std::int16_t format, int max
     job.load_path = file.string();
     job.input_format = format;
     job.sizing.MaxSize = max_size;
-    job.extension = "png";
-    job.output_format = format_code::png;
+    job.output.extension = "png";
+    job.output.format = format_code::png;
     return job;
 }
 
@@ -31,8 +31,8 @@ TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     ImageJob job = job_for("/pics/a b.jpg", format_code::jpeg, 450);
     job.sizing = {1, -2, 3, 32767};
     job.multi_step = true;
-    job.extension = "Same Format";
-    job.save_flags = 128;
+    job.output.extension = "Same Format";
+    job.output.save_flags = 128;
     const auto decoded = decode_job(encode_job(job));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(encode_job(*decoded), encode_job(job));
@@ -77,8 +77,10 @@ protected:
 TEST_F(WorkerPoolTest, ResultsComeBackInSubmissionOrder) {
     WorkerPool pool(SCALORA_WORKER_PROGRAM, 2);
     const std::vector<std::pair<std::filesystem::path, std::int16_t>> inputs = {
-        {folder / "wide.png", format_code::png}, {folder / "tall.bmp", format_code::bmp},
-        {folder / "missing.png", format_code::png}, {folder / "wide.png", format_code::png}};
+        {folder / "wide.png", format_code::png},
+        {folder / "tall.bmp", format_code::bmp},
+        {folder / "missing.png", format_code::png},
+        {folder / "wide.png", format_code::png}};
     for (int round = 0; round < 3; ++round) {
         for (const auto& [file, format] : inputs) pool.submit(job_for(file, format, 50));
     }
@@ -100,8 +102,8 @@ TEST_F(WorkerPoolTest, ResultsComeBackInSubmissionOrder) {
 TEST_F(WorkerPoolTest, AWorkerThatDiesCostsItsJobOnly) {
     // Reads a little of the job, then crashes as the image library might.
     WorkerPool pool(script("crashing", "head -c 8 >/dev/null; kill -SEGV $$"), 1);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status,
-                                          JobStatus::load_failed);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::load_failed);
 }
 
 TEST_F(WorkerPoolTest, AWorkerThatAnswersNonsenseIsReplaced) {

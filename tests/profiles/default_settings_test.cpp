@@ -17,9 +17,10 @@ using Lines = std::vector<std::string>;
 // The default file written out section by section; the text must be these
 // sections in order, each followed by one empty line but the last.
 Lines expected_sections_joined() {
-    const Lines resize_section = {"[Resize]", "Name=", "Width=0", "Height=0", "MaxSize=0", "percentage=50",
-                                  "MultiStep=No", "ImageType=Same Format", "SubFolder=resized", "Replace=No",
-                                  "Remove=No", "Cmdline Option=", "Description="};
+    const Lines resize_section = {"[Resize]",          "Name=",         "Width=0",      "Height=0",
+                                  "MaxSize=0",         "percentage=50", "MultiStep=No", "ImageType=Same Format",
+                                  "SubFolder=resized", "Replace=No",    "Remove=No",    "Cmdline Option=",
+                                  "Description="};
     // One row per key line, one column per slot 1..6, then the free slots 7..10.
     const std::vector<Lines> slot_rows = {
         {"Name=Small Web", "Name=Large Web", "Name=Thumbnails", "Name=Icons", "Name=Bitmap", "Name=Half Size", "Name="},
@@ -85,7 +86,7 @@ TEST(DefaultSettings, WrittenAsTheSettingsFileItGivesTheSixSizes) {
     EXPECT_EQ(settings.GetProfileString("Options", "Sample"), "/opt/scalora/sample.jpg");
     EXPECT_EQ(settings.GetProfileString("Options", "Browse"), "C:\\");
 
-    resize profile;
+    SizeProfile profile;
     load_profile(settings, "Resize", profile);
     EXPECT_EQ(profile.percentage, 50);
     EXPECT_EQ(profile.SubFolder, "resized");

@@ -34,7 +34,8 @@ struct stat status_of(const fs::path& file) {
 // temporary file, to fail, and to look at the folder while it writes.
 class WatchingSink final : public ContentSink {
 public:
-    WatchingSink(fs::path folder, bool nameless, bool fail) : folder_(std::move(folder)), nameless_(nameless), fail_(fail) {}
+    WatchingSink(fs::path folder, bool nameless, bool fail)
+        : folder_(std::move(folder)), nameless_(nameless), fail_(fail) {}
 
     bool write_all(int fd, std::string_view data) override {
         names_while_writing = names_in(folder_);
@@ -100,8 +101,9 @@ TEST_P(ReplaceFileContents, ANameAsLongAsTheFileSystemTakesCanBeWritten) {
 }
 
 TEST_P(ReplaceFileContents, AFileWithoutAnyWriteBitIsNotReplacedEvenByRoot) {
-    for (const fs::perms mode : {fs::perms::owner_read, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
-                                 fs::perms::owner_exec | fs::perms::owner_read}) {
+    for (const fs::perms mode :
+         {fs::perms::owner_read, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+          fs::perms::owner_exec | fs::perms::owner_read}) {
         write_file(folder / "ro.jpg", "old");
         fs::permissions(folder / "ro.jpg", mode);
         WatchingSink sink(folder.path(), nameless(), false);

@@ -77,8 +77,8 @@ struct WriteCase {
 
 TEST(IniWrite, ChangesOneValueAndKeepsEveryOtherLine) {
     const WriteCase cases[] = {
-        {"replace keeps line ends and spelling", "; note\r\n[A]\r\nSubFolder = old\r\nk=1\r\n\r\n[B]\r\nk=2\r\n",
-         "a", "subfolder", "new", "; note\r\n[A]\r\nSubFolder =new\r\nk=1\r\n\r\n[B]\r\nk=2\r\n"},
+        {"replace keeps line ends and spelling", "; note\r\n[A]\r\nSubFolder = old\r\nk=1\r\n\r\n[B]\r\nk=2\r\n", "a",
+         "subfolder", "new", "; note\r\n[A]\r\nSubFolder =new\r\nk=1\r\n\r\n[B]\r\nk=2\r\n"},
         {"empty value keeps the key", "[A]\nk=v\n", "A", "k", "", "[A]\nk=\n"},
         {"new key after the section's last line", "[A]\nk=1\n\n[B]\nk=2\n", "A", "j", "x",
          "[A]\nk=1\nj=x\n\n[B]\nk=2\n"},

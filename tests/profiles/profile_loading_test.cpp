@@ -15,7 +15,7 @@ TEST(LoadProfile, DefaultSizes) {
     TempFolder folder;
     write_file(folder / "scalora.ini", get_ini_file("/opt/scalora"));
     const Settings settings(folder / "scalora.ini");
-    resize p;
+    SizeProfile p;
 
     load_profile(settings, "Size03", p);
     EXPECT_EQ(p.Name, "Thumbnails");
@@ -48,7 +48,7 @@ TEST(LoadProfile, FlagsAndFormatWordsAreExact) {
                "[Size01]\nMultiStep=yes\nReplace=YES\nImageType=jpeg\n"
                "[Size02]\nmultistep=Yes\nimagetype=png\nPERCENTAGE=25\n");
     const Settings settings(folder / "s.ini");
-    resize p;
+    SizeProfile p;
     p.ImageType = format_code::tiff;
     load_profile(settings, "Size01", p);
     EXPECT_FALSE(p.MultiStep);
@@ -63,14 +63,14 @@ TEST(LoadProfile, FlagsAndFormatWordsAreExact) {
 }
 
 struct CaptionCase {
-    resize profile;
+    SizeProfile profile;
     const char* named;
     const char* sized;
     const char* location;
 };
 
-resize make(std::int16_t width, std::int16_t height, std::int16_t max_size, std::int16_t percentage) {
-    resize p;
+SizeProfile make(std::int16_t width, std::int16_t height, std::int16_t max_size, std::int16_t percentage) {
+    SizeProfile p;
     p.Width = width;
     p.Height = height;
     p.MaxSize = max_size;
@@ -81,7 +81,7 @@ resize make(std::int16_t width, std::int16_t height, std::int16_t max_size, std:
 TEST(SummaryCaptions, FollowTheRulesInOrder) {
     std::vector<CaptionCase> cases;
     {
-        resize p = make(0, 0, 450, 0);
+        SizeProfile p = make(0, 0, 450, 0);
         p.Name = "Small Web";
         p.Description = "Small images for the web";
         p.SubFolder = "web_small";
@@ -90,35 +90,37 @@ TEST(SummaryCaptions, FollowTheRulesInOrder) {
                          "Resized image subfolder: web_small"});
     }
     {
-        resize p = make(32, 32, 0, 0);
+        SizeProfile p = make(32, 32, 0, 0);
         p.Name = "Icons";
         p.SubFolder = "icons";
         p.Prefix = "i_";
-        cases.push_back({p, "ICONS:  ", "Resizing to  32 pixels high by  32 pixels wide",
-                         "Resized image subfolder: icons"});
+        cases.push_back(
+            {p, "ICONS:  ", "Resizing to  32 pixels high by  32 pixels wide", "Resized image subfolder: icons"});
     }
     {
-        resize p = make(0, 0, 0, 50);
+        SizeProfile p = make(0, 0, 0, 50);
         p.Prefix = "p_";
         p.suffix = "_s";
         cases.push_back({p, ":  ", "Resizing images to  50%", "Resized image will have a 'p_' prefix"});
     }
     {
-        resize p = make(0, 0, 450, 50);  // the maximum wins over the percentage
+        SizeProfile p = make(0, 0, 450, 50);  // the maximum wins over the percentage
         p.suffix = "_s";
         cases.push_back({p, ":  ", "Resizing images to a maximum of  450 pixels high or wide",
                          "Resized image will have a '_s' suffix"});
     }
     {
-        resize p = make(0, 200, -5, 0);  // a negative maximum still counts as set, but height wins later
+        SizeProfile p = make(0, 200, -5, 0);  // a negative maximum still counts as set, but height wins later
         p.Location = "/out";
         p.SubFolder = "sub";
         cases.push_back({p, ":  ", "Resizing to  200 pixels high", "Resized image location: /out"});
     }
-    cases.push_back({make(300, 0, 0, 0), ":  ", "Resizing to  300 pixels wide", "Resized image is put in the same folder."});
+    cases.push_back(
+        {make(300, 0, 0, 0), ":  ", "Resizing to  300 pixels wide", "Resized image is put in the same folder."});
     cases.push_back({make(0, 0, -5, 0), ":  ", "Resizing images to a maximum of -5 pixels high or wide",
                      "Resized image is put in the same folder."});
-    cases.push_back({make(0, 0, 0, 0), ":  ", "Resize parameters are bad!!", "Resized image is put in the same folder."});
+    cases.push_back(
+        {make(0, 0, 0, 0), ":  ", "Resize parameters are bad!!", "Resized image is put in the same folder."});
 
     for (const CaptionCase& c : cases) {
         const SummaryCaptions captions = summary_captions(c.profile);

@@ -244,14 +244,14 @@ Bytes declaring_size(Bytes bytes, const std::string& ending, unsigned width, uns
 
 // A header byte whose flipped value the format does not allow.
 std::size_t header_field(const Bytes& bytes, const std::string& ending) {
-    if (ending == "webp") return 8;                             // the "WEBP" form type
-    if (ending == "heic" || ending == "avif") return 4;         // the "ftyp" type of the first box
-    if (ending == "bmp") return 28;                             // bits per pixel: 24 becomes 231
-    if (ending == "ico") return 2;                              // resource type: 1 becomes 254
-    if (ending == "jpg") return jpeg_frame_header(bytes) + 4;   // sample precision: 8 becomes 247
-    if (ending == "png") return 24;                             // bit depth: 8 becomes 247, and the CRC fails
-    if (ending == "gif") return gif_lzw_code_size(bytes);           // LZW code size: 8 becomes 247
-    return 2;                                                   // TIFF magic: 42 becomes 213
+    if (ending == "webp") return 8;                            // the "WEBP" form type
+    if (ending == "heic" || ending == "avif") return 4;        // the "ftyp" type of the first box
+    if (ending == "bmp") return 28;                            // bits per pixel: 24 becomes 231
+    if (ending == "ico") return 2;                             // resource type: 1 becomes 254
+    if (ending == "jpg") return jpeg_frame_header(bytes) + 4;  // sample precision: 8 becomes 247
+    if (ending == "png") return 24;                            // bit depth: 8 becomes 247, and the CRC fails
+    if (ending == "gif") return gif_lzw_code_size(bytes);      // LZW code size: 8 becomes 247
+    return 2;                                                  // TIFF magic: 42 becomes 213
 }
 
 Bytes flipped(Bytes bytes, std::size_t offset, std::size_t count) {
@@ -263,13 +263,13 @@ Bytes flipped(Bytes bytes, std::size_t offset, std::size_t count) {
 Bytes photoshop_file() {
     constexpr unsigned side = 16;
     Bytes bytes = "8BPS";
-    bytes.resize(26 + 4 * 3 + 2);                // header, three empty sections, compression
-    put_be16(bytes, 4, 1);                       // version
-    put_be16(bytes, 12, 3);                      // channels
-    put_be32(bytes, 14, side);                   // height
-    put_be32(bytes, 18, side);                   // width
-    put_be16(bytes, 22, 8);                      // bits per channel
-    put_be16(bytes, 24, 3);                      // RGB
+    bytes.resize(26 + 4 * 3 + 2);  // header, three empty sections, compression
+    put_be16(bytes, 4, 1);         // version
+    put_be16(bytes, 12, 3);        // channels
+    put_be32(bytes, 14, side);     // height
+    put_be32(bytes, 18, side);     // width
+    put_be16(bytes, 22, 8);        // bits per channel
+    put_be16(bytes, 24, 3);        // RGB
     for (unsigned channel = 0; channel < 3; ++channel) {
         for (unsigned i = 0; i < side * side; ++i) bytes += static_cast<char>(channel * 80 + i);
     }
@@ -320,7 +320,8 @@ void add_format_cases(CorpusWriter& corpus, const std::vector<std::string>& endi
         const std::string dot = "." + ending;
 
         add(stem + "cut-in-header" + dot, "cut after 12 bytes", Expect::refused, original.substr(0, 12));
-        add(stem + "cut-at-half" + dot, "cut at half its length", Expect::refused, original.substr(0, original.size() / 2));
+        add(stem + "cut-at-half" + dot, "cut at half its length", Expect::refused,
+            original.substr(0, original.size() / 2));
         add(stem + "cut-near-end" + dot, "cut at 90% of its length", Expect::refused,
             original.substr(0, original.size() * 9 / 10));
         add(stem + "flip-in-header" + dot, "a header field flipped to a value the format forbids", Expect::refused,

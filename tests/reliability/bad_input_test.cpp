@@ -47,7 +47,8 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
 
 std::set<std::string> names_in(const fs::path& folder) {
     std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -57,17 +58,11 @@ bool exists_at_all(const fs::path& path) {
 }
 
 // The name without its ending, as the output names are built.
-std::string front_of(const std::string& name) {
-    return name.substr(0, name.rfind('.'));
-}
-std::string ending_of(const std::string& name) {
-    return name.substr(name.rfind('.'));
-}
+std::string front_of(const std::string& name) { return name.substr(0, name.rfind('.')); }
+std::string ending_of(const std::string& name) { return name.substr(name.rfind('.')); }
 
 // The thumbnail size (-t) writes <front>abc.<ending> into "thumbs", longest side 100.
-std::string thumbnail_of(const std::string& name) {
-    return "thumbs/" + front_of(name) + "abc" + ending_of(name);
-}
+std::string thumbnail_of(const std::string& name) { return "thumbs/" + front_of(name) + "abc" + ending_of(name); }
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -138,9 +133,7 @@ TEST_F(BadInput, EachCaseAloneIsRefusedAndTheNextTargetStillResized) {
         const bool refused = single_refusals(c).count(result.output) > 0;
         switch (c.expect) {
             case Expect::refused:
-            case Expect::too_large:
-                EXPECT_TRUE(refused) << "output: " << result.output;
-                break;
+            case Expect::too_large: EXPECT_TRUE(refused) << "output: " << result.output; break;
             case Expect::refused_or_resized:
                 EXPECT_TRUE(refused || (result.output.empty() && is_picture_of_size(output, 100, 100)))
                     << "output: " << result.output;
@@ -149,12 +142,8 @@ TEST_F(BadInput, EachCaseAloneIsRefusedAndTheNextTargetStillResized) {
                 EXPECT_EQ(result.output, "");
                 EXPECT_TRUE(is_picture_of_size(output, 100, 100));
                 break;
-            case Expect::no_such_file:
-                EXPECT_EQ(result.output, "No such file: " + corpus + "/" + c.name + "\n");
-                break;
-            case Expect::skipped:
-                EXPECT_EQ(result.output, "");
-                break;
+            case Expect::no_such_file: EXPECT_EQ(result.output, "No such file: " + corpus + "/" + c.name + "\n"); break;
+            case Expect::skipped: EXPECT_EQ(result.output, ""); break;
         }
         if (refused || must_be_refused(c.expect) || c.expect == Expect::no_such_file || c.expect == Expect::skipped) {
             EXPECT_FALSE(exists_at_all(output)) << "output written from a refused input";

@@ -32,9 +32,9 @@ ImageJob thumbnail_job(const fs::path& file, std::int16_t format) {
     job.input_format = format;
     job.sizing.MaxSize = 100;
     job.multi_step = true;
-    job.extension = std::string(same_format);
-    job.output_format = format == format_code::webp ? format_code::webp : format_code::jpeg;
-    job.save_flags = format == format_code::webp ? webp_save_flags({}) : 0;
+    job.output.extension = std::string(same_format);
+    job.output.format = format == format_code::webp ? format_code::webp : format_code::jpeg;
+    job.output.save_flags = format == format_code::webp ? webp_save_flags({}) : 0;
     return job;
 }
 

@@ -82,8 +82,8 @@ TEST_F(SettingsFaults, TheProgramWorksWithWhatItCanReadAndChangesNoFile) {
          },
          true},
         {"a folder in the settings file's place", [](const fs::path& file) { fs::create_directory(file); }, false},
-        {"a settings file of random bytes",
-         [](const fs::path& file) { testing::write_file(file, random_bytes(4096)); }, false},
+        {"a settings file of random bytes", [](const fs::path& file) { testing::write_file(file, random_bytes(4096)); },
+         false},
     };
     for (const SettingsFault& fault : faults) {
         SCOPED_TRACE(fault.what);

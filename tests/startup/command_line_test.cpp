@@ -20,16 +20,33 @@ TEST(ParseSizeArg, ReadsHeightByWidth) {
         std::optional<std::pair<int, int>> size;  // height, width
     };
     const Case cases[] = {
-        {"400x600", {{400, 600}}},   {"400X600", {{400, 600}}},   {"0400x0600", {{400, 600}}},
-        {"1x1", {{1, 1}}},           {"32767x1", {{32767, 1}}},
+        {"400x600", {{400, 600}}},
+        {"400X600", {{400, 600}}},
+        {"0400x0600", {{400, 600}}},
+        {"1x1", {{1, 1}}},
+        {"32767x1", {{32767, 1}}},
         // Nothing but digits around the "x": a file name or a longer text is no size.
-        {"400x600x9", std::nullopt}, {"10x10x10", std::nullopt}, {"8x8 holiday.jpg", std::nullopt},
-        {"12.5x13.5", std::nullopt}, {" 8x8", std::nullopt},     {"8x8 ", std::nullopt},
-        {"8 x8", std::nullopt},      {"+8x8", std::nullopt},     {"8x8.jpg", std::nullopt},
-        {"x", std::nullopt},         {"8xx8", std::nullopt},     {"99999999999999999999x1", std::nullopt},
-        {"0x600", std::nullopt},     {"x600", std::nullopt},      {"600x", std::nullopt},
-        {"-5x600", std::nullopt},    {"abc", std::nullopt},       {"32768x10", std::nullopt},
-        {"99999x99999", std::nullopt}, {"0.4x5", std::nullopt},   {"-t", std::nullopt},
+        {"400x600x9", std::nullopt},
+        {"10x10x10", std::nullopt},
+        {"8x8 holiday.jpg", std::nullopt},
+        {"12.5x13.5", std::nullopt},
+        {" 8x8", std::nullopt},
+        {"8x8 ", std::nullopt},
+        {"8 x8", std::nullopt},
+        {"+8x8", std::nullopt},
+        {"8x8.jpg", std::nullopt},
+        {"x", std::nullopt},
+        {"8xx8", std::nullopt},
+        {"99999999999999999999x1", std::nullopt},
+        {"0x600", std::nullopt},
+        {"x600", std::nullopt},
+        {"600x", std::nullopt},
+        {"-5x600", std::nullopt},
+        {"abc", std::nullopt},
+        {"32768x10", std::nullopt},
+        {"99999x99999", std::nullopt},
+        {"0.4x5", std::nullopt},
+        {"-t", std::nullopt},
     };
     for (const Case& c : cases) {
         const auto parsed = parse_size_arg(c.text);
@@ -43,7 +60,7 @@ TEST(ParseSizeArg, ReadsHeightByWidth) {
 
 TEST(CheckSwitch, KnowsTheFourSwitchesInAnyCase) {
     const std::tuple<const char*, bool, bool, bool> cases[] = {
-        {"/SILENT", true, true, false}, {"-silent", true, true, false}, {"/Force", true, false, true},
+        {"/SILENT", true, true, false}, {"-silent", true, true, false},  {"/Force", true, false, true},
         {"-FORCE", true, false, true},  {"SILENT", false, false, false}, {"/SILENTLY", false, false, false},
         {"", false, false, false},
     };
@@ -60,12 +77,29 @@ TEST(CountJpgFiles, CountsOnlyJpgEndingsDirectlyInTheFolder) {
     EXPECT_EQ(count_jpg_files((folder / "missing").string()), -1);
     EXPECT_EQ(count_jpg_files(""), -1);
     EXPECT_EQ(count_jpg_files(folder.path().string()), 0);
-    for (const char* name : {"a.jpg", "B.JPG", "c.Jpg", "d.jpeg", "e.png", "jpg", ".jpg"}) write_file(folder / name, "x");
+    for (const char* name : {"a.jpg", "B.JPG", "c.Jpg", "d.jpeg", "e.png", "jpg", ".jpg"})
+        write_file(folder / name, "x");
     std::filesystem::create_directories(folder / "sub.jpg");
     write_file(folder / "sub.jpg" / "f.jpg", "x");
     EXPECT_EQ(count_jpg_files(folder.path().string()), 4);  // a, B, c and the hidden .jpg
     write_file(folder / "plain", "x");
     EXPECT_EQ(count_jpg_files((folder / "plain").string()), -1);
+}
+
+TEST(ProgramRequest, UsageAndVersionOnlyInFront) {
+    using R = ProgramRequest;
+    const std::pair<std::vector<std::string>, R> cases[] = {
+        {{"?"}, R::usage},          {{"-?"}, R::usage},
+        {{"?", "x"}, R::run},       {{"?", ""}, R::run},
+        {{"", "?"}, R::run},        {{"--help"}, R::usage},
+        {{"-help"}, R::usage},      {{"--help", "-t"}, R::usage},
+        {{"--HELP"}, R::run},       {{"--version"}, R::version},
+        {{"-t", "--help"}, R::run}, {{"/FORCE", "--version"}, R::run},
+        {{"-t", "a.jpg"}, R::run},  {{}, R::run},
+    };
+    for (const auto& [arguments, request] : cases) {
+        EXPECT_EQ(program_request(arguments), request) << ::testing::PrintToString(arguments);
+    }
 }
 
 TEST(CountJpgFiles, AFolderThatCannotBeReadIsNotAnEmptyOne) {
@@ -75,7 +109,8 @@ TEST(CountJpgFiles, AFolderThatCannotBeReadIsNotAnEmptyOne) {
     write_file(folder / "locked" / "a.jpg", "x");
     std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all);  // root's alone
     const std::string locked = (folder / "locked").string();
-    const auto count = testing::run_as_ordinary_user([&] { return count_jpg_files(locked) == unreadable_folder ? 0 : 1; });
+    const auto count =
+        testing::run_as_ordinary_user([&] { return count_jpg_files(locked) == unreadable_folder ? 0 : 1; });
     if (!count) GTEST_SKIP() << "needs root to switch to an ordinary user";
     EXPECT_EQ(*count, 0);
 }
@@ -104,7 +139,7 @@ TEST(WrongRoleMessage, EachProgramRefusesTheOthersRole) {
               "You are probably running the wrong version.  If you intend to use Scalora\n"
               "from the command line, make sure you are running --\n"
               "\n"
-              "                    SCALORA2.EXE");
+              "                    scalora2");
 }
 
 TEST(SetupDataFolder, WritesTheDefaultFileOnlyWhenMissing) {
@@ -121,6 +156,70 @@ TEST(SetupDataFolder, WritesTheDefaultFileOnlyWhenMissing) {
     setup_data_folder(start, [&](const std::string& text) { boxes.push_back(text); });
     EXPECT_EQ(testing::read_file(folder / "scalora.ini"), "");
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST(UserDataFolder, FollowsTheEnvironment) {
+    struct Case {
+        const char* what;
+        UserFolders folders;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"XDG first", {"/x/config", "/home/ann", "/home/pw"}, "/x/config/scalora"},
+        {"relative XDG is ignored", {"config", "/home/ann", "/home/pw"}, "/home/ann/.config/scalora"},
+        {"empty XDG is ignored", {"", "/home/ann", "/home/pw"}, "/home/ann/.config/scalora"},
+        {"HOME without XDG", {std::nullopt, "/home/ann", "/home/pw"}, "/home/ann/.config/scalora"},
+        {"password entry only without HOME", {std::nullopt, std::nullopt, "/home/pw"}, "/home/pw/.config/scalora"},
+        {"an empty HOME counts as unset", {std::nullopt, "", "/home/pw"}, "/home/pw/.config/scalora"},
+        {"nothing known", {std::nullopt, std::nullopt, ""}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(user_data_folder(c.folders), std::filesystem::path(c.folder)) << c.what;
+}
+
+TEST(ChooseDataFolder, ProgramFolderOnlyWhenWritableAndNotInstalled) {
+    TempFolder folder;
+    const UserFolders user{(folder / "xdg").string(), (folder / "home").string(), ""};
+    EXPECT_EQ(choose_data_folder(folder.path(), user), folder.path());
+
+    // Installed: never the program folder, though it may be written (as root, too).
+    write_file(folder / installed_marker, "");
+    EXPECT_EQ(choose_data_folder(folder.path(), user), folder / "xdg" / "scalora");
+}
+
+TEST(SetupDataFolder, AnInstalledProgramWelcomesEachNewUser) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "program");
+    write_file(folder / "program" / installed_marker, "");
+    std::vector<std::string> boxes;
+    const auto box = [&](const std::string& text) { boxes.push_back(text); };
+
+    ProgramStart start;
+    start.program_folder = folder / "program";
+    const UserFolders ann{std::nullopt, (folder / "ann").string(), ""};
+    setup_data_folder(start, box, ann);  // the parents (.config) are made too
+    EXPECT_EQ(start.data_folder, folder / "ann" / ".config" / "scalora");
+    EXPECT_TRUE(start.first_run);
+    EXPECT_EQ(testing::read_file(start.settings_file()), get_ini_file(folder / "program"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "program" / "scalora.ini"));
+
+    setup_data_folder(start, box, ann);  // her second start
+    EXPECT_FALSE(start.first_run);
+
+    const UserFolders bob{(folder / "bob-config").string(), (folder / "bob").string(), ""};
+    setup_data_folder(start, box, bob);
+    EXPECT_EQ(start.data_folder, folder / "bob-config" / "scalora");
+    EXPECT_TRUE(start.first_run);
+    EXPECT_TRUE(boxes.empty());
+
+    // A file where the folder belongs: said, and no settings at all.
+    std::filesystem::create_directories(folder / "carl" / ".config");
+    write_file(folder / "carl" / ".config" / "scalora", "");
+    setup_data_folder(start, box, {std::nullopt, (folder / "carl").string(), ""});
+    EXPECT_TRUE(start.data_folder.empty());
+    EXPECT_FALSE(start.first_run);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              "There is a file named '" + (folder / "carl" / ".config" / "scalora").string() + "'.  Stopping");
 }
 
 }  // namespace

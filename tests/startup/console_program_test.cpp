@@ -8,6 +8,9 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 namespace scalora {
 namespace {
 
@@ -120,9 +123,9 @@ TEST_F(ConsoleProgram, UsageListing) {
                   "You can also specify the size.. eg; 200x400\n"
                   "\n"
                   "Follow the size option with a folder or image file name...\n"
-                  "\tscalora  -t  abc.jpg\n"
-                  "\tscalora  -w  my_folder\n"
-                  "\tscalora  400x600  photo.jpg\n"
+                  "\tscalora2  -t  abc.jpg\n"
+                  "\tscalora2  -w  my_folder\n"
+                  "\tscalora2  400x600  photo.jpg\n"
                   "\n"
                   "Run the Scalora tool to set your own custom size options.\n");
     }
@@ -166,6 +169,34 @@ TEST_F(ConsoleProgram, CommandLineMessages) {
     EXPECT_EQ(size_of(pics / "a.jpg"), std::pair(300, 200));
 }
 
+TEST_F(ConsoleProgram, HelpAndVersionRequests) {
+    const std::string listing = run({"?"}).output;
+    ASSERT_NE(listing.find("Scalora - Image resizer"), std::string::npos);
+    for (const char* request : {"--help", "-help"}) {
+        const ProgramRun result = run({request});
+        EXPECT_EQ(result.exit_status, 0) << request;
+        EXPECT_EQ(result.output, listing) << request;
+        EXPECT_EQ(result.errors, "") << request;
+    }
+    const ProgramRun version = run({"--version"});
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_EQ(version.output, std::string("scalora2 ") + SCALORA_PROJECT_VERSION + "\n");
+    EXPECT_EQ(version.errors, "");
+
+    // Only the first argument is a request: behind a size they are targets.
+    const MessageCase targets[] = {
+        {"--help behind a size", {"-t", "--help"}, "No such file: --help\n", 1},
+        {"--version behind a size", {"-t", "--version"}, "No such file: --version\n", 1},
+        {"--help after a switch", {"/FORCE", "--help"}, "Bad option:  --help\n", 2},
+        {"no long forms of other words", {"--usage"}, "Bad option:  --usage\n", 2},
+    };
+    for (const MessageCase& c : targets) {
+        const ProgramRun result = run(c.arguments);
+        EXPECT_EQ(result.output, c.output) << c.what;
+        EXPECT_EQ(result.exit_status, c.exit_status) << c.what;
+    }
+}
+
 TEST_F(ConsoleProgram, ExistingOutputIsKeptUnlessForced) {
     write_gradient(pics / "a.jpg", 400, 300);
     ASSERT_EQ(run({"-t", "a.jpg"}).exit_status, 0);
@@ -201,13 +232,55 @@ TEST_F(ConsoleProgram, WithoutArgumentsItPointsToTheWindowedProgram) {
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors,
               "It looks like you are running the wrong version of Scalora.  If you\n"
-              "intend to run a Windows GUI, make sure you are running --\n"
+              "intend to run a windowed program, make sure you are running --\n"
               "\n"
-              "                    SCALORA.EXE\n"
+              "                    scalora\n"
               "\n"
               "The version you just ran is meant to be used at the command line.\n");
     // The settings were set up before the program turned away.
     EXPECT_TRUE(fs::exists(app / "scalora.ini"));
+}
+
+// Sets an environment variable for the programs a test starts, and puts the
+// old value back afterwards.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
+    }
+    ~ScopedVariable() { set(old_); }
+
+private:
+    void set(const std::optional<std::string>& value) {
+        if (value)
+            ::setenv(name_, value->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(ConsoleProgram, AnInstalledProgramKeepsTheSettingsWithTheUser) {
+    write_file(app / "scalora.installed", "");
+    write_gradient(pics / "a.jpg", 400, 300);
+    {
+        ScopedVariable home("HOME", (root / "home").string());
+        ScopedVariable xdg("XDG_CONFIG_HOME", std::nullopt);
+        EXPECT_EQ(run({"-t", "a.jpg"}).exit_status, 0);
+        EXPECT_EQ(read_file(root / "home" / ".config" / "scalora" / "scalora.ini"), get_ini_file(app));
+    }
+    {
+        ScopedVariable home("HOME", (root / "home").string());
+        ScopedVariable xdg("XDG_CONFIG_HOME", (root / "xdg").string());
+        EXPECT_EQ(run({"?"}).exit_status, 0);
+        EXPECT_TRUE(fs::exists(root / "xdg" / "scalora" / "scalora.ini"));
+    }
+    // The program folder is writable here (the tests may even run as root),
+    // but an installed program leaves it alone.
+    EXPECT_FALSE(fs::exists(app / "scalora.ini"));
+    EXPECT_EQ(size_of(pics / "thumbs" / "aabc.jpg"), std::pair(100, 75));
 }
 
 TEST_F(ConsoleProgram, AnImageWhoseWorkerCrashesCostsThatImageOnly) {
@@ -235,7 +308,8 @@ TEST_F(ConsoleProgram, ParallelFolderRunMatchesAOneAtATimeRun) {
     for (const char* folder : {"parallel", "serial"}) {
         const fs::path dir = pics / folder;
         fs::create_directories(dir);
-        for (int i = 0; i < 12; ++i) write_gradient(dir / ("p" + std::to_string(i) + ".jpg"), 500 + 37 * i, 300 + 11 * i);
+        for (int i = 0; i < 12; ++i)
+            write_gradient(dir / ("p" + std::to_string(i) + ".jpg"), 500 + 37 * i, 300 + 11 * i);
         write_file(dir / "c broken.jpg", "not a picture");
         write_file(dir / "p5 broken.jpg", "nor this");
         // Both of these map to bitmaps/same.bmp: the first in name order wins.
@@ -260,7 +334,8 @@ TEST_F(ConsoleProgram, ParallelFolderRunMatchesAOneAtATimeRun) {
     }
     EXPECT_EQ(names.size(), 13u);  // twelve pictures and one same.bmp
     for (const std::string& name : names) {
-        EXPECT_EQ(read_file(pics / "parallel" / "bitmaps" / name), read_file(pics / "serial" / "bitmaps" / name)) << name;
+        EXPECT_EQ(read_file(pics / "parallel" / "bitmaps" / name), read_file(pics / "serial" / "bitmaps" / name))
+            << name;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(pics / "parallel" / "bitmaps"), {}), 13);
     // same.gif came first in name order; its twin found the output there and left it.
@@ -273,7 +348,8 @@ TEST_F(ConsoleProgram, SizesAddedToTheSettingsFileByHand) {
     ASSERT_EQ(run({"?"}).exit_status, 0);  // writes the default file
     std::string settings = read_file(app / "scalora.ini");
     const std::string free_slot = "[Size07]\nName=\nWidth=\n";
-    settings.replace(settings.find(free_slot), free_slot.size(), "[Size07]\nName=Square\nWidth=64\nHeight=64\nPrefix=sq_\n");
+    settings.replace(settings.find(free_slot), free_slot.size(),
+                     "[Size07]\nName=Square\nWidth=64\nHeight=64\nPrefix=sq_\n");
     const std::string option = "Cmdline Option=\nDescription=\n\n[Size08]";
     settings.replace(settings.find(option), option.size(), "Cmdline Option=-q\nDescription=Squares\n\n[Size08]");
     write_file(app / "scalora.ini", settings);

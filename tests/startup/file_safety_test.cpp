@@ -116,11 +116,11 @@ TEST_F(FileSafety, RootReplacingSomeoneElsesPicturesKeepsTheirOwnerGroupAndMode)
 
 TEST_F(FileSafety, AnOrdinaryUserNeitherReplacesWhatTheyMayNotWriteNorTakesItsOwnership) {
     write_gradient(pics / "read-only.jpg", 1000, 800);  // root's, 0644: the folder lets anyone rename
-    fs::permissions(pics / "read-only.jpg", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                               fs::perms::others_read);
+    fs::permissions(pics / "read-only.jpg",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     write_gradient(pics / "theirs.jpg", 1000, 800);  // root's, writable by anyone: its owner cannot be kept
     fs::permissions(pics / "theirs.jpg", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                            fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+                                             fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
     fs::create_directory(pics / "locked");  // root's, 0700
     write_gradient(pics / "locked" / "a.jpg", 100, 80);
     fs::permissions(pics / "locked", fs::perms::owner_all);
@@ -163,8 +163,8 @@ TEST_F(FileSafety, NamesFromAHandEditedSettingsFileThatLeaveTheFolderWriteNothin
     ASSERT_EQ(run({"?"}).exit_status, 0);  // writes the default settings file
     const std::string settings = testing::read_file(app / "scalora.ini");
     const std::string free_slot = "[Size07]\nName=\nWidth=\n";
-    for (const char* bad : {"Prefix=../", "Suffix=/x", "Subfolder=..", "Subfolder=.", "Subfolder=a/b", "Prefix=sub/",
-                            "Subfolder=/tmp"}) {
+    for (const char* bad :
+         {"Prefix=../", "Suffix=/x", "Subfolder=..", "Subfolder=.", "Subfolder=a/b", "Prefix=sub/", "Subfolder=/tmp"}) {
         std::string edited = settings;
         edited.replace(edited.find(free_slot), free_slot.size(),
                        std::string("[Size07]\nName=Out\nWidth=64\nHeight=64\nCmdline Option=-q\n") + bad + "\n");

@@ -40,8 +40,7 @@ ProgramRun run_program(const std::filesystem::path& program, const std::vector<s
     if (spawn_error != 0) throw std::runtime_error("cannot start " + program.string());
 
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
+    while (::waitpid(pid, &status, 0) < 0) {}
     const bool measured = std::filesystem::exists(peak_path);
     if (!measured && WIFEXITED(status) && WEXITSTATUS(status) == 127) {
         throw std::runtime_error("cannot start " + program.string());

@@ -8,11 +8,11 @@
 namespace scalora::testing {
 
 struct ProgramRun {
-    int exit_status = -1;   // the exit code, or -1 when the program did not exit normally
-    int signal = 0;         // the signal that ended the program, if one did
+    int exit_status = -1;     // the exit code, or -1 when the program did not exit normally
+    int signal = 0;           // the signal that ended the program, if one did
     long peak_memory_kb = 0;  // the largest resident size of the program and of the children it waited for
-    std::string output;     // standard output, byte for byte
-    std::string errors;     // standard error
+    std::string output;       // standard output, byte for byte
+    std::string errors;       // standard error
 };
 
 ProgramRun run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,

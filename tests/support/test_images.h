@@ -13,7 +13,7 @@ void write_gradient(const std::filesystem::path& file, int width, int height);
 struct ImageInfo {
     int width = 0;
     int height = 0;
-    int format = -1;   // FreeImage's format code, read from the file's content
+    int format = -1;  // FreeImage's format code, read from the file's content
     unsigned bits_per_pixel = 0;
 };
 

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace scalora;
@@ -67,6 +68,7 @@ private slots:
     void menu_commands_open_their_dialogs();
     void help_pages_and_web_pages_open();
     void closing_ends_the_program();
+    void closing_during_a_run_stops_it_and_ends_the_program();
 };
 
 void MainWindowTest::twips_follow_the_screen() {
@@ -84,8 +86,8 @@ void MainWindowTest::caption_colour_and_menu_bar() {
     QCOMPARE(window.centralWidget()->palette().color(QPalette::Window), QColor(0x40, 0x40, 0x40));
     QVERIFY(window.centralWidget()->autoFillBackground());
 
-    QCOMPARE(visible_menu_captions(window), QStringList({"File", "Resize", "||", "Small Web", "Large Web",
-                                                         "Thumbnails", "Icons", "Bitmap", "Half Size", "Help"}));
+    QCOMPARE(visible_menu_captions(window), QStringList({"File", "Resize", "||", "Small Web", "Large Web", "Thumbnails",
+                                                         "Icons", "Bitmap", "Half Size", "Help"}));
     QVERIFY(!action(window, "mnuSeparator")->isEnabled());
 
     QStringList file_items;
@@ -93,8 +95,8 @@ void MainWindowTest::caption_colour_and_menu_bar() {
     QCOMPARE(file_items, QStringList({"Custom sizes", "Options", "Quit"}));
     QStringList help_items;
     for (QAction* item : window.findChild<QMenu*>("mnuHelp")->actions()) help_items << item->text();
-    QCOMPARE(help_items, QStringList({"Getting started with Scalora", "Topics", "FAQ", "Scalora web site",
-                                      "About Scalora"}));
+    QCOMPARE(help_items,
+             QStringList({"Getting started with Scalora", "Topics", "FAQ", "Scalora web site", "About Scalora"}));
 
     // The rule under the menu bar: grey, 5 pixels, the window's width.
     auto* rule = program.find<QFrame>("linMenu");
@@ -108,15 +110,15 @@ void MainWindowTest::menu_of_sizes_data() {
     QTest::addColumn<bool>("separator");
     QTest::addColumn<int>("width_twips");
 
-    QTest::newRow("no named size") << QString::fromStdString(settings_with_names({{1, ""}, {2, ""}}))
-                                   << QList<int>{} << false << 12000;
+    QTest::newRow("no named size") << QString::fromStdString(settings_with_names({{1, ""}, {2, ""}})) << QList<int>{}
+                                   << false << 12000;
     QTest::newRow("names in slots 1 and 4")
         << QString::fromStdString(settings_with_names({{1, "Alpha"}, {2, ""}, {4, "Delta"}})) << QList<int>{0, 3}
         << true << 12000;
     std::vector<std::pair<int, std::string>> five;
     for (int slot = 1; slot <= 5; ++slot) five.emplace_back(slot, repeated('a', 10));
-    QTest::newRow("five names of 10 characters") << QString::fromStdString(settings_with_names(five))
-                                                 << QList<int>{0, 1, 2, 3, 4} << true << 12000;
+    QTest::newRow("five names of 10 characters")
+        << QString::fromStdString(settings_with_names(five)) << QList<int>{0, 1, 2, 3, 4} << true << 12000;
     std::vector<std::pair<int, std::string>> ten;
     for (int slot = 1; slot <= 10; ++slot) ten.emplace_back(slot, repeated('b', 12));
     QTest::newRow("ten names of 12 characters") << QString::fromStdString(settings_with_names(ten))
@@ -163,9 +165,8 @@ void MainWindowTest::menu_rebuilt_from_a_changed_settings_file() {
     // The window does not look at the file by itself; set_menu does.
     QVERIFY(size_entries(window)[1]->isVisible());
     window.set_menu();
-    QCOMPARE(visible_menu_captions(window),
-             QStringList({"File", "Resize", "||", "Small Web", "Thumbnails", "Icons", "Bitmap", "Half Size",
-                          "Posters for the hall", "Help"}));
+    QCOMPARE(visible_menu_captions(window), QStringList({"File", "Resize", "||", "Small Web", "Thumbnails", "Icons",
+                                                         "Bitmap", "Half Size", "Posters for the hall", "Help"}));
     QCOMPARE(size_entries(window)[8]->text(), QString("Posters for the hall"));
 }
 
@@ -294,11 +295,23 @@ void MainWindowTest::menu_commands_open_their_dialogs_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("leave_with");
     QTest::addColumn<bool>("welcome_stays");
-    QTest::newRow("Custom sizes") << "mnuCustom" << "frmSizes" << "Custom Sizes" << "cmdDone" << false;
-    QTest::newRow("Options") << "mnuOptions" << "frmOptions" << "Options" << "cmdCancel" << false;
-    QTest::newRow("About") << "mnuAbout" << "frmAbout" << "A b o u t   S c a l o r a" << "cmdOK" << false;
+    QTest::newRow("Custom sizes") << "mnuCustom"
+                                  << "frmSizes"
+                                  << "Custom Sizes"
+                                  << "cmdDone" << false;
+    QTest::newRow("Options") << "mnuOptions"
+                             << "frmOptions"
+                             << "Options"
+                             << "cmdCancel" << false;
+    QTest::newRow("About") << "mnuAbout"
+                           << "frmAbout"
+                           << "A b o u t   S c a l o r a"
+                           << "cmdOK" << false;
     // Resize opens the size editor; leaving it unsaved leaves the window as it was.
-    QTest::newRow("Resize") << "mnuResize" << "frmCustom" << "Custom Options" << "cmdCancel" << true;
+    QTest::newRow("Resize") << "mnuResize"
+                            << "frmCustom"
+                            << "Custom Options"
+                            << "cmdCancel" << true;
 }
 
 void MainWindowTest::menu_commands_open_their_dialogs() {
@@ -318,7 +331,7 @@ void MainWindowTest::menu_commands_open_their_dialogs() {
     QCOMPARE(answers.seen[0].title, title);
     QCOMPARE(program.find<QFrame>("frmWelcome")->isVisible(), welcome_stays);
     QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
-    QVERIFY(!program.core().for_resize);
+    QVERIFY(!program.window->state().for_resize);
     QVERIFY(action(*program.window, "mnuResize")->isEnabled());
 }
 
@@ -348,7 +361,51 @@ void MainWindowTest::closing_ends_the_program() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!program.window->isVisible());
     QVERIFY(other.isNull());
-    QVERIFY(program.core().stop_resize);
+}
+
+void MainWindowTest::closing_during_a_run_stops_it_and_ends_the_program() {
+    WindowProgram program;
+    const std::filesystem::path folder = program.images / "many";
+    std::filesystem::create_directories(folder);
+    constexpr int images = 8;
+    for (int i = 0; i < images; ++i) write_gradient(folder / ("p" + std::to_string(i) + ".jpg"), 1600, 1200);
+    program.window->show();
+    size_entries(*program.window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(choose_folder(folder));
+    program.button("cmdFolder")->click();
+
+    // Ok is clicked from the program's event loop, as a person clicks it; the
+    // window is closed as soon as the first image is under way.
+    bool closed = false;
+    QTimer::singleShot(0, program.button("cmdOk"), [&] { program.button("cmdOk")->click(); });
+    QTimer closer;
+    closer.setInterval(0);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (closed || program.label("lblResize")->text().isEmpty()) return;
+        closed = true;
+        program.window->close();
+    });
+    closer.start();
+    // A program that went on running would fail here instead of hanging.
+    bool gave_up = false;
+    QTimer::singleShot(120000, [&] {
+        gave_up = true;
+        QCoreApplication::exit(3);
+    });
+    const int status = QCoreApplication::exec();
+    closer.stop();
+
+    QVERIFY(closed);
+    QVERIFY(!gave_up);
+    QCOMPARE(status, 0);
+    QVERIFY(!program.window->panel().is_running());
+    QVERIFY(program.window->panel().last_run().has_value());
+    QVERIFY(program.window->panel().last_run()->stopped);
+    int written = 0;
+    for (int i = 0; i < images; ++i)
+        written += std::filesystem::exists(folder / "web_small" / ("p" + std::to_string(i) + ".jpg"));
+    QVERIFY(written < images);
 }
 
 QTEST_MAIN(MainWindowTest)

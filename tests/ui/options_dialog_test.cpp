@@ -83,8 +83,8 @@ void OptionsDialogTest::shows_the_sample_setting() {
 }
 
 void OptionsDialogTest::browse_chooses_one_picture_data() {
-    QTest::addColumn<bool>("choose");       // a file, or Cancel in the file dialog
-    QTest::addColumn<QString>("leave_with"); // the Options dialog's button
+    QTest::addColumn<bool>("choose");         // a file, or Cancel in the file dialog
+    QTest::addColumn<QString>("leave_with");  // the Options dialog's button
     QTest::newRow("chosen, then Ok") << true << "cmdOk";
     QTest::newRow("chosen, then Cancel") << true << "cmdCancel";
     QTest::newRow("file dialog cancelled, then Ok") << false << "cmdOk";
@@ -185,12 +185,11 @@ void OptionsDialogTest::restore_says_so_when_the_file_cannot_be_written() {
     QString label_after;
     QStringList menu_after;
     ModalAnswers answers;
-    answers.then(click_later("cmdDefaults"))
-        .then(answer_box("OK", [&](QWidget* options) {
-            label_after = label_text(options);
-            menu_after = visible_menu_captions(*program.window);
-            press_later(options, "cmdCancel");
-        }));
+    answers.then(click_later("cmdDefaults")).then(answer_box("OK", [&](QWidget* options) {
+        label_after = label_text(options);
+        menu_after = visible_menu_captions(*program.window);
+        press_later(options, "cmdCancel");
+    }));
     action(*program.window, "mnuOptions")->trigger();
     ::chmod(program.start.settings_file().c_str(), 0644);
 

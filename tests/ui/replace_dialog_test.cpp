@@ -2,6 +2,7 @@
 // answers during runs of chosen files and of a folder, and closing it.
 
 #include "ui/ui_test_support.h"
+#include "ui/resize_panel.h"
 
 #include "support/test_images.h"
 #include "ui/replace_dialog.h"
@@ -75,9 +76,12 @@ void ReplaceDialogTest::caption_question_and_buttons() {
 void ReplaceDialogTest::question_names_the_bare_file_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
-    QTest::newRow("full path") << "/pics/web_small/s_Beach.png" << "s_Beach.png";
-    QTest::newRow("bare name") << "x.jpg" << "x.jpg";
-    QTest::newRow("backslash is part of the name") << "/pics/a\\b.jpg" << "a\\b.jpg";
+    QTest::newRow("full path") << "/pics/web_small/s_Beach.png"
+                               << "s_Beach.png";
+    QTest::newRow("bare name") << "x.jpg"
+                               << "x.jpg";
+    QTest::newRow("backslash is part of the name") << "/pics/a\\b.jpg"
+                                                   << "a\\b.jpg";
 }
 
 void ReplaceDialogTest::question_names_the_bare_file() {
@@ -126,8 +130,9 @@ void ReplaceDialogTest::answers_during_a_run_of_chosen_files() {
     QCOMPARE(answers->seen[1].text.section('\n', 0, 0),
              QString("Resizing 'a.jpg' will replace an existing image file."));
     QCOMPARE(replaced_outputs(program), replaced);
-    QCOMPARE(program.core().replace_all, replace_all);
-    QCOMPARE(program.core().stop_resize, stop_resize);
+    QVERIFY(program.window->panel().last_run().has_value());
+    QCOMPARE(program.window->panel().last_run()->replaced_all, replace_all);
+    QCOMPARE(program.window->panel().last_run()->stopped, stop_resize);
 
     // The next run starts afresh: the question comes again.
     if (replace_all) {
@@ -138,7 +143,7 @@ void ReplaceDialogTest::answers_during_a_run_of_chosen_files() {
         program.button("cmdOk")->click();
         QCOMPARE(answers->seen.size(), 2u);
         QCOMPARE(answers->seen.back().object_name, QString("frmReplace"));
-        QVERIFY(!program.core().replace_all);
+        QVERIFY(!program.window->panel().last_run()->replaced_all);
     }
 }
 

@@ -35,6 +35,7 @@ private slots:
     void several_images_with_blanks_in_their_names();
     void cancel_between_files_stops_the_run();
     void a_second_click_on_ok_does_nothing();
+    void the_window_handles_events_while_an_image_is_worked_on();
     void a_bad_file_among_several_is_reported_and_the_run_goes_on();
     void a_folder_is_counted_and_resized_with_progress();
     void a_folder_without_images_is_reported();
@@ -53,8 +54,10 @@ void ResizePanelTest::summary_of_the_chosen_size_data() {
                                << "Resizing images to a maximum of  450 pixels high or wide"
                                << "Resized image subfolder: web_small";
     QTest::newRow("Icons") << 3 << "ICONS:  Converts to Windows icons"
-                           << "Resizing to  32 pixels high by  32 pixels wide" << "Resized image subfolder: icons";
-    QTest::newRow("Half Size") << 5 << "HALF SIZE:  Makes a half-sized image" << "Resizing images to  50%"
+                           << "Resizing to  32 pixels high by  32 pixels wide"
+                           << "Resized image subfolder: icons";
+    QTest::newRow("Half Size") << 5 << "HALF SIZE:  Makes a half-sized image"
+                               << "Resizing images to  50%"
                                << "Resized image subfolder: half_size";
 }
 
@@ -146,10 +149,13 @@ void ResizePanelTest::several_images_with_blanks_in_their_names() {
         QCOMPARE(output->width, 300);
         QCOMPARE(output->height, 450);
     }
-    // Before each later file the panel names it and the number still to come.
-    QCOMPARE(recorder.captions[0],
-             QStringList({QString::fromStdString(" Image: " + (folder / "day two.png").string() + " ... +  1 images"),
-                          QString::fromStdString(" Image: " + (folder / "last day.jpg").string() + " ... +  0 images")}));
+    // Before each later file the panel names it and the number still to come;
+    // the window shows the first caption while the first file is worked on.
+    QCOMPARE(
+        recorder.captions[0],
+        QStringList({QString::fromStdString(" Image: " + (folder / "day one.jpg").string() + " ... +  2 images"),
+                     QString::fromStdString(" Image: " + (folder / "day two.png").string() + " ... +  1 images"),
+                     QString::fromStdString(" Image: " + (folder / "last day.jpg").string() + " ... +  0 images")}));
 }
 
 void ResizePanelTest::cancel_between_files_stops_the_run() {
@@ -171,7 +177,8 @@ void ResizePanelTest::cancel_between_files_stops_the_run() {
     QVERIFY(!fs::exists(program.images / "web_small" / "b.jpg"));
     QVERIFY(!fs::exists(program.images / "web_small" / "c.jpg"));
     QCOMPARE(answers.unexpected.size(), 0u);  // no message after a cancelled run of files
-    QVERIFY(program.core().stop_resize);
+    QVERIFY(program.window->panel().last_run()->stopped);
+    QCOMPARE(program.window->panel().last_run()->saved, 1);
     QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
     QVERIFY(action(window, "mnuResize")->isEnabled());
 }
@@ -198,6 +205,31 @@ void ResizePanelTest::a_second_click_on_ok_does_nothing() {
     QVERIFY(clicked);
     QCOMPARE(answers.unexpected.size(), 0u);
     for (const std::string& name : names) QVERIFY(fs::exists(program.images / "web_small" / name));
+}
+
+void ResizePanelTest::the_window_handles_events_while_an_image_is_worked_on() {
+    WindowProgram program;
+    write_gradient(program.images / "large.png", 3000, 2000);
+    size_entries(*program.window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(choose_files(program.images, {"large.png"}));
+    program.button("cmdImage")->click();
+
+    // A single image gives the run no pause between files: only a window
+    // that keeps its event loop going sees the timer while the image is worked on.
+    int rounds_while_running = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    connect(&ticker, &QTimer::timeout, [&] {
+        if (program.window->panel().is_running()) ++rounds_while_running;
+    });
+    ticker.start();
+    program.button("cmdOk")->click();
+    ticker.stop();
+
+    QVERIFY(rounds_while_running > 0);
+    QVERIFY(fs::exists(program.images / "web_small" / "large.png"));
+    QCOMPARE(answers.unexpected.size(), 0u);
 }
 
 void ResizePanelTest::a_bad_file_among_several_is_reported_and_the_run_goes_on() {
@@ -280,7 +312,8 @@ void ResizePanelTest::a_folder_is_counted_and_resized_with_progress() {
     QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
     QVERIFY(progress->text().isEmpty());
     QVERIFY(count->text().isEmpty());
-    QCOMPARE(progress->palette().color(QPalette::Window), program.label("lblObjects")->palette().color(QPalette::Window));
+    QCOMPARE(progress->palette().color(QPalette::Window),
+             program.label("lblObjects")->palette().color(QPalette::Window));
     QVERIFY(action(window, "mnuResize")->isEnabled());
 
     // The next size puts Cancel back in its place.
@@ -343,8 +376,9 @@ void ResizePanelTest::images_counted_in_a_folder_data() {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<int>("count");
     QTest::newRow("endings in any case") << QStringList({"A.JPG", "b.Tiff", "c.tif", "notes.txt"}) << 2;
-    QTest::newRow("all counted endings")
-        << QStringList({"a.jpg", "b.png", "c.gif", "d.bmp", "e.ico", "f.jpeg", "g.tiff"}) << 7;
+    QTest::newRow("all counted endings") << QStringList(
+                                                {"a.jpg", "b.png", "c.gif", "d.bmp", "e.ico", "f.jpeg", "g.tiff"})
+                                         << 7;
     QTest::newRow("ending alone or missing") << QStringList({".jpg", "jpg", "x.jpgx", "x.webp"}) << 1;
     QTest::newRow("nothing") << QStringList() << 0;
 }

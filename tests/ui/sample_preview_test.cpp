@@ -54,9 +54,9 @@ private slots:
 };
 
 void SamplePreviewTest::window_fits_the_picture_data() {
-    QTest::addColumn<int>("width");           // picture, pixels
-    QTest::addColumn<double>("form_width");   // twips
-    QTest::addColumn<double>("picture_left"); // twips
+    QTest::addColumn<int>("width");            // picture, pixels
+    QTest::addColumn<double>("form_width");    // twips
+    QTest::addColumn<double>("picture_left");  // twips
     // Narrower than Close: the window is Close + 800 and the picture centred.
     QTest::newRow("50 pixels, 750 twips") << 50 << 1895.0 << (1895.0 - 750) / 2;
     // From Close's width up to 1225 twips: the same window, the picture at 40.
@@ -108,7 +108,6 @@ void SamplePreviewTest::sample_button_previews_the_chosen_size() {
     QVERIFY(working.has_value());
     QCOMPARE(working->width, 450);
     QCOMPARE(working->height, 338);
-    QCOMPARE(program.core().current_image, (program.program_folder / "sample.jpg").string());
     // The panel stays as it was, ready for a target.
     QVERIFY(program.button("cmdImage")->isVisible());
 }

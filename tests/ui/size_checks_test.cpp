@@ -70,17 +70,23 @@ void SizeChecksTest::name_check_data() {
     const int add = static_cast<int>(EditorMode::add);
     const int edit = static_cast<int>(EditorMode::edit);
     const int resize = static_cast<int>(EditorMode::resize);
-    QTest::newRow("a new name") << "Email" << add << "" << "";
-    QTest::newRow("no name") << "" << add << "" << "You must give a name to this custom image size";
+    QTest::newRow("a new name") << "Email" << add << ""
+                                << "";
+    QTest::newRow("no name") << "" << add << ""
+                             << "You must give a name to this custom image size";
     // Saved without its blanks, such a name would save a size no list shows.
-    QTest::newRow("blanks only") << "   " << add << "" << "You must give a name to this custom image size";
-    QTest::newRow("another slot's name, other case")
-        << "small web" << add << "" << "There already is a size named: SMALL WEB";
-    QTest::newRow("with blanks around it") << " Icons " << add << "" << "There already is a size named: ICONS";
-    QTest::newRow("its own name while editing") << "Thumbnails" << edit << "Size03" << "";
-    QTest::newRow("another's name while editing")
-        << "Bitmap" << edit << "Size03" << "There already is a size named: BITMAP";
-    QTest::newRow("resize mode asks for none") << "" << resize << "" << "";
+    QTest::newRow("blanks only") << "   " << add << ""
+                                 << "You must give a name to this custom image size";
+    QTest::newRow("another slot's name, other case") << "small web" << add << ""
+                                                     << "There already is a size named: SMALL WEB";
+    QTest::newRow("with blanks around it") << " Icons " << add << ""
+                                           << "There already is a size named: ICONS";
+    QTest::newRow("its own name while editing") << "Thumbnails" << edit << "Size03"
+                                                << "";
+    QTest::newRow("another's name while editing") << "Bitmap" << edit << "Size03"
+                                                  << "There already is a size named: BITMAP";
+    QTest::newRow("resize mode asks for none") << "" << resize << ""
+                                               << "";
 }
 
 void SizeChecksTest::name_check() {
@@ -91,9 +97,9 @@ void SizeChecksTest::name_check() {
     DefaultSettings files;
     EditorEntries entries;
     entries.txtName = name.toStdString();
-    QCOMPARE(message_of(name_problem(entries, static_cast<EditorMode>(mode), files.settings,
-                                     old_size_number.toStdString())),
-             message);
+    QCOMPARE(
+        message_of(name_problem(entries, static_cast<EditorMode>(mode), files.settings, old_size_number.toStdString())),
+        message);
 }
 
 void SizeChecksTest::size_check_data() {
@@ -104,9 +110,8 @@ void SizeChecksTest::size_check_data() {
     const QString fixed = "You must specify a fixed width and height";
     QTest::newRow("fixed size") << SizeOption::fixed << QStringList{" 500", "300", "7", "8", "9", "10"} << ""
                                 << QStringList{" 500", "300", "0", "0", "0", "0"};
-    QTest::newRow("fixed, width of letters")
-        << SizeOption::fixed << QStringList{"abc", "300", "", "", "", ""} << fixed
-        << QStringList{"0", "300", "0", "0", "0", "0"};
+    QTest::newRow("fixed, width of letters") << SizeOption::fixed << QStringList{"abc", "300", "", "", "", ""} << fixed
+                                             << QStringList{"0", "300", "0", "0", "0", "0"};
     QTest::newRow("fixed, no height") << SizeOption::fixed << QStringList{"640", "", "", "", "", ""} << fixed
                                       << QStringList{"640", "0", "0", "0", "0", "0"};
     QTest::newRow("fixed width 640 goes to the width")
@@ -115,9 +120,8 @@ void SizeChecksTest::size_check_data() {
     QTest::newRow("fixed width zero") << SizeOption::width << QStringList{"500", "300", "0.0", "", "", ""}
                                       << "You must specify a numeric value for the fixed width"
                                       << QStringList{"0", "0", "0", "0", "0", "0"};
-    QTest::newRow("fixed height goes to the height")
-        << SizeOption::height << QStringList{"", "", "", "480px", "", ""} << ""
-        << QStringList{"0", "480px", "0", "480px", "0", "0"};
+    QTest::newRow("fixed height goes to the height") << SizeOption::height << QStringList{"", "", "", "480px", "", ""}
+                                                     << "" << QStringList{"0", "480px", "0", "480px", "0", "0"};
     QTest::newRow("fixed height zero") << SizeOption::height << QStringList{"", "", "", "x", "", ""}
                                        << "You must specify a numeric value for the fixed height"
                                        << QStringList{"0", "0", "0", "0", "0", "0"};
@@ -127,19 +131,18 @@ void SizeChecksTest::size_check_data() {
     QTest::newRow("percentage zero") << SizeOption::percent << QStringList{"", "", "", "", "450", ""}
                                      << "You must specify a numeric value for the percentage"
                                      << QStringList{"0", "0", "0", "0", "0", "0"};
-    QTest::newRow("a negative percentage passes") << SizeOption::percent << QStringList{"", "", "", "", "", "-10"}
-                                                  << "" << QStringList{"0", "0", "0", "0", "0", "-10"};
+    QTest::newRow("a negative percentage passes") << SizeOption::percent << QStringList{"", "", "", "", "", "-10"} << ""
+                                                  << QStringList{"0", "0", "0", "0", "0", "-10"};
     QTest::newRow("the largest size passes") << SizeOption::max << QStringList{"", "", "", "", "32767", ""} << ""
                                              << QStringList{"0", "0", "0", "0", "32767", "0"};
     QTest::newRow("beyond 16 bits") << SizeOption::max << QStringList{"", "", "", "", " 40000 ", ""}
                                     << "The value 40000 is too large"
                                     << QStringList{"0", "0", "0", "0", " 40000 ", "0"};
-    QTest::newRow("rounds beyond 16 bits") << SizeOption::percent << QStringList{"", "", "", "", "", "32767.5"}
-                                           << "The value 32767.5 is too large"
-                                           << QStringList{"0", "0", "0", "0", "0", "32767.5"};
+    QTest::newRow("rounds beyond 16 bits")
+        << SizeOption::percent << QStringList{"", "", "", "", "", "32767.5"} << "The value 32767.5 is too large"
+        << QStringList{"0", "0", "0", "0", "0", "32767.5"};
     QTest::newRow("far below") << SizeOption::fixed << QStringList{"640", "-40000", "", "", "", ""}
-                               << "The value -40000 is too large"
-                               << QStringList{"640", "-40000", "0", "0", "0", "0"};
+                               << "The value -40000 is too large" << QStringList{"640", "-40000", "0", "0", "0", "0"};
     QTest::newRow("an endless number") << SizeOption::width << QStringList{"", "", "1e999", "", "", ""}
                                        << "The value 1e999 is too large"
                                        << QStringList{"0", "0", "1e999", "0", "0", "0"};
@@ -153,9 +156,8 @@ void SizeChecksTest::size_check() {
     QFETCH(QStringList, boxes);
     QFETCH(QString, message);
     QFETCH(QStringList, after);
-    EditorEntries entries = with_size(option, boxes[0].toStdString(), boxes[1].toStdString(),
-                                      boxes[2].toStdString(), boxes[3].toStdString(), boxes[4].toStdString(),
-                                      boxes[5].toStdString());
+    EditorEntries entries = with_size(option, boxes[0].toStdString(), boxes[1].toStdString(), boxes[2].toStdString(),
+                                      boxes[3].toStdString(), boxes[4].toStdString(), boxes[5].toStdString());
     QCOMPARE(message_of(sizes_problem(entries)), message);
     QStringList result;
     for (const std::string* box : {&entries.txtWidth, &entries.txtHeight, &entries.txtFixedWidth,
@@ -169,11 +171,16 @@ void SizeChecksTest::option_check_data() {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("old_size_number");
     QTest::addColumn<bool>("free");
-    QTest::newRow("none given") << "" << "" << true;
-    QTest::newRow("unused") << "-x" << "" << true;
-    QTest::newRow("Thumbnails' option in capitals") << "-T" << "" << false;
-    QTest::newRow("its own option while editing") << "-t" << "Size03" << true;
-    QTest::newRow("another's option while editing") << "-s" << "Size03" << false;
+    QTest::newRow("none given") << ""
+                                << "" << true;
+    QTest::newRow("unused") << "-x"
+                            << "" << true;
+    QTest::newRow("Thumbnails' option in capitals") << "-T"
+                                                    << "" << false;
+    QTest::newRow("its own option while editing") << "-t"
+                                                  << "Size03" << true;
+    QTest::newRow("another's option while editing") << "-s"
+                                                    << "Size03" << false;
 }
 
 void SizeChecksTest::option_check() {
@@ -266,16 +273,38 @@ void SizeChecksTest::folder_names_that_leave_the_folder_data() {
     const QString suffix_message = "The suffix cannot contain a '/'";
     const QString slash_message = "The sub-folder name cannot contain a '/'";
     const QString dots_message = "The sub-folder cannot be named '.' or '..'";
-    QTest::newRow("plain names") << "t_" << "_s" << "thumbs" << "";
-    QTest::newRow("dots inside names") << "..a" << "." << "...x" << "";
-    QTest::newRow("prefix up") << "../" << "" << "" << prefix_message;
-    QTest::newRow("prefix into a folder") << "sub/" << "" << "" << prefix_message;
-    QTest::newRow("suffix") << "" << "/x" << "" << suffix_message;
-    QTest::newRow("sub-folder path") << "" << "" << "a/b" << slash_message;
-    QTest::newRow("sub-folder absolute") << "" << "" << "/tmp" << slash_message;
-    QTest::newRow("sub-folder dot") << "" << "" << "." << dots_message;
-    QTest::newRow("sub-folder dot dot") << "" << "" << ".." << dots_message;
-    QTest::newRow("saved without blanks") << "" << "" << " .. " << dots_message;
+    QTest::newRow("plain names") << "t_"
+                                 << "_s"
+                                 << "thumbs"
+                                 << "";
+    QTest::newRow("dots inside names") << "..a"
+                                       << "."
+                                       << "...x"
+                                       << "";
+    QTest::newRow("prefix up") << "../"
+                               << ""
+                               << "" << prefix_message;
+    QTest::newRow("prefix into a folder") << "sub/"
+                                          << ""
+                                          << "" << prefix_message;
+    QTest::newRow("suffix") << ""
+                            << "/x"
+                            << "" << suffix_message;
+    QTest::newRow("sub-folder path") << ""
+                                     << ""
+                                     << "a/b" << slash_message;
+    QTest::newRow("sub-folder absolute") << ""
+                                         << ""
+                                         << "/tmp" << slash_message;
+    QTest::newRow("sub-folder dot") << ""
+                                    << ""
+                                    << "." << dots_message;
+    QTest::newRow("sub-folder dot dot") << ""
+                                        << ""
+                                        << ".." << dots_message;
+    QTest::newRow("saved without blanks") << ""
+                                          << ""
+                                          << " .. " << dots_message;
 }
 
 void SizeChecksTest::folder_names_that_leave_the_folder() {
@@ -307,10 +336,11 @@ void SizeChecksTest::fifteen_keys_in_order() {
     entries.txtDescription = "  For e-mail ";
     using Pairs = std::vector<std::pair<std::string, std::string>>;
     const Pairs expected = {
-        {"Name", "Mail"},        {"Height", "0"},          {"Width", "640"},     {"MaxSize", "0"},
-        {"Percentage", "0"},     {"ImageType", " jpg"},    {"Suffix", "_m"},     {"Prefix", ""},
-        {"Subfolder", "mail"},   {"Location", ""},         {"MultiStep", "Yes"}, {"Remove", "No"},
-        {"Replace", "No"},       {"Cmdline Option", "-m"}, {"Description", "  For e-mail "},
+        {"Name", "Mail"},  {"Height", "0"},          {"Width", "640"},
+        {"MaxSize", "0"},  {"Percentage", "0"},      {"ImageType", " jpg"},
+        {"Suffix", "_m"},  {"Prefix", ""},           {"Subfolder", "mail"},
+        {"Location", ""},  {"MultiStep", "Yes"},     {"Remove", "No"},
+        {"Replace", "No"}, {"Cmdline Option", "-m"}, {"Description", "  For e-mail "},
     };
     QVERIFY(profile_values(entries, false) == expected);
     entries.chkMulti = false;

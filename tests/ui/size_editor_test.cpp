@@ -23,13 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const text_controls[] = {"txtName",  "txtOption",      "txtDescription", "txtWidth",     "txtHeight",
-                                     "txtFixedWidth", "txtFixedHeight", "txtMax",   "txtPercent",   "txtSubFolder",
-                                     "txtSpecific",   "txtPrefix",      "txtSuffix", "cmbFormat"};
-const char* const option_controls[] = {"optFixed",      "optWidth",     "optHeight",   "optMax", "optPercent",
+const char* const text_controls[] = {"txtName",       "txtOption",      "txtDescription", "txtWidth",   "txtHeight",
+                                     "txtFixedWidth", "txtFixedHeight", "txtMax",         "txtPercent", "txtSubFolder",
+                                     "txtSpecific",   "txtPrefix",      "txtSuffix",      "cmbFormat"};
+const char* const option_controls[] = {"optFixed",      "optWidth",     "optHeight",   "optMax",  "optPercent",
                                        "optSameFolder", "optSubFolder", "optSpecific", "chkMulti"};
-const char* const size_boxes[] = {"lblWidth", "txtWidth", "lblHeight", "txtHeight", "txtFixedWidth",
-                                  "txtFixedHeight", "txtMax", "txtPercent"};
+const char* const size_boxes[] = {"lblWidth",      "txtWidth",       "lblHeight", "txtHeight",
+                                  "txtFixedWidth", "txtFixedHeight", "txtMax",    "txtPercent"};
 
 // The editor as it was when it came up.
 struct EditorView {
@@ -41,8 +41,8 @@ struct EditorView {
     bool shows_specific_box = false;
     bool shows_browse = false;
     bool shows_top = false;
-    int height = 0;          // twips, the form's own area
-    int bottom_top = 0;      // pixels
+    int height = 0;      // twips, the form's own area
+    int bottom_top = 0;  // pixels
 };
 
 EditorView view_of(QWidget* editor) {
@@ -151,8 +151,8 @@ void SizeEditorTest::edit_mode_shows_the_slot_data() {
     QTest::newRow("Thumbnails") << "Thumbnails" << QStringList{"optMax", "optSubFolder", "chkMulti"}
                                 << QStringList{"txtMax"}
                                 << QStringList{"txtMax= 100", "txtSuffix=abc", "txtSubFolder=thumbs"};
-    QTest::newRow("Half Size") << "Half Size" << QStringList{"optPercent", "optSubFolder"}
-                               << QStringList{"txtPercent"} << QStringList{"txtPercent= 50", "txtMax= 0"};
+    QTest::newRow("Half Size") << "Half Size" << QStringList{"optPercent", "optSubFolder"} << QStringList{"txtPercent"}
+                               << QStringList{"txtPercent= 50", "txtMax= 0"};
     QTest::newRow("fixed width") << "Wide" << QStringList{"optWidth", "optSpecific"} << QStringList{"txtFixedWidth"}
                                  << QStringList{"txtFixedWidth= 640", "txtWidth=0", "txtHeight= 0",
                                                 "txtSpecific=/srv/out"};
@@ -193,7 +193,7 @@ void SizeEditorTest::edit_mode_shows_the_slot() {
     if (name == "Tall") QVERIFY(view.shows_specific_box && view.shows_browse && !view.shows_folder_box);
     // The list was hidden while the editor was open, and the editor's Cancel ends it.
     QVERIFY(!program.window->findChild<QDialog*>("frmSizes")->isVisible());
-    QVERIFY(!program.core().for_resize);
+    QVERIFY(!program.window->state().for_resize);
 }
 
 void SizeEditorTest::resize_mode_hides_name_option_and_description() {
@@ -211,7 +211,7 @@ void SizeEditorTest::resize_mode_hides_name_option_and_description() {
     QCOMPARE(view.bottom_top, twips_to_pixels(100));
     QCOMPARE(view.checked, (QStringList{"optPercent", "optSubFolder"}));
     // Cancel leaves the window exactly as it was, welcome frame included.
-    QVERIFY(!program.core().for_resize);
+    QVERIFY(!program.window->state().for_resize);
     QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
     QVERIFY(program.find<QFrame>("frmWelcome")->isVisible());
     QVERIFY(action(*program.window, "mnuResize")->isEnabled());
@@ -275,8 +275,8 @@ void SizeEditorTest::option_buttons_show_their_boxes() {
             "cmdCancel"));
     action(*program.window, "mnuCustom")->trigger();
     QCOMPARE(seen, (QStringList{"optFixed:lblWidth,txtWidth,lblHeight,txtHeight", "optWidth:txtFixedWidth",
-                                "optHeight:txtFixedHeight", "optMax:txtMax", "optPercent:txtPercent",
-                                "optSpecific:110", "optSubFolder:001"}));
+                                "optHeight:txtFixedHeight", "optMax:txtMax", "optPercent:txtPercent", "optSpecific:110",
+                                "optSubFolder:001"}));
     QVERIFY(sub_box_stays);
 }
 
@@ -315,10 +315,9 @@ void SizeEditorTest::adding_a_size_writes_fifteen_keys_in_order() {
              (QStringList{"[Size07]", "Name=Mail", "Height=0", "Width=0", "MaxSize=800", "Percentage=0",
                           "ImageType=png", "Suffix=", "Prefix=m_", "Subfolder=big", "Location=", "MultiStep=Yes",
                           "Remove=No", "Replace=No", "Cmdline Option=-m", "Description=For e-mail"}));
-    QVERIFY(program.core().use_same_folder == false);
-    QCOMPARE(visible_menu_captions(*program.window),
-             (QStringList{"File", "Resize", "||", "Size 1", "Size 2", "Size 3", "Size 4", "Size 5", "Size 6", "Mail",
-                          "Help"}));
+    QVERIFY(program.window->state().use_same_folder == false);
+    QCOMPARE(visible_menu_captions(*program.window), (QStringList{"File", "Resize", "||", "Size 1", "Size 2", "Size 3",
+                                                                  "Size 4", "Size 5", "Size 6", "Mail", "Help"}));
 }
 
 void SizeEditorTest::a_fixed_width_is_saved_and_shown_again() {
@@ -338,8 +337,9 @@ void SizeEditorTest::a_fixed_width_is_saved_and_shown_again() {
     QCOMPARE(answers.unexpected.size(), 0u);
 
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Width", "640"}, {"Height", "0"}, {"MaxSize", "0"}, {"Percentage", "0"}, {"Name", "Thumbnails"},
-        {"Subfolder", "thumbs"}, {"Suffix", "abc"}, {"Cmdline Option", "-t"}, {"MultiStep", "Yes"}};
+        {"Width", "640"},    {"Height", "0"},          {"MaxSize", "0"},
+        {"Percentage", "0"}, {"Name", "Thumbnails"},   {"Subfolder", "thumbs"},
+        {"Suffix", "abc"},   {"Cmdline Option", "-t"}, {"MultiStep", "Yes"}};
     for (const auto& [key, value] : expected) QCOMPARE(program.setting("Size03", key), value);
     QCOMPARE(view.checked, (QStringList{"optWidth", "optSubFolder", "chkMulti"}));
     QCOMPARE(view.texts["txtFixedWidth"], QString(" 640"));
@@ -348,39 +348,61 @@ void SizeEditorTest::a_fixed_width_is_saved_and_shown_again() {
 void SizeEditorTest::each_check_keeps_the_editor_open_data() {
     QTest::addColumn<QStringList>("entries");  // "box=text", or an option button to choose
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("box");          // a box whose text the check changed
+    QTest::addColumn<QString>("box");  // a box whose text the check changed
     QTest::addColumn<QString>("box_after");
-    QTest::newRow("no name") << QStringList{"txtName="} << "You must give a name to this custom image size" << ""
+    QTest::newRow("no name") << QStringList{"txtName="} << "You must give a name to this custom image size"
+                             << ""
                              << "";
-    QTest::newRow("a name in use") << QStringList{"txtName=bitmap"} << "There already is a size named: BITMAP" << ""
+    QTest::newRow("a name in use") << QStringList{"txtName=bitmap"} << "There already is a size named: BITMAP"
+                                   << ""
                                    << "";
-    QTest::newRow("fixed size of letters")
-        << QStringList{"txtName=New", "optFixed", "txtWidth=wide", "txtHeight=300"}
-        << "You must specify a fixed width and height" << "txtWidth" << "0";
+    QTest::newRow("fixed size of letters") << QStringList{"txtName=New", "optFixed", "txtWidth=wide", "txtHeight=300"}
+                                           << "You must specify a fixed width and height"
+                                           << "txtWidth"
+                                           << "0";
     QTest::newRow("fixed width zero") << QStringList{"txtName=New", "optWidth", "txtFixedWidth=0"}
-                                      << "You must specify a numeric value for the fixed width" << "txtPercent"
+                                      << "You must specify a numeric value for the fixed width"
+                                      << "txtPercent"
                                       << "0";
     QTest::newRow("fixed height zero") << QStringList{"txtName=New", "optHeight", "txtFixedHeight="}
-                                       << "You must specify a numeric value for the fixed height" << "txtFixedHeight"
+                                       << "You must specify a numeric value for the fixed height"
+                                       << "txtFixedHeight"
                                        << "0";
     QTest::newRow("maximum zero") << QStringList{"txtName=New", "optMax", "txtMax=none"}
-                                  << "You must specify a numeric value for the maximum size" << "txtMax" << "0";
+                                  << "You must specify a numeric value for the maximum size"
+                                  << "txtMax"
+                                  << "0";
     QTest::newRow("percentage zero") << QStringList{"txtName=New", "txtPercent=0"}
-                                     << "You must specify a numeric value for the percentage" << "" << "";
-    QTest::newRow("too large") << QStringList{"txtName=New", "optMax", "txtMax=70000"}
-                               << "The value 70000 is too large" << "txtMax" << "70000";
+                                     << "You must specify a numeric value for the percentage"
+                                     << ""
+                                     << "";
+    QTest::newRow("too large") << QStringList{"txtName=New", "optMax", "txtMax=70000"} << "The value 70000 is too large"
+                               << "txtMax"
+                               << "70000";
     QTest::newRow("an option in use") << QStringList{"txtName=New", "txtOption=-T"}
-                                      << "That option is used for another size" << "" << "";
+                                      << "That option is used for another size"
+                                      << ""
+                                      << "";
     QTest::newRow("a prefix that leaves the folder")
-        << QStringList{"txtName=New", "txtPrefix=../"} << "The prefix cannot contain a '/'" << "" << "";
+        << QStringList{"txtName=New", "txtPrefix=../"} << "The prefix cannot contain a '/'"
+        << ""
+        << "";
     QTest::newRow("a suffix with a slash")
-        << QStringList{"txtName=New", "txtSuffix=/x"} << "The suffix cannot contain a '/'" << "" << "";
+        << QStringList{"txtName=New", "txtSuffix=/x"} << "The suffix cannot contain a '/'"
+        << ""
+        << "";
     QTest::newRow("a sub-folder path") << QStringList{"txtName=New", "optSubFolder", "txtSubFolder=a/b"}
-                                       << "The sub-folder name cannot contain a '/'" << "" << "";
-    QTest::newRow("the folder itself as sub-folder") << QStringList{"txtName=New", "optSubFolder", "txtSubFolder=."}
-                                                     << "The sub-folder cannot be named '.' or '..'" << "" << "";
-    QTest::newRow("the parent as sub-folder") << QStringList{"txtName=New", "optSubFolder", "txtSubFolder=.."}
-                                              << "The sub-folder cannot be named '.' or '..'" << "" << "";
+                                       << "The sub-folder name cannot contain a '/'"
+                                       << ""
+                                       << "";
+    QTest::newRow("the folder itself as sub-folder")
+        << QStringList{"txtName=New", "optSubFolder", "txtSubFolder=."} << "The sub-folder cannot be named '.' or '..'"
+        << ""
+        << "";
+    QTest::newRow("the parent as sub-folder")
+        << QStringList{"txtName=New", "optSubFolder", "txtSubFolder=.."} << "The sub-folder cannot be named '.' or '..'"
+        << ""
+        << "";
 }
 
 void SizeEditorTest::each_check_keeps_the_editor_open() {
@@ -477,7 +499,7 @@ void SizeEditorTest::replace_warning_answers() {
         QCOMPARE(program.setting(section, "Replace"), std::string("Yes"));
         QCOMPARE(program.setting(section, "Subfolder"), std::string());
         QCOMPARE(program.setting(section, "ImageType"), std::string("png"));
-        QVERIFY(program.core().use_same_folder);
+        QVERIFY(program.window->state().use_same_folder);
     } else {
         QCOMPARE(read_file(program.start.settings_file()), before);
     }
@@ -488,7 +510,7 @@ void SizeEditorTest::replace_warning_answers() {
     } else {
         // Only a saved one-off size goes on to the panel.
         QCOMPARE(program.find<QFrame>("FrmAll")->isVisible(), answer == "Yes");
-        QVERIFY(!program.core().for_resize);
+        QVERIFY(!program.window->state().for_resize);
         if (answer == "Yes") QCOMPARE(program.label("lblSized")->text(), QString("Resizing images to  50%"));
     }
 }
@@ -561,10 +583,14 @@ void SizeEditorTest::sample_uses_the_values_in_the_editor_data() {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QSize>("shown");
-    QTest::newRow("maximum 100, landscape") << 400 << 300 << "Max" << "100" << QSize(100, 75);
-    QTest::newRow("maximum 100, upright") << 300 << 400 << "Max" << "100" << QSize(75, 100);
-    QTest::newRow("half of 401 x 301") << 401 << 301 << "Percent" << "50" << QSize(200, 150);
-    QTest::newRow("fixed width") << 400 << 300 << "FixedWidth" << "80" << QSize(80, 60);
+    QTest::newRow("maximum 100, landscape") << 400 << 300 << "Max"
+                                            << "100" << QSize(100, 75);
+    QTest::newRow("maximum 100, upright") << 300 << 400 << "Max"
+                                          << "100" << QSize(75, 100);
+    QTest::newRow("half of 401 x 301") << 401 << 301 << "Percent"
+                                       << "50" << QSize(200, 150);
+    QTest::newRow("fixed width") << 400 << 300 << "FixedWidth"
+                                 << "80" << QSize(80, 60);
 }
 
 void SizeEditorTest::sample_uses_the_values_in_the_editor() {
@@ -587,9 +613,12 @@ void SizeEditorTest::sample_uses_the_values_in_the_editor() {
                 const QString opt = option == "FixedWidth" ? "optWidth" : "opt" + option;
                 choose_option(editor, opt.toUtf8().constData());
                 type_into(editor, ("txt" + option).toUtf8().constData(), value);
-                qobject_cast<SizeEditor*>(editor)->set_new_sizes(static_cast<std::int16_t>(width),
-                                                                 static_cast<std::int16_t>(height), new_width,
-                                                                 new_height);
+                // What the sample will be: the target size of the values open in the editor.
+                const auto rules = entered_sizing_rules(qobject_cast<SizeEditor*>(editor)->entries());
+                QVERIFY(rules.has_value());
+                const TargetSize target = compute_target_size({width, height}, *rules);
+                new_width = static_cast<std::int16_t>(target.size.width);
+                new_height = static_cast<std::int16_t>(target.size.height);
             },
             "cmdSample"))
         .then([&](QWidget* sample) {

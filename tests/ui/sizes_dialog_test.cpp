@@ -92,9 +92,8 @@ void SizesDialogTest::lists_the_named_slots_data() {
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<bool>("add");
-    QTest::newRow("default sizes") << ""
-                                   << QStringList{"Small Web", "Large Web", "Thumbnails", "Icons", "Bitmap",
-                                                  "Half Size"}
+    QTest::newRow("default sizes") << "" << QStringList{"Small Web", "Large Web", "Thumbnails",
+                                                        "Icons",     "Bitmap",    "Half Size"}
                                    << true;
     QTest::newRow("no named slot") << "[Size01]\nName=\nMaxSize=100\n" << QStringList{} << true;
     // A slot with an empty name is free, whatever else it holds; the order is the slots'.
@@ -181,9 +180,8 @@ void SizesDialogTest::delete_empties_the_slot_and_add_refills_it() {
     QCOMPARE(program.setting("Size04", "Name"), std::string("Icons"));
     QCOMPARE(program.setting("Size05", "Name"), std::string("Bitmap"));
     QCOMPARE(program.setting("Size07", "Name"), std::string());
-    QCOMPARE(visible_menu_captions(*program.window),
-             (QStringList{"File", "Resize", "||", "Small Web", "Large Web", "Cards", "Icons", "Bitmap", "Half Size",
-                          "Help"}));
+    QCOMPARE(visible_menu_captions(*program.window), (QStringList{"File", "Resize", "||", "Small Web", "Large Web",
+                                                                  "Cards", "Icons", "Bitmap", "Half Size", "Help"}));
 }
 
 void SizesDialogTest::answering_no_changes_nothing() {
@@ -225,8 +223,8 @@ void SizesDialogTest::double_click_edits_the_entry() {
         .then(act_then_click(
             [&](QWidget* editor) {
                 editing = text_in(editor, "txtName");
-                old_size_number = QString::fromStdString(
-                    program.window->findChild<SizesDialog*>("frmSizes")->OldSizeNumber);
+                old_size_number =
+                    QString::fromStdString(program.window->findChild<SizesDialog*>("frmSizes")->OldSizeNumber);
             },
             "cmdCancel"));
     action(*program.window, "mnuCustom")->trigger();

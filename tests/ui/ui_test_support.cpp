@@ -39,13 +39,9 @@ std::string WindowProgram::setting(const std::string& section, const std::string
     return start.settings().GetProfileString(section, key);
 }
 
-QLabel* WindowProgram::label(const char* object_name) const {
-    return find<QLabel>(object_name);
-}
+QLabel* WindowProgram::label(const char* object_name) const { return find<QLabel>(object_name); }
 
-QPushButton* WindowProgram::button(const char* object_name) const {
-    return find<QPushButton>(object_name);
-}
+QPushButton* WindowProgram::button(const char* object_name) const { return find<QPushButton>(object_name); }
 
 ModalAnswers::ModalAnswers() {
     timer_.setInterval(5);
@@ -224,9 +220,7 @@ bool is_shown(QWidget* dialog, const char* object_name) {
     return control != nullptr && control->isVisible();
 }
 
-void after_events(std::function<void()> act) {
-    QTimer::singleShot(0, std::move(act));
-}
+void after_events(std::function<void()> act) { QTimer::singleShot(0, std::move(act)); }
 
 QStringList section_lines(const std::filesystem::path& settings_file, const std::string& section) {
     const QStringList lines = QString::fromStdString(read_file(settings_file)).split(QLatin1Char('\n'));
@@ -258,9 +252,7 @@ QStringList visible_menu_captions(MainWindow& window) {
 }
 
 namespace {
-int rounded_twips(int pixels) {
-    return static_cast<int>(std::lround(pixels_to_twips(pixels)));
-}
+int rounded_twips(int pixels) { return static_cast<int>(std::lround(pixels_to_twips(pixels))); }
 }  // namespace
 
 int twips_x(const QWidget& widget) { return rounded_twips(widget.x()); }

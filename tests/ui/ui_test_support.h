@@ -103,7 +103,7 @@ QString text_of(QWidget* dialog);
 QString text_in(QWidget* dialog, const char* object_name);  // a text box, combo box or label
 void type_into(QWidget* dialog, const char* object_name, const QString& text);
 void choose_option(QWidget* dialog, const char* object_name);  // clicks an option button
-bool is_checked(QWidget* dialog, const char* object_name);      // option button or check box
+bool is_checked(QWidget* dialog, const char* object_name);     // option button or check box
 bool is_shown(QWidget* dialog, const char* object_name);
 
 // Runs `act` once the events now pending have been handled: from inside an

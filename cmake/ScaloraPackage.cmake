@@ -1,0 +1,36 @@
+# The Debian package scalora_<version>_amd64.deb: what `cmake --install`
+# lays out, under /usr, with the dependencies that dpkg-shlibdeps finds in
+# the programs. Made by `cpack -G DEB` in a build folder configured with
+# -DCMAKE_INSTALL_PREFIX=/usr (scripts/package does it all).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME scalora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "resize photographs to named, repeatable sizes")
+# The long description; cpack indents it and marks the empty line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Scalora turns pictures into named sizes: small and large images for the
+web, thumbnails, icons, bitmaps, half size, or sizes of your own. It reads
+and writes JPEG, PNG, GIF, BMP, TIFF and ICO files.
+
+scalora is the windowed program; scalora2 resizes files and folders from
+the command line with the same sizes.")
+if(DEFINED SCALORA_SUPPORT_EMAIL)
+    set(CPACK_PACKAGE_CONTACT "Scalora <${SCALORA_SUPPORT_EMAIL}>")
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SCALORA_WEB_SITE}")
+else()
+    set(CPACK_PACKAGE_CONTACT "Scalora <support@scalora.example.org>")
+endif()
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)   # scalora_0.1.0_amd64.deb
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+# Control files with the permissions Debian's policy asks for.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
+# Install with DESTDIR, so that what the install step writes into files (the
+# desktop entry's Exec line) names /usr, not the staging folder.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+include(CPack)

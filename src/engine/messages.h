@@ -1,0 +1,51 @@
+// The texts the engine and both programs show while resizing, kept together so
+// that the console program and the window say the same words.
+#pragma once
+
+#include "profiles/file_io.h"
+#include "profiles/number_text.h"
+
+#include <string>
+
+namespace scalora::message {
+
+// Names and images.
+inline std::string bad_image_file(const std::string& name) { return "Bad image file: " + name; }
+inline std::string not_a_valid_image(const std::string& image) { return image + " not a valid image file"; }
+inline std::string not_a_valid_image_in_folder(const std::string& path) {
+    return path + "  -  Not a valid image file.";
+}
+inline std::string too_large_to_resize(const std::string& image) { return image + " is too large to resize"; }
+inline std::string bad_resize_parameters() { return "Resize parameters are bad!!"; }
+inline std::string could_not_resize(const std::string& path) { return "Could not resize " + path; }
+inline std::string could_not_save(const std::string& path) { return "Could not save " + path; }
+
+// Folders.
+inline std::string no_folder_named(const std::string& folder) { return "There is no folder named '" + folder + "'"; }
+inline std::string file_in_the_way(const std::string& path) {
+    return "There is a file named '" + path + "'.  Stopping";
+}
+inline std::string could_not_create_folder(const std::string& path) {
+    return "Could not create the folder '" + path + "'";
+}
+inline std::string could_not_read_folder(const std::string& folder) {
+    return "Could not read the folder '" + folder + "'";
+}
+inline std::string same_folder_limit() { return "Resizing in same folder is limited to 3000 images"; }
+inline std::string no_image_files_in_this_folder() { return "No image files in this folder."; }
+inline std::string no_image_files_in_folder(const std::string& folder) {
+    return std::string("There are no image files in the folder:") + line_end + line_end + "   " + folder;
+}
+
+// The end of a run that the person stopped.
+inline std::string resizing_canceled(int saved) {
+    return "Resizing canceled!" + std::string(line_end) + str_form(saved) + " images resized.";
+}
+
+// The command line.
+inline std::string no_such_file(const std::string& name) { return "No such file: " + name; }
+inline std::string not_an_image_file(const std::string& name) { return "Not an image file: " + name; }
+inline std::string bad_option(const std::string& piece) { return "Bad option:  " + piece; }
+inline std::string no_resizing_targets() { return "No resizing targets provided"; }
+
+}  // namespace scalora::message

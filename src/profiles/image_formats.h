@@ -1,0 +1,79 @@
+// The image formats the program reads and writes, in one table. Everything
+// that needs to know a format's endings, its format word, its library code,
+// its file-dialog pattern or what it can hold reads this table; a new format
+// is one more row here (and its checks).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace scalora {
+
+// FreeImage's FREE_IMAGE_FORMAT codes of the formats the program handles;
+// kept here as plain numbers so that nothing outside the engine needs FreeImage.
+namespace format_code {
+inline constexpr std::int16_t bmp = 0;
+inline constexpr std::int16_t ico = 1;
+inline constexpr std::int16_t jpeg = 2;
+inline constexpr std::int16_t png = 13;
+inline constexpr std::int16_t tiff = 18;
+inline constexpr std::int16_t gif = 25;
+inline constexpr std::int16_t none = -1;
+}  // namespace format_code
+
+// The output format word that keeps each input's own format.
+inline constexpr std::string_view same_format = "Same Format";
+
+// The library's save flags the program uses.
+namespace save_flag {
+inline constexpr int library_default = 0;
+inline constexpr int jpeg_quality_superb = 0x80;  // JPEG_QUALITYSUPERB
+}  // namespace save_flag
+
+// What a format can hold in its files.
+struct FormatHolds {
+    bool alpha = false;
+    bool palette = false;
+    bool sixteen_bit = false;  // 16 bits per channel
+    bool icc_profile = false;
+    bool exif = false;
+};
+
+struct ImageFormat {
+    std::int16_t code;                 // the library's format code
+    std::string_view word;             // the format word of a size ("jpg"), compared exactly
+    std::string_view endings[2];       // file-name endings, compared in lower case; "" for none
+    std::string_view dialog_patterns;  // the patterns of the image file dialog, blank-separated ("" for none)
+    bool in_folder_runs;               // a folder run resizes files with these endings
+    bool can_be_written;               // a size may write this format
+    FormatHolds holds;
+    int best_quality_save_flags;  // the save flags of folder runs and the sample
+};
+
+// The rows, in the order the size editor offers the format words.
+std::span<const ImageFormat> image_formats();
+
+// The row of a library code, or null.
+const ImageFormat* format_of_code(std::int16_t code);
+
+// The row one of whose endings of exactly `length` characters ends `name`
+// (compared in lower case), or null.
+const ImageFormat* format_of_ending(std::string_view name, std::size_t length);
+
+// The row whose ending `name` ends with: an ending of 4 characters is tried
+// before one of 5. Null for any other name.
+const ImageFormat* format_of_name(std::string_view name);
+
+// The format code of an output format word, compared exactly ("jpg", "ico",
+// "gif", "bmp", "png", "tiff"); nothing for any other word, and nothing for
+// a format that cannot be written.
+std::optional<std::int16_t> format_code_of_word(std::string_view word);
+
+// The filter of the file dialog that chooses images: every row's patterns,
+// then the same in upper case, since file names here are case-sensitive.
+std::string image_dialog_filter();
+
+}  // namespace scalora

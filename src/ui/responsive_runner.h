@@ -1,0 +1,25 @@
+// Image jobs for the window: the wait for a job's result happens on a helper
+// thread while the window's event loop keeps running, so the window repaints
+// and Cancel or closing the window is answered while an image is worked on.
+#pragma once
+
+#include "engine/job_runner.h"
+
+namespace scalora {
+
+class ResponsiveRunner final : public ImageJobRunner {
+public:
+    // `inner` does the work (the worker processes); only one thread at a time
+    // ever uses it.
+    explicit ResponsiveRunner(ImageJobRunner& inner) : inner_(inner) {}
+
+    void submit(ImageJob job) override { inner_.submit(std::move(job)); }
+    // Runs the window's event loop until the result is there.
+    PreparedImage next_result() override;
+    int capacity() const override { return inner_.capacity(); }
+
+private:
+    ImageJobRunner& inner_;
+};
+
+}  // namespace scalora
