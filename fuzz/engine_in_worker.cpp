@@ -4,9 +4,8 @@
 // file's content. Whatever the content,
 // this process must come to no harm, a result must make sense, and the
 // workers must go on serving good files after a bad one.
-#include "engine/heif_decoder.h"
 #include "engine/image_job.h"
-#include "engine/webp_format.h"
+#include "engine/profile_job.h"
 #include "engine/worker_pool.h"
 #include "fuzz_support.h"
 
@@ -35,22 +34,14 @@ constexpr std::array<Format, 9> formats{{{".jpg", format_code::jpeg},
                                           {".heic", format_code::heif},
                                           {".avif", format_code::avif}}};
 
-// HEIF and AVIF are not written: their outputs are JPEG, as under "Same Format".
-std::int16_t output_format_for(std::int16_t input_format) {
-    return is_heif_format(input_format) ? format_code::jpeg : input_format;
-}
-
 constexpr std::int32_t largest_output_side = 48;
 
+// The job a size with a longest side and "Same Format" makes.
 ImageJob job_for(const std::filesystem::path& file, std::int16_t format) {
-    ImageJob job;
-    job.load_path = file.string();
-    job.input_format = format;
-    job.sizing.MaxSize = largest_output_side;
-    job.output.extension = std::string(same_format);
-    job.output.format = output_format_for(format);
-    if (format == format_code::webp) job.output.save_flags = webp_save_flags({});
-    return job;
+    SizeProfile profile;
+    profile.MaxSize = largest_output_side;
+    profile.extension = std::string(same_format);
+    return job_for_profile(profile, file.string(), format, JobPurpose::single_image);
 }
 
 // A small picture that any worker in good health resizes.
@@ -108,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stream.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     }
     const PreparedImage result = workers.run(job_for(file, format.code));
-    check_result(result, output_format_for(format.code));
+    check_result(result, kept_format_of(format.code));
 
     // After a failed job, whose worker may have died, a good picture: the
     // worker must have been replaced.

@@ -46,8 +46,8 @@ bool brand_agrees(std::span<const std::uint8_t> start, std::int16_t format) {
     const int length = static_cast<int>(start.size());
     if (length < 12 || heif_check_filetype(start.data(), length) != heif_filetype_yes_supported) return false;
     const heif_brand2 main = heif_read_main_brand(start.data(), length);
-    const bool avif = main == heif_fourcc_to_brand("avif") || main == heif_fourcc_to_brand("avis") ||
-                      has_brand(start, "avif");
+    const bool avif =
+        main == heif_fourcc_to_brand("avif") || main == heif_fourcc_to_brand("avis") || has_brand(start, "avif");
     return avif == (format == format_code::avif);
 }
 
@@ -106,8 +106,8 @@ Bitmap to_bitmap(const heif_image* image, bool alpha) {
     const std::uint8_t* pixels = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
     const int channels = alpha ? 4 : 3;
     if (!pixels || width <= 0 || height <= 0 || stride < width * channels) return nullptr;
-    Bitmap bitmap(FreeImage_Allocate(width, height, 8 * channels, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
-                                     FI_RGBA_BLUE_MASK));
+    Bitmap bitmap(
+        FreeImage_Allocate(width, height, 8 * channels, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
     if (!bitmap) return nullptr;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(y) * stride;
@@ -166,7 +166,10 @@ LoadedImage decode_primary_image(heif_context* context) {
 
 }  // namespace
 
-bool is_heif_format(std::int16_t format) { return format == format_code::heif || format == format_code::avif; }
+bool is_heif_format(std::int16_t format) {
+    const ImageFormat* row = format_of_code(format);
+    return row != nullptr && row->decoder == Decoder::libheif;
+}
 
 LoadedImage load_heif_image(const std::string& path, std::int16_t format) {
     if (!is_heif_format(format) || !brand_agrees(as_bytes(read_start(path)), format)) return unreadable();

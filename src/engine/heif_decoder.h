@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/image_loading.h"
+#include "profiles/image_formats.h"
 
 #include <cstdint>
 #include <span>
@@ -13,15 +14,8 @@
 
 namespace scalora {
 
-namespace format_code {
-// FreeImage has no codes for these formats. Its own end below 100 (and
-// plugins registered at run time take the next free ones), so ours start
-// far above and can never be taken for one of the library's.
-inline constexpr std::int16_t heif = 1000;  // .heic, .heif: HEVC-coded HEIF
-inline constexpr std::int16_t avif = 1001;  // .avif: AV1-coded HEIF
-}  // namespace format_code
-
-// Whether the format is read by this decoder rather than by FreeImage.
+// Whether the format table gives the format to this decoder rather than to
+// FreeImage (format_code::heif and format_code::avif).
 bool is_heif_format(std::int16_t format);
 
 // Reads the primary image of the file. The file must be what its format

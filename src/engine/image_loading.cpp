@@ -57,7 +57,8 @@ int decode_scale_for(ImageSize declared, std::int16_t format, const SizingRules*
 LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules) {
     quiet_image_library();
     if (!is_regular_file(path)) return {LoadStatus::unreadable, nullptr, {}};
-    if (is_heif_format(format)) return load_heif_image(path, format);
+    const ImageFormat* row = format_of_code(format);
+    if (row != nullptr && row->decoder == Decoder::libheif) return load_heif_image(path, format);
     if (!signature_agrees(path, format)) return {LoadStatus::unreadable, nullptr, {}};
     int scale = 1;
     ImageSize declared;

@@ -4,16 +4,10 @@
 // cut short. Writing takes the quality in the save flags.
 #pragma once
 
-#include <FreeImage.h>
-
 #include <cstdint>
 #include <optional>
 
 namespace scalora {
-
-namespace format_code {
-inline constexpr std::int16_t webp = FIF_WEBP;
-}  // namespace format_code
 
 // The quality a WebP is written at when the size names none.
 inline constexpr int default_webp_quality = 90;

@@ -338,8 +338,7 @@ void add_format_cases(CorpusWriter& corpus, const std::vector<std::string>& endi
             flipped(original, original.size() * 6 / 10, 4));
         add(stem + "empty" + dot, "no bytes at all", Expect::refused, Bytes());
         const std::string& other = endings[(i + 1) % endings.size()];
-        add(stem + "holds-" + other + dot, "the content of a ." + other + " file", Expect::refused,
-            encoded_as(other));
+        add(stem + "holds-" + other + dot, "the content of a ." + other + " file", Expect::refused, encoded_as(other));
         // A WebP frame holds at most 16383 x 16383 pixels, fewer than the
         // program refuses; a canvas larger than its frame is a damaged file.
         const Expect huge = ending == "webp" ? Expect::refused : Expect::too_large;
@@ -353,7 +352,7 @@ void add_format_cases(CorpusWriter& corpus, const std::vector<std::string>& endi
 }  // namespace
 
 const std::vector<std::string>& corpus_endings() {
-    static const std::vector<std::string> endings{"jpg", "gif", "png", "bmp", "tiff", "ico"};
+    static const std::vector<std::string> endings{"jpg", "gif", "png", "bmp", "tiff", "ico", "webp", "heic", "avif"};
     return endings;
 }
 

@@ -30,12 +30,11 @@ struct CorpusCase {
 // Writes the corpus into `folder` (which must exist) and lists its cases.
 std::vector<CorpusCase> make_bad_corpus(const std::filesystem::path& folder);
 
-// The six image endings, one per format.
+// The image endings, one per format: the six, then WebP, HEIC and AVIF.
 const std::vector<std::string>& corpus_endings();
 
-// The same damaged files for WebP, HEIC and AVIF, whose decoders the engine
-// has but whose endings the programs do not take yet: their cases are run
-// through the worker, not through the console program.
+// The damaged files of WebP, HEIC and AVIF alone, for running them straight
+// through the worker.
 std::vector<CorpusCase> make_new_format_corpus(const std::filesystem::path& folder);
 
 // Their endings.

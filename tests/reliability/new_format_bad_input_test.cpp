@@ -2,8 +2,7 @@
 // a job in the worker as the programs run them: refused (as too large where
 // the header declares huge sides), never resized from made-up pixels, and
 // the worker still serves a good picture afterwards.
-#include "engine/heif_decoder.h"
-#include "engine/webp_format.h"
+#include "engine/profile_job.h"
 #include "engine/worker_pool.h"
 #include "reliability/bad_corpus.h"
 #include "support/heif_images.h"
@@ -18,24 +17,18 @@ namespace fs = std::filesystem;
 using testing::CorpusCase;
 using testing::Expect;
 
-std::int16_t format_of_name(const std::string& name) {
-    const std::string ending = name.substr(name.rfind('.') + 1);
-    if (ending == "webp") return format_code::webp;
-    if (ending == "heic") return format_code::heif;
-    return format_code::avif;
+std::int16_t format_of(const std::string& name) {
+    const ImageFormat* row = format_of_name(name);
+    return row != nullptr ? row->code : format_code::none;
 }
 
 // Thumbnails as the default size makes them; HEIF inputs are written as JPEG.
 ImageJob thumbnail_job(const fs::path& file, std::int16_t format) {
-    ImageJob job;
-    job.load_path = file.string();
-    job.input_format = format;
-    job.sizing.MaxSize = 100;
-    job.multi_step = true;
-    job.output.extension = std::string(same_format);
-    job.output.format = format == format_code::webp ? format_code::webp : format_code::jpeg;
-    job.output.save_flags = format == format_code::webp ? webp_save_flags({}) : 0;
-    return job;
+    SizeProfile thumbnails;
+    thumbnails.MaxSize = 100;
+    thumbnails.MultiStep = true;
+    thumbnails.extension = std::string(same_format);
+    return job_for_profile(thumbnails, file.string(), format, JobPurpose::single_image);
 }
 
 TEST(NewFormatBadInput, EachDamagedFileIsRefusedInTheWorker) {
@@ -52,7 +45,7 @@ TEST(NewFormatBadInput, EachDamagedFileIsRefusedInTheWorker) {
     WorkerPool workers(SCALORA_WORKER_PROGRAM, 1);
     for (const CorpusCase& c : cases) {
         SCOPED_TRACE(c.name + ": " + c.what);
-        const PreparedImage result = workers.run(thumbnail_job(folder / c.name, format_of_name(c.name)));
+        const PreparedImage result = workers.run(thumbnail_job(folder / c.name, format_of(c.name)));
         switch (c.expect) {
             case Expect::too_large:
                 EXPECT_EQ(result.status, JobStatus::too_large);

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QListWidget>
@@ -37,6 +38,7 @@ struct EditorView {
     QMap<QString, QString> texts;
     QStringList checked;
     QStringList shown_size_boxes;
+    QStringList format_words;  // the entries of the format list
     bool shows_folder_box = false;
     bool shows_specific_box = false;
     bool shows_browse = false;
@@ -56,6 +58,9 @@ EditorView view_of(QWidget* editor) {
     }
     for (const char* name : size_boxes) {
         if (is_shown(editor, name)) view.shown_size_boxes << name;
+    }
+    if (auto* formats = editor->findChild<QComboBox*>("cmbFormat")) {
+        for (int i = 0; i < formats->count(); ++i) view.format_words << formats->itemText(i);
     }
     view.shows_folder_box = is_shown(editor, "txtSubFolder");
     view.shows_specific_box = is_shown(editor, "txtSpecific");
@@ -127,6 +132,7 @@ void SizeEditorTest::add_mode_starts_from_the_resize_section() {
     QCOMPARE(view.texts["txtPercent"], QString(" 50"));
     QCOMPARE(view.shown_size_boxes, QStringList{"txtPercent"});
     QCOMPARE(view.texts["cmbFormat"], QString("Same Format"));
+    QCOMPARE(view.format_words, (QStringList{"jpg", "gif", "ico", "png", "tiff", "bmp", "webp", "Same Format"}));
     QCOMPARE(view.texts["txtSubFolder"], QString("resized"));
     for (const char* empty : {"txtName", "txtOption", "txtDescription", "txtPrefix", "txtSuffix"}) {
         QCOMPARE(view.texts[empty], QString());
