@@ -27,7 +27,9 @@ TEST(ImageFormats, EachRowAgreesWithTheImageLibrary) {
             if (ending.empty()) continue;
             EXPECT_EQ(FreeImage_GetFIFFromFilename(("photo" + std::string(ending)).c_str()), library) << ending;
         }
-        if (format.can_be_written) EXPECT_TRUE(FreeImage_FIFSupportsWriting(library));
+        if (format.can_be_written) {
+            EXPECT_TRUE(FreeImage_FIFSupportsWriting(library));
+        }
         EXPECT_EQ(format.holds.icc_profile, FreeImage_FIFSupportsICCProfiles(library) != FALSE);
         EXPECT_EQ(format.holds.sixteen_bit, FreeImage_FIFSupportsExportType(library, FIT_RGB16) != FALSE);
     }

@@ -191,7 +191,9 @@ TEST_F(BadInput, EachCaseAloneInPlaceLeavesABadInputAsItWas) {
         if (refused || must_be_refused(c.expect)) {
             EXPECT_TRUE(unchanged) << "a refused input was replaced";
             EXPECT_EQ(result.exit_status, 1);
-            if (output != input) EXPECT_FALSE(exists_at_all(output)) << "output written from a refused input";
+            if (output != input) {
+                EXPECT_FALSE(exists_at_all(output)) << "output written from a refused input";
+            }
         }
         if (c.expect == Expect::refused_or_resized && !refused) {
             EXPECT_EQ(result.output, "");
@@ -289,7 +291,9 @@ TEST_F(BadInput, OneFolderRunInPlaceReplacesOnlyTheGoodFiles) {
         }
         if (refused || must_be_refused(c.expect)) {
             EXPECT_EQ(testing::read_file(input), before.at(c.name)) << "a refused input was replaced";
-            if (output != input) EXPECT_FALSE(exists_at_all(output)) << "output written from a refused input";
+            if (output != input) {
+                EXPECT_FALSE(exists_at_all(output)) << "output written from a refused input";
+            }
         } else {
             EXPECT_TRUE(is_picture_of_size(output, 100, 100));
             names_after.insert(output.filename().string());
