@@ -39,7 +39,9 @@ constexpr double resize_label_left = 480;
 constexpr double resize_label_width = 4575;
 constexpr double count_label_left = 5160;
 constexpr double count_label_width = 1935;
-constexpr double status_label_width = ok_left - 60 - resize_label_left;
+// After a run Cancel stands at the right end of the bottom row, inside the border.
+constexpr double closing_cancel_left = 7920;
+constexpr double status_label_width = closing_cancel_left - 60 - resize_label_left;
 
 QLabel* make_label(QWidget* parent, const char* object_name) {
     auto* label = new QLabel(parent);
@@ -133,7 +135,7 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& r
 
     // How the last run ended; it shares the bottom row with the progress
     // labels, which a finished run leaves empty, and is as wide as the row
-    // up to Ok's place, where Cancel then stands.
+    // up to Cancel.
     lblStatus = make_label(this, "lblStatus");
     set_twips_geometry(*lblStatus, resize_label_left, bottom_row_top, status_label_width, button_height);
     lblStatus->hide();
@@ -355,7 +357,7 @@ void ResizePanel::show_run_status(const RunSummary& summary, const std::string& 
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     cmdOk->hide();
     lblObjects->hide();
-    move_twips(*cmdCancel, ok_left, bottom_row_top);
+    move_twips(*cmdCancel, closing_cancel_left, bottom_row_top);
     lblStatus->show();
     show_fitted(*lblStatus, texts::run_status(summary.saved, summary.kept, summary.failed, summary.stopped, folder));
     cmdCancel->setFocus();
