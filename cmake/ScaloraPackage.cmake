@@ -9,7 +9,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "resize photographs to named, repeatable s
 # The long description; cpack indents it and marks the empty line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Scalora turns pictures into named sizes: small and large images for the
 web, thumbnails, icons, bitmaps, half size, or sizes of your own. It reads
-and writes JPEG, PNG, GIF, BMP, TIFF and ICO files.
+and writes JPEG, PNG, GIF, BMP, TIFF, ICO and WebP files, and reads the
+HEIC/HEIF and AVIF photographs of phones.
 
 scalora is the windowed program; scalora2 resizes files and folders from
 the command line with the same sizes.")

@@ -1,9 +1,11 @@
-// The engine's handling of image files of each of the six formats, with the
+// The engine's handling of image files of each format it reads, with the
 // image work done in a worker process as the programs do it. Input: a first
-// byte that picks the format, then the file's content. Whatever the content,
+// byte that picks the format (the six, then WebP, HEIC and AVIF), then the
+// file's content. Whatever the content,
 // this process must come to no harm, a result must make sense, and the
 // workers must go on serving good files after a bad one.
 #include "engine/image_job.h"
+#include "engine/profile_job.h"
 #include "engine/worker_pool.h"
 #include "fuzz_support.h"
 
@@ -22,23 +24,24 @@ struct Format {
     const char* ending;
     std::int16_t code;
 };
-constexpr std::array<Format, 6> formats{{{".jpg", format_code::jpeg},
-                                         {".gif", format_code::gif},
-                                         {".png", format_code::png},
-                                         {".bmp", format_code::bmp},
-                                         {".tiff", format_code::tiff},
-                                         {".ico", format_code::ico}}};
+constexpr std::array<Format, 9> formats{{{".jpg", format_code::jpeg},
+                                          {".gif", format_code::gif},
+                                          {".png", format_code::png},
+                                          {".bmp", format_code::bmp},
+                                          {".tiff", format_code::tiff},
+                                          {".ico", format_code::ico},
+                                          {".webp", format_code::webp},
+                                          {".heic", format_code::heif},
+                                          {".avif", format_code::avif}}};
 
 constexpr std::int32_t largest_output_side = 48;
 
+// The job a size with a longest side and "Same Format" makes.
 ImageJob job_for(const std::filesystem::path& file, std::int16_t format) {
-    ImageJob job;
-    job.load_path = file.string();
-    job.input_format = format;
-    job.sizing.MaxSize = largest_output_side;
-    job.output.extension = std::string(same_format);
-    job.output.format = format;
-    return job;
+    SizeProfile profile;
+    profile.MaxSize = largest_output_side;
+    profile.extension = std::string(same_format);
+    return job_for_profile(profile, file.string(), format, JobPurpose::single_image);
 }
 
 // A small picture that any worker in good health resizes.
@@ -96,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stream.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     }
     const PreparedImage result = workers.run(job_for(file, format.code));
-    check_result(result, format.code);
+    check_result(result, kept_format_of(format.code));
 
     // After a failed job, whose worker may have died, a good picture: the
     // worker must have been replaced.

@@ -2,6 +2,7 @@
 
 #include "engine/colour_profile.h"
 #include "engine/file_structure.h"
+#include "engine/heif_decoder.h"
 #include "engine/image_header.h"
 #include "engine/image_library.h"
 #include "engine/orientation.h"
@@ -17,11 +18,6 @@
 namespace scalora {
 
 namespace {
-
-bool exceeds_largest_side(unsigned width, unsigned height) {
-    return width > static_cast<unsigned>(largest_side) || height > static_cast<unsigned>(largest_side) ||
-           std::uint64_t{width} * height > largest_pixel_count;
-}
 
 // Only the format that the name promises is decoded: a file whose content
 // says it is something else is not handed to that other decoder.
@@ -104,6 +100,8 @@ std::optional<LoadedImage> load_rle_bmp(const std::string& path) {
 LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules) {
     quiet_image_library();
     if (!is_regular_file(path)) return {LoadStatus::unreadable, nullptr, {}};
+    const ImageFormat* row = format_of_code(format);
+    if (row != nullptr && row->decoder == Decoder::libheif) return load_heif_image(path, format);
     if (!signature_agrees(path, format)) return {LoadStatus::unreadable, nullptr, {}};
     // The own reader checks the sides itself, before it allocates.
     if (format == format_code::bmp) {
@@ -144,6 +142,11 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
 }
 
 }  // namespace
+
+bool exceeds_largest_side(unsigned width, unsigned height) {
+    return width > static_cast<unsigned>(largest_side) || height > static_cast<unsigned>(largest_side) ||
+           std::uint64_t{width} * height > largest_pixel_count;
+}
 
 LoadedImage load_image(const std::string& path, std::int16_t format) { return load(path, format, nullptr); }
 

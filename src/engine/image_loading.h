@@ -23,8 +23,13 @@ struct LoadedImage {
     ImageSize full_size;  // the image's own sides; the bitmap's are smaller when it was decoded reduced
 };
 
+// Whether an image of these sides is beyond what the program resizes: a
+// side above largest_side, or more pixels than fit in memory with its copies.
+bool exceeds_largest_side(unsigned width, unsigned height);
+
 // Loads `path` as the given format at its full size. The header is read
-// first where the format allows it.
+// first where the format allows it. HEIF and AVIF files go to the HEIF
+// decoder; everything else to FreeImage.
 LoadedImage load_image(const std::string& path, std::int16_t format);
 
 // Loads `path` to be resized by `rules`. A JPEG is decoded at the reduced

@@ -7,6 +7,7 @@
 #include "profiles/resize_profile.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace scalora {
@@ -26,6 +27,16 @@ SizingRules sizing_rules_of(const SizeProfile& profile);
 // an ending, would give the file a name that does not match its content.
 bool keeps_input_format(const SizeProfile& profile);
 
+// The format an output keeps under "Same Format": the input's own, or JPEG
+// for an input of a format that is not written (HEIC, HEIF, AVIF).
+std::int16_t kept_format_of(std::int16_t input_format);
+
+// The library's save flags for an output of `format`. A WebP's carry its
+// quality, the size's own or else default_webp_quality, whatever the
+// purpose; the other formats are saved with the library's defaults, or at
+// their best quality in folder runs and the sample.
+int save_flags_for(std::int16_t format, std::optional<int> quality, JobPurpose purpose);
+
 // How the output of an input of `input_format` is written under `profile`.
 OutputOptions output_options_for(const SizeProfile& profile, std::int16_t input_format, JobPurpose purpose);
 
@@ -34,7 +45,8 @@ ImageJob job_for_profile(const SizeProfile& profile, const std::string& load_pat
                          JobPurpose purpose);
 
 // The ending of the output file: the format word, or the input name's own
-// ending when the input's format is kept.
+// ending when the input's format is kept ("jpg" for an input whose format
+// is not written).
 std::string output_extension_for(const SizeProfile& profile, const std::string& input_name);
 
 }  // namespace scalora

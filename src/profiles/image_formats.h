@@ -21,6 +21,12 @@ inline constexpr std::int16_t jpeg = 2;
 inline constexpr std::int16_t png = 13;
 inline constexpr std::int16_t tiff = 18;
 inline constexpr std::int16_t gif = 25;
+inline constexpr std::int16_t webp = 35;  // FIF_WEBP
+// The library has no codes for HEIF and AVIF. Its own end below 100 (and
+// plugins registered at run time take the next free ones), so these start
+// far above and can never be taken for one of the library's.
+inline constexpr std::int16_t heif = 1000;  // .heic, .heif: HEVC-coded HEIF
+inline constexpr std::int16_t avif = 1001;  // .avif: AV1-coded HEIF
 inline constexpr std::int16_t none = -1;
 }  // namespace format_code
 
@@ -42,15 +48,22 @@ struct FormatHolds {
     bool exif = false;
 };
 
+// Which decoder reads a format.
+enum class Decoder {
+    image_library,  // FreeImage
+    libheif,        // HEIF and AVIF, which FreeImage cannot read
+};
+
 struct ImageFormat {
     std::int16_t code;                 // the library's format code
     std::string_view word;             // the format word of a size ("jpg"), compared exactly
     std::string_view endings[2];       // file-name endings, compared in lower case; "" for none
     std::string_view dialog_patterns;  // the patterns of the image file dialog, blank-separated ("" for none)
     bool in_folder_runs;               // a folder run resizes files with these endings
-    bool can_be_written;               // a size may write this format
+    bool can_be_written;               // a size may write this format; "Same Format" writes the others as JPEG
     FormatHolds holds;
     int best_quality_save_flags;  // the save flags of folder runs and the sample
+    Decoder decoder;
 };
 
 // The rows, in the order the size editor offers the format words.
@@ -68,8 +81,8 @@ const ImageFormat* format_of_ending(std::string_view name, std::size_t length);
 const ImageFormat* format_of_name(std::string_view name);
 
 // The format code of an output format word, compared exactly ("jpg", "ico",
-// "gif", "bmp", "png", "tiff"); nothing for any other word, and nothing for
-// a format that cannot be written.
+// "gif", "bmp", "png", "tiff", "webp"); nothing for any other word, and
+// nothing for a format that cannot be written.
 std::optional<std::int16_t> format_code_of_word(std::string_view word);
 
 // The filter of the file dialog that chooses images: every row's patterns,

@@ -39,6 +39,9 @@ constexpr double resize_label_left = 480;
 constexpr double resize_label_width = 4575;
 constexpr double count_label_left = 5160;
 constexpr double count_label_width = 1935;
+// After a run Cancel stands at the right end of the bottom row, inside the border.
+constexpr double closing_cancel_left = 7920;
+constexpr double status_label_width = closing_cancel_left - 60 - resize_label_left;
 
 QLabel* make_label(QWidget* parent, const char* object_name) {
     auto* label = new QLabel(parent);
@@ -135,6 +138,13 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& r
     lblCount = make_label(this, "lblCount");
     set_twips_geometry(*lblCount, count_label_left, bottom_row_top, count_label_width, button_height);
 
+    // How the last run ended; it shares the bottom row with the progress
+    // labels, which a finished run leaves empty, and is as wide as the row
+    // up to Cancel.
+    lblStatus = make_label(this, "lblStatus");
+    set_twips_geometry(*lblStatus, resize_label_left, bottom_row_top, status_label_width, button_height);
+    lblStatus->hide();
+
     cmdImage = make_button(this, "cmdImage", "&Images", image_left);
     cmdFolder = make_button(this, "cmdFolder", "&Folder", folder_left);
     cmdSample = make_button(this, "cmdSample", "&Sample", sample_left);
@@ -158,6 +168,7 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& r
 }
 
 void ResizePanel::offer_choices() {
+    clear_run_status();
     cmdOk->hide();
     cmdImage->show();
     cmdFolder->show();
@@ -167,6 +178,7 @@ void ResizePanel::offer_choices() {
 }
 
 void ResizePanel::show_size(const SummaryCaptions& captions) {
+    clear_run_status();
     // Cancel stands one step to the right of Sample, as Sample stands to Folder.
     const double sample = pixels_to_twips(cmdSample->x());
     const double folder = pixels_to_twips(cmdFolder->x());
@@ -252,8 +264,9 @@ void ResizePanel::use_folder(const std::string& folder, int count) {
 }
 
 bool ResizePanel::takes_drops() const {
-    // While a size is chosen and nothing runs: Images or Folder could be clicked.
-    return isVisible() && !running_;
+    // While a size is chosen and nothing runs: Images or Folder could be
+    // clicked. A panel that tells how a run ended offers neither.
+    return isVisible() && !running_ && lblStatus->isHidden();
 }
 
 void ResizePanel::drop(const QList<QUrl>& dropped) {
@@ -283,6 +296,7 @@ void ResizePanel::drop(const QList<QUrl>& dropped) {
 
 void ResizePanel::set_ready() {
     emit menus_enabled(false);
+    clear_run_status();
     lblDrop->hide();
     cmdOk->show();
     cmdImage->hide();
@@ -331,12 +345,38 @@ void ResizePanel::run() {
     run_ = nullptr;
 
     emit menus_enabled(true);
-    hide();
     lblCount->clear();
     lblResize->clear();
     cmdOk->setEnabled(true);
     running_ = false;
+    // A panel closed with Cancel during the run stays closed; otherwise it
+    // stays up and says how the run went, until it is closed or the next
+    // size is chosen.
+    if (!isHidden()) {
+        show_run_status(*last_run_, run.output_folder());
+    } else {
+        hide();
+    }
 }
+
+void ResizePanel::show_run_status(const RunSummary& summary, const std::string& output_folder) {
+    std::string folder = output_folder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    cmdOk->hide();
+    lblObjects->hide();
+    move_twips(*cmdCancel, closing_cancel_left, bottom_row_top);
+    lblStatus->show();
+    show_fitted(*lblStatus, texts::run_status(summary.saved, summary.kept, summary.failed, summary.stopped, folder));
+    cmdCancel->setFocus();
+}
+
+void ResizePanel::clear_run_status() {
+    lblStatus->clear();
+    lblStatus->setToolTip(QString());
+    lblStatus->hide();
+}
+
+QString ResizePanel::status_line() const { return lblStatus->isHidden() ? QString() : lblStatus->text(); }
 
 void ResizePanel::cancel() {
     hide();

@@ -63,6 +63,10 @@ public:
     // Click of Cancel: closes the panel, and stops a run after its current file.
     void cancel();
 
+    // The line under the summary that tells how the last run ended; empty
+    // until a run ends, and again once the next size is chosen.
+    QString status_line() const;
+
     // A run is under way (Ok was clicked and has not finished).
     bool is_running() const { return running_; }
     // Stops the run under way, if any, before its next image.
@@ -89,6 +93,8 @@ private:
     void run();
     void set_objects_caption(const std::string& caption);
     void set_progress_background(const QColor& colour);
+    void show_run_status(const RunSummary& summary, const std::string& output_folder);
+    void clear_run_status();
 
     Core& core_;
     const WindowState& state_;
@@ -106,6 +112,7 @@ private:
     QLabel* lblDrop;
     QLabel* lblResize;
     QLabel* lblCount;
+    QLabel* lblStatus;
     QPushButton* cmdImage;
     QPushButton* cmdFolder;
     QPushButton* cmdSample;

@@ -5,6 +5,7 @@
 #include "profiles/file_io.h"
 
 #include <string>
+#include <string_view>
 
 namespace scalora::texts {
 
@@ -19,8 +20,7 @@ inline std::string settings_not_saved(const std::string& settings_file) {
 
 // The desktop could not open an address (a web page or an e-mail address).
 inline std::string address_not_opened(const std::string& address) {
-    return std::string("No program on this desktop could open the address:") + line_end + line_end + "   " +
-           address;
+    return std::string("No program on this desktop could open the address:") + line_end + line_end + "   " + address;
 }
 
 // A help page that is not where the program expects it.
@@ -37,5 +37,16 @@ inline constexpr const char* drop_hint = "or drop images or a folder here";
 
 // Dropped things of which nothing can be resized.
 inline constexpr const char* nothing_to_drop = "Nothing dropped here can be resized: drop image files or one folder.";
+
+// The status line of the panel after a run: what became of the images, and
+// where the written ones went ("12 images written, 0 kept, 1 failed - in
+// /home/x/pics/web_small").
+inline std::string run_status(int written, int kept, int failed, bool stopped, std::string_view output_folder) {
+    std::string status = std::to_string(written) + (written == 1 ? " image" : " images") + " written, " +
+                         std::to_string(kept) + " kept, " + std::to_string(failed) + " failed";
+    if (stopped) status += ", stopped";
+    if (!output_folder.empty()) status += std::string(" - in ") + std::string(output_folder);
+    return status;
+}
 
 }  // namespace scalora::texts

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 #include <string>
 
 namespace scalora {
@@ -19,16 +20,38 @@ std::string upper(std::string_view text) {
 
 TEST(ImageFormats, EachRowAgreesWithTheImageLibrary) {
     for (const ImageFormat& format : image_formats()) {
+        if (format.decoder != Decoder::image_library) continue;
         SCOPED_TRACE(std::string(format.word));
         const auto library = static_cast<FREE_IMAGE_FORMAT>(format.code);
         for (std::string_view ending : format.endings) {
             if (ending.empty()) continue;
             EXPECT_EQ(FreeImage_GetFIFFromFilename(("photo" + std::string(ending)).c_str()), library) << ending;
         }
-        if (format.can_be_written) EXPECT_TRUE(FreeImage_FIFSupportsWriting(library));
+        if (format.can_be_written) {
+            EXPECT_TRUE(FreeImage_FIFSupportsWriting(library));
+        }
         EXPECT_EQ(format.holds.icc_profile, FreeImage_FIFSupportsICCProfiles(library) != FALSE);
         EXPECT_EQ(format.holds.sixteen_bit, FreeImage_FIFSupportsExportType(library, FIT_RGB16) != FALSE);
     }
+}
+
+// The formats the library does not read have codes it can never use for a
+// format of its own, endings it does not know, and are not written.
+TEST(ImageFormats, RowsOfAnotherDecoderAreNoneOfTheLibrarys) {
+    int rows_of_libheif = 0;
+    for (const ImageFormat& format : image_formats()) {
+        if (format.decoder == Decoder::image_library) continue;
+        SCOPED_TRACE(std::string(format.word));
+        ++rows_of_libheif;
+        EXPECT_GE(format.code, 100);
+        EXPECT_GE(format.code, FreeImage_GetFIFCount());
+        for (std::string_view ending : format.endings) {
+            if (ending.empty()) continue;
+            EXPECT_EQ(FreeImage_GetFIFFromFilename(("photo" + std::string(ending)).c_str()), FIF_UNKNOWN) << ending;
+        }
+        EXPECT_FALSE(format.can_be_written);
+    }
+    EXPECT_EQ(rows_of_libheif, 2) << "HEIC/HEIF and AVIF";
 }
 
 // The name check takes the last 4 characters, then the last 5, in lower
@@ -59,22 +82,44 @@ TEST(ImageFormats, NamesAreFoundByEitherCaseOfTheirEnding) {
             }
         }
     }
-    for (const char* name : {"photo.tif", "photo.webp", "photo.jpg.txt", "jpg", ""}) {
+    for (const char* name : {"photo.tif", "photo.jxr", "photo.heics", "photo.jpg.txt", "jpg", ""}) {
         EXPECT_EQ(format_of_name(name), nullptr) << name;
     }
 }
 
 TEST(ImageFormats, FormatWordsAreComparedExactly) {
     for (const ImageFormat& format : image_formats()) {
-        EXPECT_EQ(format_code_of_word(format.word), format.code) << format.word;
+        if (format.can_be_written) {
+            EXPECT_EQ(format_code_of_word(format.word), format.code) << format.word;
+        } else {
+            EXPECT_FALSE(format_code_of_word(format.word)) << format.word << " is not written";
+        }
         EXPECT_FALSE(format_code_of_word(upper(format.word))) << format.word;
     }
-    for (const char* word : {"jpeg", "tif", "Same Format", "", " jpg"}) EXPECT_FALSE(format_code_of_word(word)) << word;
+    for (const char* word : {"jpeg", "tif", "heif", "Same Format", "", " jpg"}) {
+        EXPECT_FALSE(format_code_of_word(word)) << word;
+    }
+}
+
+// The size editor offers the written words in the table's order: the six
+// first, as sizes have always had them, then WebP.
+TEST(ImageFormats, TheWrittenWordsAreTheSixThenWebp) {
+    std::vector<std::string_view> written;
+    for (const ImageFormat& format : image_formats()) {
+        if (format.can_be_written) written.push_back(format.word);
+    }
+    EXPECT_EQ(written, (std::vector<std::string_view>{"jpg", "gif", "ico", "png", "tiff", "bmp", "webp"}));
+}
+
+// Every format a name is taken in is also taken in a folder run.
+TEST(ImageFormats, FolderRunsTakeEveryFormat) {
+    for (const ImageFormat& format : image_formats()) EXPECT_TRUE(format.in_folder_runs) << format.word;
 }
 
 TEST(ImageFormats, TheImageDialogOffersEachPatternInBothCases) {
     EXPECT_EQ(image_dialog_filter(),
-              "Image files (*.jpg *.gif *.png *.tif *.tiff *.bmp *.JPG *.GIF *.PNG *.TIF *.TIFF *.BMP)");
+              "Image files (*.jpg *.gif *.png *.tif *.tiff *.bmp *.webp *.heic *.heif *.avif"
+              " *.JPG *.GIF *.PNG *.TIF *.TIFF *.BMP *.WEBP *.HEIC *.HEIF *.AVIF)");
 }
 
 TEST(ImageFormats, OnlyJpegsHaveABestQualityOfTheirOwn) {

@@ -14,11 +14,22 @@ TEST_F(ImageNames, AcceptedEndingsAndTheirFronts) {
         std::string front;
     };
     const Case cases[] = {
-        {"a.jpg", format_code::jpeg, "a"},          {"Beach.JPG", format_code::jpeg, "Beach"},
-        {"x.JPEG", format_code::jpeg, "x"},         {"a.jpeg", format_code::jpeg, "a"},
-        {"b.gif", format_code::gif, "b"},           {"IMG.Png", format_code::png, "IMG"},
-        {"c.ico", format_code::ico, "c"},           {"d.bmp", format_code::bmp, "d"},
-        {"photo.tiff", format_code::tiff, "photo"}, {"my pic.v2.png", format_code::png, "my pic.v2"},
+        {"a.jpg", format_code::jpeg, "a"},
+        {"Beach.JPG", format_code::jpeg, "Beach"},
+        {"x.JPEG", format_code::jpeg, "x"},
+        {"a.jpeg", format_code::jpeg, "a"},
+        {"b.gif", format_code::gif, "b"},
+        {"IMG.Png", format_code::png, "IMG"},
+        {"c.ico", format_code::ico, "c"},
+        {"d.bmp", format_code::bmp, "d"},
+        {"photo.tiff", format_code::tiff, "photo"},
+        {"my pic.v2.png", format_code::png, "my pic.v2"},
+        {"w.webp", format_code::webp, "w"},
+        {"Banner.WebP", format_code::webp, "Banner"},
+        {"IMG_0001.HEIC", format_code::heif, "IMG_0001"},
+        {"a.heif", format_code::heif, "a"},
+        {"b.HEIF", format_code::heif, "b"},
+        {"Clip.Avif", format_code::avif, "Clip"},
     };
     for (const Case& c : cases) {
         std::string front = "unchanged";
@@ -34,9 +45,13 @@ TEST_F(ImageNames, RejectedNamesAreReportedOnlyWhenAsked) {
         std::string front;  // written once the name has 5 characters, last for the 5-character endings
     };
     const Case cases[] = {
-        {"photo.tif", "phot"},                         // only .tiff is accepted
-        {"notes.txt", "note"}, {".jpeg", "."},         // 5 characters: too short for the 5-character endings
-        {"ajpeg", "a"},        {".jpg", "unchanged"},  // shorter than 5 characters
+        {"photo.tif", "phot"},      // only .tiff is accepted
+        {"photo.heics", "photo."},  // an image sequence, not a photograph
+        {".webp", "."},             // nothing in front of the ending
+        {"notes.txt", "note"},
+        {".jpeg", "."},  // 5 characters: too short for the 5-character endings
+        {"ajpeg", "a"},
+        {".jpg", "unchanged"},  // shorter than 5 characters
         {"", "unchanged"},
     };
     for (const Case& c : cases) {

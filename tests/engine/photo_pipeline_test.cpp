@@ -169,19 +169,22 @@ TEST_F(PhotoPipelineTest, ReducedDecodingWorksOnThePictureAsSeen) {
     const auto file = temp / "portrait.jpg";
     testing::write_gradient(file, 1600, 1200);
     run_tool(exiftool, {"-q", "-overwrite_original", "-Orientation#=6", file.string()}, temp.path());
-    const SizingRules width_100{100, 0, 0, 0};
-    const LoadedImage loaded = load_image_for_resize(file.string(), format_code::jpeg, width_100);
+    // Seen upright the picture is 1200 wide, so width 110 asks for 110x147,
+    // which 1/8 (150x200) cannot give with room to spare; the stored sides
+    // would have asked for 110x83 and allowed 1/8.
+    const SizingRules width_110{110, 0, 0, 0};
+    const LoadedImage loaded = load_image_for_resize(file.string(), format_code::jpeg, width_110);
     ASSERT_EQ(loaded.status, LoadStatus::ok);
     EXPECT_EQ(FreeImage_GetWidth(loaded.bitmap.get()), 400u);
     EXPECT_EQ(FreeImage_GetHeight(loaded.bitmap.get()), 300u);
 
-    const PreparedImage prepared = prepare_image(job_for(file, width_100, "png", format_code::png));
+    const PreparedImage prepared = prepare_image(job_for(file, width_110, "png", format_code::png));
     ASSERT_EQ(prepared.status, JobStatus::ok);
     EXPECT_EQ(prepared.image_size, (ImageSize{1200, 1600}));
-    EXPECT_EQ(prepared.target_size, (ImageSize{100, 133}));
+    EXPECT_EQ(prepared.target_size, (ImageSize{110, 147}));
     const auto info = testing::decoded_info(prepared.encoded);
     ASSERT_TRUE(info);
-    EXPECT_EQ((ImageSize{info->width, info->height}), (ImageSize{100, 133}));
+    EXPECT_EQ((ImageSize{info->width, info->height}), (ImageSize{110, 147}));
 }
 
 // ---- metadata

@@ -1,5 +1,7 @@
 #include "reliability/bad_corpus.h"
 
+#include "support/heif_images.h"
+
 #include <FreeImage.h>
 
 #include <cstdint>
@@ -66,7 +68,18 @@ Bytes encoded(FREE_IMAGE_FORMAT format) {
     return Bytes(reinterpret_cast<const char*>(data), size);
 }
 
+// HEIC and AVIF are written with libheif's encoders: FreeImage writes neither.
+Bytes encoded_heif(testing::HeifCoding coding) {
+    testing::HeifPicture picture;
+    picture.coding = coding;
+    picture.width = original_side;
+    picture.height = original_side;
+    picture.noisy = true;
+    return testing::encode_heif_picture(picture);
+}
+
 FREE_IMAGE_FORMAT format_of_ending(const std::string& ending) {
+    if (ending == "webp") return FIF_WEBP;
     if (ending == "jpg") return FIF_JPEG;
     if (ending == "gif") return FIF_GIF;
     if (ending == "png") return FIF_PNG;
@@ -160,9 +173,44 @@ void put_tiff_tag(Bytes& bytes, unsigned tag, unsigned value) {
     throw std::runtime_error("tag missing in the corpus TIFF");
 }
 
+void put_le24(Bytes& bytes, std::size_t offset, unsigned value) {
+    put_le16(bytes, offset, value);
+    put(bytes, offset + 2, value >> 16);
+}
+
+// A WebP of one lossy "VP8 " chunk, whose 14-bit sides cannot say much,
+// turned into the extended form whose canvas declares the sides.
+Bytes webp_declaring_canvas(const Bytes& bytes, unsigned width, unsigned height) {
+    if (bytes.compare(12, 4, "VP8 ") != 0) throw std::runtime_error("the corpus WebP is not a simple lossy one");
+    Bytes extended = bytes.substr(0, 12) + "VP8X";
+    extended += Bytes(14, '\0');
+    put_le32(extended, 16, 10);  // chunk length: flags, reserved, two 24-bit sides
+    put_le24(extended, 24, width - 1);
+    put_le24(extended, 27, height - 1);
+    extended += bytes.substr(12);
+    put_le32(extended, 4, static_cast<unsigned>(extended.size() - 8));
+    return extended;
+}
+
+// The HEIF file with the sides of its image spatial extent boxes changed:
+// the picture's, and in a HEIC that of the tile of its grid.
+Bytes heif_declaring_sides(Bytes bytes, unsigned width, unsigned height) {
+    std::size_t box = bytes.find("ispe");
+    if (box == Bytes::npos) throw std::runtime_error("no ispe box in the corpus HEIF file");
+    for (; box != Bytes::npos; box = bytes.find("ispe", box + 4)) {
+        put_be32(bytes, box + 8, width);  // after the type, the version and the flags
+        put_be32(bytes, box + 12, height);
+    }
+    return bytes;
+}
+
 // The file with its header saying `width` x `height`; the pixel data stays that of the small original.
 Bytes declaring_size(Bytes bytes, const std::string& ending, unsigned width, unsigned height) {
-    if (ending == "bmp") {
+    if (ending == "webp") {
+        bytes = webp_declaring_canvas(bytes, width, height);
+    } else if (ending == "heic" || ending == "avif") {
+        bytes = heif_declaring_sides(bytes, width, height);
+    } else if (ending == "bmp") {
         put_le32(bytes, 18, width);
         put_le32(bytes, 22, height);
     } else if (ending == "ico") {
@@ -196,6 +244,8 @@ Bytes declaring_size(Bytes bytes, const std::string& ending, unsigned width, uns
 
 // A header byte whose flipped value the format does not allow.
 std::size_t header_field(const Bytes& bytes, const std::string& ending) {
+    if (ending == "webp") return 8;                            // the "WEBP" form type
+    if (ending == "heic" || ending == "avif") return 4;        // the "ftyp" type of the first box
     if (ending == "bmp") return 28;                            // bits per pixel: 24 becomes 231
     if (ending == "ico") return 2;                             // resource type: 1 becomes 254
     if (ending == "jpg") return jpeg_frame_header(bytes) + 4;  // sample precision: 8 becomes 247
@@ -292,25 +342,40 @@ void write_bytes(const fs::path& file, const Bytes& bytes) {
     if (!stream) throw std::runtime_error("cannot write " + file.string());
 }
 
-}  // namespace
-
-const std::vector<std::string>& corpus_endings() {
-    static const std::vector<std::string> endings{"jpg", "gif", "png", "bmp", "tiff", "ico"};
-    return endings;
+// The content of a good file with the ending.
+Bytes encoded_as(const std::string& ending) {
+    if (ending == "heic") return encoded_heif(testing::HeifCoding::hevc);
+    if (ending == "avif") return encoded_heif(testing::HeifCoding::av1);
+    return encoded(format_of_ending(ending));
 }
 
-std::vector<CorpusCase> make_bad_corpus(const fs::path& folder) {
-    FreeImage_Initialise();
-    std::vector<CorpusCase> cases;
-    const auto add = [&](const std::string& name, const std::string& what, Expect expect, const Bytes& bytes) {
-        write_bytes(folder / name, bytes);
-        cases.push_back({name, what, expect});
-    };
+// Adds a case to the list and its file to the folder.
+class CorpusWriter {
+public:
+    explicit CorpusWriter(fs::path folder) : folder_(std::move(folder)) { FreeImage_Initialise(); }
 
-    const std::vector<std::string>& endings = corpus_endings();
+    void add(const std::string& name, const std::string& what, Expect expect, const Bytes& bytes) {
+        write_bytes(folder_ / name, bytes);
+        cases_.push_back({name, what, expect});
+    }
+
+    const fs::path& folder() const { return folder_; }
+    std::vector<CorpusCase>& cases() { return cases_; }
+
+private:
+    fs::path folder_;
+    std::vector<CorpusCase> cases_;
+};
+
+// The damaged files of each format; a file "holds" the content of the next
+// format of the list.
+void add_format_cases(CorpusWriter& corpus, const std::vector<std::string>& endings) {
+    const auto add = [&](const std::string& name, const std::string& what, Expect expect, const Bytes& bytes) {
+        corpus.add(name, what, expect, bytes);
+    };
     for (std::size_t i = 0; i < endings.size(); ++i) {
         const std::string& ending = endings[i];
-        const Bytes original = encoded(format_of_ending(ending));
+        const Bytes original = encoded_as(ending);
         const std::string stem = ending + "-";
         const std::string dot = "." + ending;
 
@@ -333,13 +398,41 @@ std::vector<CorpusCase> make_bad_corpus(const fs::path& folder) {
             flipped(original, original.size() * 6 / 10, 4));
         add(stem + "empty" + dot, "no bytes at all", Expect::refused, Bytes());
         const std::string& other = endings[(i + 1) % endings.size()];
-        add(stem + "holds-" + other + dot, "the content of a ." + other + " file", Expect::refused,
-            encoded(format_of_ending(other)));
-        add(stem + "huge-side" + dot, "a header declaring 40000 x 64 pixels", Expect::too_large,
+        add(stem + "holds-" + other + dot, "the content of a ." + other + " file", Expect::refused, encoded_as(other));
+        // A WebP frame holds at most 16383 x 16383 pixels, fewer than the
+        // program refuses; a canvas larger than its frame is a damaged file.
+        const Expect huge = ending == "webp" ? Expect::refused : Expect::too_large;
+        add(stem + "huge-side" + dot, "a header declaring 40000 x 64 pixels", huge,
             declaring_size(original, ending, 40000, 64));
-        add(stem + "huge-area" + dot, "a header declaring 20000 x 20000 pixels", Expect::too_large,
+        add(stem + "huge-area" + dot, "a header declaring 20000 x 20000 pixels", huge,
             declaring_size(original, ending, 20000, 20000));
     }
+}
+
+}  // namespace
+
+const std::vector<std::string>& corpus_endings() {
+    static const std::vector<std::string> endings{"jpg", "gif", "png", "bmp", "tiff", "ico", "webp", "heic", "avif"};
+    return endings;
+}
+
+const std::vector<std::string>& new_format_endings() {
+    static const std::vector<std::string> endings{"webp", "heic", "avif"};
+    return endings;
+}
+
+std::vector<CorpusCase> make_new_format_corpus(const fs::path& folder) {
+    CorpusWriter corpus(folder);
+    add_format_cases(corpus, new_format_endings());
+    return corpus.cases();
+}
+
+std::vector<CorpusCase> make_bad_corpus(const fs::path& folder) {
+    CorpusWriter corpus(folder);
+    const auto add = [&](const std::string& name, const std::string& what, Expect expect, const Bytes& bytes) {
+        corpus.add(name, what, expect, bytes);
+    };
+    add_format_cases(corpus, corpus_endings());
 
     // Run-length encoded BMPs, read by the program's own reader: sound ones
     // are resized, ones whose runs stop short of the picture are refused.
@@ -385,10 +478,10 @@ std::vector<CorpusCase> make_bad_corpus(const fs::path& folder) {
         Expect::refused, jpeg.substr(0, jpeg.size() / 2));
 
     fs::create_directory(folder / "x.jpg");
-    cases.push_back({"x.jpg", "an empty folder named like a picture", Expect::skipped});
+    corpus.cases().push_back({"x.jpg", "an empty folder named like a picture", Expect::skipped});
     fs::create_symlink("missing-target.png", folder / "dangling.png");
-    cases.push_back({"dangling.png", "a symbolic link to a missing file", Expect::no_such_file});
-    return cases;
+    corpus.cases().push_back({"dangling.png", "a symbolic link to a missing file", Expect::no_such_file});
+    return corpus.cases();
 }
 
 }  // namespace scalora::testing

@@ -1,5 +1,5 @@
-// A corpus of bad inputs, made afresh from pictures that FreeImage writes:
-// for each of the six formats, files cut short, files with flipped bytes,
+// A corpus of bad inputs, made afresh from pictures that FreeImage (and for
+// HEIC and AVIF libheif) writes: for each of the formats, files cut short, files with flipped bytes,
 // an empty file, content of another format, headers that declare huge
 // sides; and the awkward names: a folder named like a picture, names with
 // blanks, non-ASCII letters or a leading "-", a link to a missing file.
@@ -30,7 +30,14 @@ struct CorpusCase {
 // Writes the corpus into `folder` (which must exist) and lists its cases.
 std::vector<CorpusCase> make_bad_corpus(const std::filesystem::path& folder);
 
-// The six image endings, one per format.
+// The image endings, one per format: the six, then WebP, HEIC and AVIF.
 const std::vector<std::string>& corpus_endings();
+
+// The damaged files of WebP, HEIC and AVIF alone, for running them straight
+// through the worker.
+std::vector<CorpusCase> make_new_format_corpus(const std::filesystem::path& folder);
+
+// Their endings.
+const std::vector<std::string>& new_format_endings();
 
 }  // namespace scalora::testing

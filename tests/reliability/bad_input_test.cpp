@@ -59,10 +59,22 @@ bool exists_at_all(const fs::path& path) {
 
 // The name without its ending, as the output names are built.
 std::string front_of(const std::string& name) { return name.substr(0, name.rfind('.')); }
-std::string ending_of(const std::string& name) { return name.substr(name.rfind('.')); }
+
+// The ending of the output under "Same Format": the input's own, or .jpg for
+// the formats that are read but not written.
+std::string output_ending_of(const std::string& name) {
+    const std::string ending = name.substr(name.rfind('.'));
+    return ending == ".heic" || ending == ".avif" ? ".jpg" : ending;
+}
 
 // The thumbnail size (-t) writes <front>abc.<ending> into "thumbs", longest side 100.
-std::string thumbnail_of(const std::string& name) { return "thumbs/" + front_of(name) + "abc" + ending_of(name); }
+std::string thumbnail_of(const std::string& name) {
+    return "thumbs/" + front_of(name) + "abc" + output_ending_of(name);
+}
+
+// A height-by-width size writes <front>.<ending> beside the input: the input
+// itself, or a JPEG beside a HEIC or AVIF.
+std::string in_place_output_of(const std::string& name) { return front_of(name) + output_ending_of(name); }
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -158,16 +170,19 @@ TEST_F(BadInput, EachCaseAloneIsRefusedAndTheNextTargetStillResized) {
 
 TEST_F(BadInput, EachCaseAloneInPlaceLeavesABadInputAsItWas) {
     testing::write_gradient(pics / "good.png", 300, 200);
+    std::set<std::string> names_after = names_before;
     for (const CorpusCase& c : cases) {
         SCOPED_TRACE(c.name + ": " + c.what);
         testing::write_gradient(pics / "good.png", 300, 200);
-        // A height-by-width size writes each output over its input.
+        // A height-by-width size writes each output over its input (beside
+        // it for the formats that are not written).
         const ProgramRun result = run({"100x100", corpus + "/" + c.name, "good.png"});
 
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.errors, "");
         EXPECT_TRUE(is_picture_of_size(pics / "good.png", 100, 100)) << "the run did not go on";
         const fs::path input = pics / corpus / c.name;
+        const fs::path output = pics / corpus / in_place_output_of(c.name);
         const bool refused = single_refusals(c).count(result.output) > 0;
         const bool unchanged = !before.count(c.name) || testing::read_file(input) == before.at(c.name);
         if (must_be_refused(c.expect)) {
@@ -176,13 +191,17 @@ TEST_F(BadInput, EachCaseAloneInPlaceLeavesABadInputAsItWas) {
         if (refused || must_be_refused(c.expect)) {
             EXPECT_TRUE(unchanged) << "a refused input was replaced";
             EXPECT_EQ(result.exit_status, 1);
+            if (output != input) {
+                EXPECT_FALSE(exists_at_all(output)) << "output written from a refused input";
+            }
         }
         if (c.expect == Expect::refused_or_resized && !refused) {
             EXPECT_EQ(result.output, "");
-            EXPECT_TRUE(is_picture_of_size(input, 100, 100));
+            EXPECT_TRUE(is_picture_of_size(output, 100, 100));
+            names_after.insert(output.filename().string());
         }
         if (c.expect == Expect::resized) {
-            EXPECT_TRUE(is_picture_of_size(input, 100, 100));
+            EXPECT_TRUE(is_picture_of_size(output, 100, 100));
         }
         if (c.expect == Expect::too_large) {
             EXPECT_LT(result.peak_memory_kb, memory_limit_kb);
@@ -195,7 +214,7 @@ TEST_F(BadInput, EachCaseAloneInPlaceLeavesABadInputAsItWas) {
         }
     }
     // Nothing was left behind: no temporary file, no output of another name.
-    EXPECT_EQ(names_in(pics / corpus), names_before);
+    EXPECT_EQ(names_in(pics / corpus), names_after);
 }
 
 // The outcome of a folder run for each case, from the lines it wrote.
@@ -260,22 +279,28 @@ TEST_F(BadInput, OneFolderRunInPlaceReplacesOnlyTheGoodFiles) {
     EXPECT_LT(result.peak_memory_kb, memory_limit_kb);
 
     FolderRunCheck check(result);
+    std::set<std::string> names_after = names_before;
     for (const CorpusCase& c : cases) {
         SCOPED_TRACE(c.name + ": " + c.what);
         if (!before.count(c.name)) continue;  // the folder and the link
         const fs::path input = pics / corpus / c.name;
+        const fs::path output = pics / corpus / in_place_output_of(c.name);
         const bool refused = check.refused(folder_refusals(c));
         if (must_be_refused(c.expect)) {
             EXPECT_TRUE(refused);
         }
         if (refused || must_be_refused(c.expect)) {
             EXPECT_EQ(testing::read_file(input), before.at(c.name)) << "a refused input was replaced";
+            if (output != input) {
+                EXPECT_FALSE(exists_at_all(output)) << "output written from a refused input";
+            }
         } else {
-            EXPECT_TRUE(is_picture_of_size(input, 100, 100));
+            EXPECT_TRUE(is_picture_of_size(output, 100, 100));
+            names_after.insert(output.filename().string());
         }
     }
     EXPECT_TRUE(check.unexplained().empty()) << "lines that name no case: " << *check.unexplained().begin();
-    EXPECT_EQ(names_in(pics / corpus), names_before);
+    EXPECT_EQ(names_in(pics / corpus), names_after);
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
         for (const auto& item : scalora::testing::make_bad_corpus(argv[1])) {
             std::cout << item.name << '\t' << expectation(item.expect) << '\t' << item.what << '\n';
         }
+        for (const auto& item : scalora::testing::make_new_format_corpus(argv[1])) {
+            std::cout << item.name << '\t' << expectation(item.expect) << '\t' << item.what << '\n';
+        }
     } catch (const std::exception& error) {
         std::cerr << "make_bad_corpus: " << error.what() << '\n';
         return 1;

@@ -2,6 +2,7 @@
 // is its data folder), with pictures made by the test beside it.
 #include "profiles/default_settings.h"
 #include "profiles/settings.h"
+#include "support/heif_images.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
@@ -33,6 +34,22 @@ protected:
 
     ProgramRun run(const std::vector<std::string>& arguments) {
         return testing::run_program(app / "scalora2", arguments, pics);
+    }
+
+    // Puts a size into the free slot [Size07] of the default settings file:
+    // `keys` are lines "Key=value", `option` its command-line option.
+    void add_size_by_hand(const std::string& keys, const std::string& option) {
+        ASSERT_EQ(run({"?"}).exit_status, 0);  // writes the default file
+        std::string settings = read_file(app / "scalora.ini");
+        const std::string free_slot = "[Size07]\nName=\nWidth=\n";
+        const std::size_t slot = settings.find(free_slot);
+        ASSERT_NE(slot, std::string::npos);
+        settings.replace(slot, free_slot.size(), "[Size07]\n" + keys);
+        const std::string no_option = "Cmdline Option=\nDescription=\n\n[Size08]";
+        const std::size_t at = settings.find(no_option);
+        ASSERT_NE(at, std::string::npos);
+        settings.replace(at, no_option.size(), "Cmdline Option=" + option + "\nDescription=\n\n[Size08]");
+        write_file(app / "scalora.ini", settings);
     }
 
     // Width and height of an image file; {0, 0} when there is none.
@@ -407,6 +424,83 @@ TEST_F(ConsoleProgram, OutputChoicesOfASizeReachTheFilesWritten) {
     const auto low = fs::file_size(pics / "album" / "q30" / "big.jpg");
     const auto high = fs::file_size(pics / "album" / "q95" / "big.jpg");
     EXPECT_LT(low, high);
+}
+
+// HEIC, HEIF and AVIF are read but not written: under "Same Format" each
+// becomes a JPEG named .jpg, also when the size writes in place.
+TEST_F(ConsoleProgram, PhonePhotosUnderSameFormatBecomeJpegs) {
+    testing::HeifPicture heic;  // 64 x 48
+    testing::HeifPicture avif;
+    avif.coding = testing::HeifCoding::av1;
+    testing::write_heif_picture(pics / "IMG_0001.HEIC", heic);
+    testing::write_heif_picture(pics / "scan.heif", heic);
+    testing::write_heif_picture(pics / "clip.Avif", avif);
+
+    const ProgramRun result = run({"-t", "IMG_0001.HEIC", "scan.heif", "clip.Avif"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, "");
+    for (const char* output : {"IMG_0001abc.jpg", "scanabc.jpg", "clipabc.jpg"}) {
+        const auto info = read_image_info(pics / "thumbs" / output);
+        ASSERT_TRUE(info) << output;
+        EXPECT_EQ(std::pair(info->width, info->height), std::pair(100, 75)) << output;
+        EXPECT_EQ(info->format, FIF_JPEG) << output;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(pics / "thumbs"), {}), 3);
+
+    // In place: the JPEG goes beside its input, which stays as it was.
+    const std::string before = read_file(pics / "IMG_0001.HEIC");
+    ASSERT_EQ(run({"30x40", "IMG_0001.HEIC"}).exit_status, 0);
+    EXPECT_EQ(read_file(pics / "IMG_0001.HEIC"), before);
+    const auto info = read_image_info(pics / "IMG_0001.jpg");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(std::pair(info->width, info->height), std::pair(40, 30));
+    EXPECT_EQ(info->format, FIF_JPEG);
+}
+
+// A folder of phone photos, screenshots and a JPEG becomes WebP in one run:
+// the run starts because the folder holds a .jpg, then takes every format
+// it knows, in any letter case.
+TEST_F(ConsoleProgram, AFolderRunWritesWebpFromEveryFormatItReads) {
+    add_size_by_hand("Name=Web\nMaxSize=64\nImageType=webp\nSubFolder=webp\n", "-w");
+    fs::create_directories(pics / "phone");
+    write_gradient(pics / "phone" / "a.jpg", 320, 240);
+    write_gradient(pics / "phone" / "shot.PNG", 100, 200);
+    write_gradient(pics / "phone" / "old.webp", 128, 128);
+    testing::HeifPicture heic;  // 64 x 48
+    testing::HeifPicture avif;
+    avif.coding = testing::HeifCoding::av1;
+    avif.alpha = true;
+    testing::write_heif_picture(pics / "phone" / "IMG_0002.HEIC", heic);
+    testing::write_heif_picture(pics / "phone" / "b.heif", heic);
+    testing::write_heif_picture(pics / "phone" / "c.avif", avif);
+
+    const ProgramRun result = run({"-w", "phone"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, "");
+    struct Output {
+        const char* name;
+        std::pair<int, int> size;
+        unsigned bits;
+    };
+    for (const Output& output :
+         {Output{"a.webp", {64, 48}, 24}, Output{"shot.webp", {32, 64}, 24}, Output{"old.webp", {64, 64}, 24},
+          Output{"IMG_0002.webp", {64, 48}, 24}, Output{"b.webp", {64, 48}, 24}, Output{"c.webp", {64, 48}, 32}}) {
+        const auto info = read_image_info(pics / "phone" / "webp" / output.name);
+        ASSERT_TRUE(info) << output.name;
+        EXPECT_EQ(std::pair(info->width, info->height), output.size) << output.name;
+        EXPECT_EQ(info->format, FIF_WEBP) << output.name;
+        EXPECT_EQ(info->bits_per_pixel, output.bits) << output.name << " (32 bits keep the transparency)";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(pics / "phone" / "webp"), {}), 6);
+
+    // Without a .jpg the folder is no run, whatever else it holds.
+    fs::create_directories(pics / "no_jpg");
+    testing::write_heif_picture(pics / "no_jpg" / "IMG_0003.heic", heic);
+    write_gradient(pics / "no_jpg" / "d.webp", 40, 40);
+    const ProgramRun skipped = run({"-w", "no_jpg"});
+    EXPECT_EQ(skipped.exit_status, 0);
+    EXPECT_EQ(skipped.output, "");
+    EXPECT_FALSE(fs::exists(pics / "no_jpg" / "webp"));
 }
 
 }  // namespace

@@ -110,8 +110,8 @@ void MainWindowTest::caption_colour_and_menu_bar() {
     QCOMPARE(file_items, QStringList({"Custom sizes", "Options", "Quit"}));
     QStringList help_items;
     for (QAction* item : window.findChild<QMenu*>("mnuHelp")->actions()) help_items << shown_caption(item->text());
-    QCOMPARE(help_items, QStringList({"Getting started with Scalora", "Topics", "FAQ", "Scalora web site",
-                                      "About Scalora"}));
+    QCOMPARE(help_items,
+             QStringList({"Getting started with Scalora", "Topics", "FAQ", "Scalora web site", "About Scalora"}));
 
     // The rule under the menu bar: grey, 5 pixels, the window's width.
     auto* rule = program.find<QFrame>("linMenu");
@@ -132,8 +132,8 @@ void MainWindowTest::menu_of_sizes_data() {
         << true << 12000;
     std::vector<std::pair<int, std::string>> five;
     for (int slot = 1; slot <= 5; ++slot) five.emplace_back(slot, repeated('a', 10));
-    QTest::newRow("five names of 10 characters") << QString::fromStdString(settings_with_names(five))
-                                                 << QList<int>{0, 1, 2, 3, 4} << true << 12000;
+    QTest::newRow("five names of 10 characters")
+        << QString::fromStdString(settings_with_names(five)) << QList<int>{0, 1, 2, 3, 4} << true << 12000;
     // Longer names widen the window by their measured width; menu_width_test
     // has those cases, on a screen of a known size.
 }
@@ -353,13 +353,15 @@ HelpViewer* help_viewer(MainWindow& window) { return window.findChild<HelpViewer
 // and a link that leads out to the web.
 void write_help_pages(const fs::path& program_folder) {
     write_help_page(program_folder, "help.css", "h1 { color: #123456; }\n");
-    write_help_page(program_folder, "start01.htm",
-                    "<html><head><title>Getting started</title><link rel=\"stylesheet\" type=\"text/css\" href=\"help.css\"></head>"
-                    "<body><h1>Start here</h1><p><a href=\"topics.htm#menu\">All topics</a></p>"
-                    "<p><a href=\"https://example.org/more\">More on the web</a></p></body></html>");
-    write_help_page(program_folder, "topics.htm",
-                    "<html><head><title>Help topics</title><link rel=\"stylesheet\" type=\"text/css\" href=\"help.css\"></head>"
-                    "<body><h1>Topics</h1><h2 id=\"menu\">The menu bar</h2></body></html>");
+    write_help_page(
+        program_folder, "start01.htm",
+        "<html><head><title>Getting started</title><link rel=\"stylesheet\" type=\"text/css\" href=\"help.css\"></head>"
+        "<body><h1>Start here</h1><p><a href=\"topics.htm#menu\">All topics</a></p>"
+        "<p><a href=\"https://example.org/more\">More on the web</a></p></body></html>");
+    write_help_page(
+        program_folder, "topics.htm",
+        "<html><head><title>Help topics</title><link rel=\"stylesheet\" type=\"text/css\" href=\"help.css\"></head>"
+        "<body><h1>Topics</h1><h2 id=\"menu\">The menu bar</h2></body></html>");
 }
 
 // Clicks the link whose text is `text`, where the viewer shows it.
@@ -519,14 +521,30 @@ void MainWindowTest::keyboard_hints_on_menus_and_buttons_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("keys");
-    QTest::newRow("File") << "mnuFile" << "File" << "Alt+F";
-    QTest::newRow("Resize") << "mnuResize" << "Resize" << "Alt+R";
-    QTest::newRow("Help") << "mnuHelp" << "Help" << "Alt+H";
-    QTest::newRow("Images") << "cmdImage" << "Images" << "Alt+I";
-    QTest::newRow("Folder") << "cmdFolder" << "Folder" << "Alt+F";
-    QTest::newRow("Ok") << "cmdOk" << "Ok" << "Alt+O";
-    QTest::newRow("Sample") << "cmdSample" << "Sample" << "Alt+S";
-    QTest::newRow("Cancel") << "cmdCancel" << "Cancel" << "Alt+C";
+    QTest::newRow("File") << "mnuFile"
+                          << "File"
+                          << "Alt+F";
+    QTest::newRow("Resize") << "mnuResize"
+                            << "Resize"
+                            << "Alt+R";
+    QTest::newRow("Help") << "mnuHelp"
+                          << "Help"
+                          << "Alt+H";
+    QTest::newRow("Images") << "cmdImage"
+                            << "Images"
+                            << "Alt+I";
+    QTest::newRow("Folder") << "cmdFolder"
+                            << "Folder"
+                            << "Alt+F";
+    QTest::newRow("Ok") << "cmdOk"
+                        << "Ok"
+                        << "Alt+O";
+    QTest::newRow("Sample") << "cmdSample"
+                            << "Sample"
+                            << "Alt+S";
+    QTest::newRow("Cancel") << "cmdCancel"
+                            << "Cancel"
+                            << "Alt+C";
 }
 
 void MainWindowTest::keyboard_hints_on_menus_and_buttons() {
@@ -558,11 +576,19 @@ void MainWindowTest::keys_reach_the_commands() {
     ModalAnswers answers;
     answers.then(cancel_dialog());
     QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
-    QCOMPARE(answers.seen.size(), 1u);
+    // A button's key presses it the way a click is shown, after a moment of
+    // looking pressed: the dialog comes once the window's events run.
+    QTRY_COMPARE(answers.seen.size(), 1u);
     QCOMPARE(answers.seen[0].title, QString("Select a folder of images"));
     QCOMPARE(shown_caption(window.findChild<QMenu*>("mnuFile")->title()), QString("File"));
 
     // Escape closes the panel; File has its key again.
+    // A window manager gives the window back its activation when a dialog
+    // closes; the off-screen platform has none, so the test does it. Without
+    // an active window no window key (Escape, F1, Ctrl+Q) would reach it.
+    QVERIFY(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_Escape);
     QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
     QVERIFY(action(window, "mnuResize")->isEnabled());

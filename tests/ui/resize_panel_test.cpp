@@ -41,6 +41,18 @@ bool drop_on(MainWindow& window, const QList<QUrl>& urls) {
     return drop.isAccepted();
 }
 
+// Answers the replace question with No (the output is kept) and any message
+// box with OK.
+ModalAnswers::Answer keep_or_ok() {
+    return [](QWidget* dialog) {
+        if (auto* no = dialog->findChild<QPushButton*>("cmdNo")) {
+            no->click();
+        } else {
+            press_ok()(dialog);
+        }
+    };
+}
+
 QList<QUrl> urls_of(const std::vector<fs::path>& paths) {
     QList<QUrl> urls;
     for (const fs::path& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path.string()));
@@ -64,6 +76,9 @@ private slots:
     void a_bad_file_among_several_is_reported_and_the_run_goes_on();
     void a_folder_is_counted_and_resized_with_progress();
     void a_folder_without_images_is_reported();
+    void the_status_line_says_how_a_run_ended_data();
+    void the_status_line_says_how_a_run_ended();
+    void the_status_line_goes_with_the_next_size_or_the_panel();
     void cancelled_dialogs_change_nothing();
     void the_file_dialog_opens_where_browse_points();
     void images_counted_in_a_folder_data();
@@ -171,7 +186,15 @@ void ResizePanelTest::one_chosen_image_is_resized() {
     QVERIFY(output.has_value());
     QCOMPARE(output->width, 450);
     QCOMPARE(output->height, 300);
-    QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
+    // The panel stays to say what the run did; only Cancel, to close it, is
+    // offered, and the whole menu bar is there again.
+    QVERIFY(program.find<QFrame>("FrmAll")->isVisible());
+    QCOMPARE(window.panel().status_line().toStdString(),
+             "1 image written, 0 kept, 0 failed - in " + (program.images / "holiday" / "web_small").string());
+    for (const char* name : {"cmdImage", "cmdFolder", "cmdSample", "cmdOk"}) {
+        QVERIFY2(!program.button(name)->isVisible(), name);
+    }
+    QVERIFY(program.button("cmdCancel")->isVisible());
     QVERIFY(action(window, "mnuResize")->isEnabled());
     QVERIFY(size_entries(window)[0]->isEnabled());
 }
@@ -232,7 +255,8 @@ void ResizePanelTest::cancel_between_files_stops_the_run() {
     QCOMPARE(answers.unexpected.size(), 0u);  // no message after a cancelled run of files
     QVERIFY(program.window->panel().last_run()->stopped);
     QCOMPARE(program.window->panel().last_run()->saved, 1);
-    QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
+    QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());  // closed by Cancel, it stays closed
+    QVERIFY(window.panel().status_line().isEmpty());
     QVERIFY(action(window, "mnuResize")->isEnabled());
 }
 
@@ -361,8 +385,9 @@ void ResizePanelTest::a_folder_is_counted_and_resized_with_progress() {
     QVERIFY(ok_hidden);
     QCOMPARE(background, QColor(Qt::white));
 
-    // Afterwards the panel is gone and its progress texts are empty.
-    QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
+    // Afterwards the progress texts are empty and the status line sums up the run.
+    QCOMPARE(window.panel().status_line().toStdString(),
+             "2 images written, 0 kept, 0 failed - in " + (folder / "half_size").string());
     QVERIFY(progress->text().isEmpty());
     QVERIFY(count->text().isEmpty());
     QCOMPARE(progress->palette().color(QPalette::Window),
@@ -372,6 +397,84 @@ void ResizePanelTest::a_folder_is_counted_and_resized_with_progress() {
     // The next size puts Cancel back in its place.
     size_entries(window)[0]->trigger();
     QCOMPARE(twips_x(*cancel), 6240);
+}
+
+void ResizePanelTest::the_status_line_says_how_a_run_ended_data() {
+    QTest::addColumn<bool>("folder_run");
+    QTest::addColumn<QString>("expected");
+    // good.jpg is resized, broken.jpg is no image at all, and kept.jpg
+    // already has an output, which a run keeps without /FORCE.
+    QTest::newRow("chosen files") << false << "1 image written, 1 kept, 1 failed - in %1";
+    QTest::newRow("a folder") << true << "1 image written, 1 kept, 1 failed - in %1";
+}
+
+void ResizePanelTest::the_status_line_says_how_a_run_ended() {
+    QFETCH(bool, folder_run);
+    QFETCH(QString, expected);
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    const fs::path folder = program.images / "mixed bag";
+    fs::create_directories(folder / "web_small");
+    write_gradient(folder / "good.jpg", 600, 400);
+    write_file(folder / "broken.jpg", "no picture in here");
+    write_gradient(folder / "kept.jpg", 600, 400);
+    write_gradient(folder / "web_small" / "kept.jpg", 30, 20);
+
+    size_entries(window)[0]->trigger();
+    ModalAnswers answers;
+    if (folder_run) {
+        answers.then(choose_folder(folder));
+        program.button("cmdFolder")->click();
+    } else {
+        answers.then(choose_files(folder, {"good.jpg", "broken.jpg", "kept.jpg"}));
+        program.button("cmdImage")->click();
+    }
+    QVERIFY(window.panel().status_line().isEmpty());
+    // The run's own messages come first, as before: the replace question
+    // answered No for kept.jpg, the failure, and whatever a folder run says
+    // at its end; the status line adds no box of its own.
+    const std::size_t boxes_before = answers.seen.size();
+    for (int k = 0; k < 4; ++k) answers.then(keep_or_ok());
+    program.button("cmdOk")->click();
+    QVERIFY(answers.seen.size() > boxes_before);
+
+    QVERIFY(program.find<QFrame>("FrmAll")->isVisible());
+    QCOMPARE(window.panel().status_line(), expected.arg(QString::fromStdString((folder / "web_small").string())));
+    QCOMPARE(window.panel().last_run()->failed, 1);
+    QCOMPARE(read_image_info(folder / "web_small" / "kept.jpg")->width, 30);
+    QVERIFY(fs::exists(folder / "web_small" / "good.jpg"));
+}
+
+void ResizePanelTest::the_status_line_goes_with_the_next_size_or_the_panel() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    write_gradient(program.images / "a.jpg", 200, 100);
+    const auto run_once = [&] {
+        size_entries(window)[0]->trigger();
+        ModalAnswers answers;
+        answers.then(choose_files(program.images, {"a.jpg"}));
+        program.button("cmdImage")->click();
+        answers.then(keep_or_ok());  // the second run keeps the first one's output
+        program.button("cmdOk")->click();
+        QVERIFY(!window.panel().status_line().isEmpty());
+    };
+
+    run_once();
+    // The next size clears it, and offers the choices again.
+    size_entries(window)[1]->trigger();
+    QVERIFY(window.panel().status_line().isEmpty());
+    QVERIFY(program.label("lblStatus")->isHidden());
+    QVERIFY(program.button("cmdImage")->isVisible());
+    QVERIFY(window.panel().takes_drops());
+
+    // Cancel closes the panel, and a size chosen later starts without it.
+    run_once();
+    QVERIFY(!window.panel().takes_drops());
+    program.button("cmdCancel")->click();
+    QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
+    size_entries(window)[0]->trigger();
+    QVERIFY(window.panel().status_line().isEmpty());
+    QVERIFY(program.find<QFrame>("FrmAll")->isVisible());
 }
 
 void ResizePanelTest::a_folder_without_images_is_reported() {
@@ -529,7 +632,8 @@ void ResizePanelTest::drops_that_cannot_be_taken_data() {
                                              << "There are no image files in the folder:\n\n   %1";
     QTest::newRow("only a web address") << true << "web address"
                                         << "Nothing dropped here can be resized: drop image files or one folder.";
-    QTest::newRow("an image before a size is chosen") << false << "image" << "";
+    QTest::newRow("an image before a size is chosen") << false << "image"
+                                                      << "";
 }
 
 void ResizePanelTest::drops_that_cannot_be_taken() {

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMap>
@@ -41,6 +42,7 @@ struct EditorView {
     QMap<QString, QString> texts;
     QStringList checked;
     QStringList shown_size_boxes;
+    QStringList format_words;  // the entries of the format list
     bool shows_folder_box = false;
     bool shows_specific_box = false;
     bool shows_browse = false;
@@ -60,6 +62,9 @@ EditorView view_of(QWidget* editor) {
     }
     for (const char* name : size_boxes) {
         if (is_shown(editor, name)) view.shown_size_boxes << name;
+    }
+    if (auto* formats = editor->findChild<QComboBox*>("cmbFormat")) {
+        for (int i = 0; i < formats->count(); ++i) view.format_words << formats->itemText(i);
     }
     view.shows_folder_box = is_shown(editor, "txtSubFolder");
     view.shows_specific_box = is_shown(editor, "txtSpecific");
@@ -134,6 +139,7 @@ void SizeEditorTest::add_mode_starts_from_the_resize_section() {
     QCOMPARE(view.texts["txtPercent"], QString(" 50"));
     QCOMPARE(view.shown_size_boxes, QStringList{"txtPercent"});
     QCOMPARE(view.texts["cmbFormat"], QString("Same Format"));
+    QCOMPARE(view.format_words, (QStringList{"jpg", "gif", "ico", "png", "tiff", "bmp", "webp", "Same Format"}));
     QCOMPARE(view.texts["txtSubFolder"], QString("resized"));
     for (const char* empty : {"txtName", "txtOption", "txtDescription", "txtPrefix", "txtSuffix"}) {
         QCOMPARE(view.texts[empty], QString());

@@ -1,0 +1,252 @@
+// HEIC and AVIF pictures, made here with libheif's encoders, read back
+// through the loader: as seen (turned and mirrored as the file says), at 8
+// bits whatever their depth, with alpha, Exif (upright) and colour profile;
+// and refused when damaged, cut short, misnamed or declaring huge sides.
+#include "engine/heif_decoder.h"
+
+#include "engine/bitmap_metadata.h"
+#include "support/heif_images.h"
+#include "support/temp_folder.h"
+#include "support/test_images.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace scalora {
+namespace {
+
+using testing::HeifCoding;
+using testing::HeifPicture;
+using testing::quarter_colours;
+using testing::Rgb;
+using testing::TempFolder;
+
+std::int16_t format_of(HeifCoding coding) { return coding == HeifCoding::av1 ? format_code::avif : format_code::heif; }
+
+std::string ending_of(HeifCoding coding) { return coding == HeifCoding::av1 ? ".avif" : ".heic"; }
+
+// The colour at (x, y), counted from the top left as the picture is seen.
+Rgb colour_at(FIBITMAP* bitmap, int x, int y) {
+    const unsigned bytes = FreeImage_GetBPP(bitmap) / 8;
+    const BYTE* pixel = FreeImage_GetScanLine(bitmap, static_cast<int>(FreeImage_GetHeight(bitmap)) - 1 - y) + x * bytes;
+    return {pixel[FI_RGBA_RED], pixel[FI_RGBA_GREEN], pixel[FI_RGBA_BLUE]};
+}
+
+bool near(Rgb a, Rgb b) {
+    // Lossy coding of plain quarters stays well within this.
+    return std::abs(a.red - b.red) < 40 && std::abs(a.green - b.green) < 40 && std::abs(a.blue - b.blue) < 40;
+}
+
+// Each quarter, sampled at its middle, has its colour.
+void expect_quarters(FIBITMAP* bitmap, const HeifPicture& picture) {
+    const int left = picture.width / 4;
+    const int right = picture.width * 3 / 4;
+    const int top = picture.height / 4;
+    const int bottom = picture.height * 3 / 4;
+    const int xs[4] = {left, right, left, right};
+    const int ys[4] = {top, top, bottom, bottom};
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const Rgb seen = colour_at(bitmap, xs[quarter], ys[quarter]);
+        const Rgb wanted = quarter_colours[quarter];
+        EXPECT_TRUE(near(seen, wanted)) << "quarter " << quarter << ": " << seen.red << "," << seen.green << ","
+                                        << seen.blue;
+    }
+}
+
+struct DecodeCase {
+    const char* what;
+    HeifPicture picture;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.what; }
+
+class HeifDecodes : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(HeifDecodes, AsSeenAtEightBitsPerChannel) {
+    const HeifPicture& picture = GetParam().picture;
+    TempFolder folder;
+    const std::filesystem::path file = folder / ("picture" + ending_of(picture.coding));
+    testing::write_heif_picture(file, picture);
+
+    const LoadedImage loaded = load_image(file.string(), format_of(picture.coding));
+    ASSERT_EQ(loaded.status, LoadStatus::ok);
+    FIBITMAP* bitmap = loaded.bitmap.get();
+    EXPECT_EQ(FreeImage_GetImageType(bitmap), FIT_BITMAP);
+    EXPECT_EQ(FreeImage_GetBPP(bitmap), picture.alpha ? 32u : 24u);
+    EXPECT_EQ(static_cast<int>(FreeImage_GetWidth(bitmap)), picture.width);
+    EXPECT_EQ(static_cast<int>(FreeImage_GetHeight(bitmap)), picture.height);
+    EXPECT_EQ(loaded.full_size, (ImageSize{picture.width, picture.height}));
+    expect_quarters(bitmap, picture);
+    if (picture.alpha) {
+        const int bytes = 4;
+        const int y = static_cast<int>(FreeImage_GetHeight(bitmap)) / 2;
+        const BYTE* row = FreeImage_GetScanLine(bitmap, y);
+        EXPECT_LT(row[(picture.width / 4) * bytes + FI_RGBA_ALPHA], 30) << "the left half is transparent";
+        EXPECT_GT(row[(picture.width * 3 / 4) * bytes + FI_RGBA_ALPHA], 225) << "the right half is opaque";
+    }
+}
+
+HeifPicture picture_of(HeifCoding coding, int bit_depth, bool alpha, int orientation) {
+    HeifPicture picture;
+    picture.coding = coding;
+    picture.bit_depth = bit_depth;
+    picture.alpha = alpha;
+    picture.orientation = orientation;
+    return picture;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, HeifDecodes,
+    ::testing::Values(DecodeCase{"heic", picture_of(HeifCoding::hevc, 8, false, 1)},
+                      DecodeCase{"heic_alpha", picture_of(HeifCoding::hevc, 8, true, 1)},
+                      DecodeCase{"heic_10_bits", picture_of(HeifCoding::hevc, 10, false, 1)},
+                      DecodeCase{"avif", picture_of(HeifCoding::av1, 8, false, 1)},
+                      DecodeCase{"avif_alpha", picture_of(HeifCoding::av1, 8, true, 1)},
+                      DecodeCase{"avif_10_bits", picture_of(HeifCoding::av1, 10, false, 1)},
+                      DecodeCase{"avif_12_bits_alpha", picture_of(HeifCoding::av1, 12, true, 1)},
+                      DecodeCase{"heic_mirrored", picture_of(HeifCoding::hevc, 8, false, 2)},
+                      DecodeCase{"heic_upside_down", picture_of(HeifCoding::hevc, 8, false, 3)},
+                      DecodeCase{"heic_flipped", picture_of(HeifCoding::hevc, 8, false, 4)},
+                      DecodeCase{"heic_transposed", picture_of(HeifCoding::hevc, 8, false, 5)},
+                      DecodeCase{"heic_turned_right", picture_of(HeifCoding::hevc, 8, false, 6)},
+                      DecodeCase{"heic_transversed", picture_of(HeifCoding::hevc, 8, false, 7)},
+                      DecodeCase{"heic_turned_left", picture_of(HeifCoding::hevc, 8, false, 8)},
+                      DecodeCase{"avif_turned_right", picture_of(HeifCoding::av1, 8, false, 6)}),
+    [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.what); });
+
+// The Exif block on a bitmap, as the JPEG decoder leaves it: "Exif\0\0" and the TIFF structure.
+std::string raw_exif_of(FIBITMAP* bitmap) {
+    FITAG* tag = nullptr;
+    if (!FreeImage_GetMetadata(FIMD_EXIF_RAW, bitmap, "ExifRaw", &tag) || !tag) return {};
+    return std::string(static_cast<const char*>(FreeImage_GetTagValue(tag)), FreeImage_GetTagLength(tag));
+}
+
+TEST(HeifDecoder, CarriesExifUprightAndTheColourProfile) {
+    HeifPicture picture = picture_of(HeifCoding::hevc, 8, false, 6);
+    picture.exif = testing::exif_with_orientation("Scalora test camera", 6);
+    picture.icc_profile = std::string(300, '\x5A');
+    picture.icc_profile.replace(36, 4, "acsp");
+    TempFolder folder;
+    testing::write_heif_picture(folder / "phone.heic", picture);
+
+    const LoadedImage loaded = load_image((folder / "phone.heic").string(), format_code::heif);
+    ASSERT_EQ(loaded.status, LoadStatus::ok);
+    const std::string exif = raw_exif_of(loaded.bitmap.get());
+    ASSERT_GT(exif.size(), 6u);
+    EXPECT_EQ(exif.substr(0, 6), std::string("Exif\0\0", 6));
+    const std::string tiff = exif.substr(6);
+    EXPECT_EQ(testing::orientation_of_exif(tiff), 1) << "the pixels are already turned";
+    EXPECT_NE(tiff.find("Scalora test camera"), std::string::npos) << "the other tags are kept";
+
+    const FIICCPROFILE* profile = FreeImage_GetICCProfile(loaded.bitmap.get());
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(profile->data), profile->size), picture.icc_profile);
+}
+
+TEST(HeifDecoder, APictureWithoutMetadataGetsNone) {
+    TempFolder folder;
+    testing::write_heif_picture(folder / "plain.avif", picture_of(HeifCoding::av1, 8, false, 1));
+    const LoadedImage loaded = load_image((folder / "plain.avif").string(), format_code::avif);
+    ASSERT_EQ(loaded.status, LoadStatus::ok);
+    EXPECT_EQ(raw_exif_of(loaded.bitmap.get()), "");
+    EXPECT_EQ(FreeImage_GetICCProfile(loaded.bitmap.get())->size, 0);
+}
+
+TEST(ExifOrientation, IsSetUprightInEitherByteOrderAndOnlyWhereItCanBeFound) {
+    std::string little = testing::exif_with_orientation("camera", 8);
+    EXPECT_TRUE(set_orientation_upright(little));
+    EXPECT_EQ(testing::orientation_of_exif(little), 1);
+
+    // The same directory in big-endian order.
+    const std::string big_endian("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 26);
+    std::string big = big_endian;
+    EXPECT_TRUE(set_orientation_upright(big));
+    EXPECT_EQ(testing::orientation_of_exif(big), 1);
+
+    std::string cut = little.substr(0, 20);
+    const std::string cut_before = cut;
+    EXPECT_FALSE(set_orientation_upright(cut));
+    EXPECT_EQ(cut, cut_before);
+    std::string not_tiff = "JFIF and then some more bytes";
+    EXPECT_FALSE(set_orientation_upright(not_tiff));
+}
+
+TEST(ExifOrientation, TheHeifBlockOffsetIsSkippedAndCheckedAgainstTheBlock) {
+    const std::vector<std::uint8_t> block{0, 0, 0, 2, 'x', 'x', 'I', 'I'};
+    EXPECT_EQ(exif_of_heif_block(block), std::optional<std::string>("II"));
+    const std::vector<std::uint8_t> beyond{0, 0, 0, 9, 'I', 'I'};
+    EXPECT_EQ(exif_of_heif_block(beyond), std::nullopt);
+    EXPECT_EQ(exif_of_heif_block(std::vector<std::uint8_t>{0, 0}), std::nullopt);
+}
+
+std::span<const std::uint8_t> bytes_of(const std::string& content) {
+    return {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};
+}
+
+TEST(HeifDecoder, OnlyTheFormatTheNamePromisesIsDecoded) {
+    const std::string heic = testing::encode_heif_picture(picture_of(HeifCoding::hevc, 8, false, 1));
+    const std::string avif = testing::encode_heif_picture(picture_of(HeifCoding::av1, 8, false, 1));
+    EXPECT_EQ(decode_heif_image(bytes_of(heic), format_code::heif).status, LoadStatus::ok);
+    EXPECT_EQ(decode_heif_image(bytes_of(avif), format_code::avif).status, LoadStatus::ok);
+    EXPECT_EQ(decode_heif_image(bytes_of(heic), format_code::avif).status, LoadStatus::unreadable);
+    EXPECT_EQ(decode_heif_image(bytes_of(avif), format_code::heif).status, LoadStatus::unreadable);
+
+    TempFolder folder;
+    testing::write_gradient(folder / "real.jpg", 40, 30);
+    EXPECT_EQ(load_image((folder / "real.jpg").string(), format_code::heif).status, LoadStatus::unreadable);
+    EXPECT_EQ(load_image((folder / "missing.heic").string(), format_code::heif).status, LoadStatus::unreadable);
+}
+
+TEST(HeifDecoder, AFileCutShortIsRefusedWhereverItIsCut) {
+    for (const HeifCoding coding : {HeifCoding::hevc, HeifCoding::av1}) {
+        HeifPicture picture = picture_of(coding, 8, false, 1);
+        picture.width = 256;
+        picture.height = 192;
+        const std::string whole = testing::encode_heif_picture(picture);
+        ASSERT_EQ(decode_heif_image(bytes_of(whole), format_of(coding)).status, LoadStatus::ok);
+        for (const std::size_t length : {std::size_t{0}, std::size_t{12}, std::size_t{100}, whole.size() / 2,
+                                         whole.size() * 9 / 10, whole.size() - 1}) {
+            SCOPED_TRACE(ending_of(coding) + " cut to " + std::to_string(length) + " of " +
+                         std::to_string(whole.size()) + " bytes");
+            EXPECT_EQ(decode_heif_image(bytes_of(whole.substr(0, length)), format_of(coding)).status,
+                      LoadStatus::unreadable);
+        }
+    }
+}
+
+// The file with the sides of each image spatial extent box (ispe) replaced:
+// that of the picture and, in the HEIC files libheif writes (a grid around
+// one padded tile, as phones write grids of tiles), that of the tile.
+std::string declaring_sides(std::string content, std::uint32_t width, std::uint32_t height) {
+    std::size_t box = content.find("ispe");
+    if (box == std::string::npos) throw std::runtime_error("no ispe box");
+    for (; box != std::string::npos; box = content.find("ispe", box + 4)) {
+        const std::size_t sides = box + 4 + 4;  // type, version and flags
+        for (int i = 0; i < 4; ++i) {
+            content[sides + i] = static_cast<char>((width >> (24 - 8 * i)) & 0xFF);
+            content[sides + 4 + i] = static_cast<char>((height >> (24 - 8 * i)) & 0xFF);
+        }
+    }
+    return content;
+}
+
+TEST(HeifDecoder, HugeSidesAreRefusedFromTheContainerBeforeDecoding) {
+    for (const HeifCoding coding : {HeifCoding::hevc, HeifCoding::av1}) {
+        const std::string content = testing::encode_heif_picture(picture_of(coding, 8, false, 1));
+        SCOPED_TRACE(ending_of(coding));
+        EXPECT_EQ(decode_heif_image(bytes_of(declaring_sides(content, 40000, 64)), format_of(coding)).status,
+                  LoadStatus::too_large);
+        EXPECT_EQ(decode_heif_image(bytes_of(declaring_sides(content, 20000, 20000)), format_of(coding)).status,
+                  LoadStatus::too_large);
+        // Sides that fit but are not the coded picture's: refused, not padded.
+        EXPECT_EQ(decode_heif_image(bytes_of(declaring_sides(content, 640, 480)), format_of(coding)).status,
+                  LoadStatus::unreadable);
+        // Beyond libheif's own limit it refuses the file itself.
+        EXPECT_EQ(decode_heif_image(bytes_of(declaring_sides(content, 70000, 64)), format_of(coding)).status,
+                  LoadStatus::unreadable);
+    }
+}
+
+}  // namespace
+}  // namespace scalora

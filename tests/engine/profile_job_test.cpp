@@ -1,0 +1,90 @@
+// From a size to the job of one input: the format written, the output's
+// ending and the save flags, for the formats that are read only (written as
+// JPEG under "Same Format") and for WebP (whose flags carry its quality).
+#include "engine/profile_job.h"
+
+#include "engine/webp_format.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+namespace scalora {
+namespace {
+
+struct Case {
+    std::string word;  // the size's format word
+    std::string input_name;
+    JobPurpose purpose;
+    std::int16_t written_format;
+    std::string ending;
+    int save_flags;
+};
+
+std::int16_t format_of(const std::string& name) {
+    const ImageFormat* row = format_of_name(name);
+    return row != nullptr ? row->code : format_code::none;
+}
+
+TEST(ProfileJob, FormatEndingAndSaveFlagsOfEachInput) {
+    const std::string same(same_format);
+    const int superb = JPEG_QUALITYSUPERB;
+    const int webp_default = default_webp_quality;
+    const Case cases[] = {
+        // HEIC, HEIF and AVIF are not written: "Same Format" makes a JPEG.
+        {same, "IMG_0001.HEIC", JobPurpose::single_image, format_code::jpeg, "jpg", 0},
+        {same, "scan.heif", JobPurpose::single_image, format_code::jpeg, "jpg", 0},
+        {same, "clip.avif", JobPurpose::folder_run, format_code::jpeg, "jpg", superb},
+        // A format word that names no written format keeps the input's, the same way.
+        {"heic", "IMG_0001.heic", JobPurpose::single_image, format_code::jpeg, "jpg", 0},
+        {"heic", "shot.png", JobPurpose::single_image, format_code::png, "png", 0},
+        {"jpg", "IMG_0001.heic", JobPurpose::folder_run, format_code::jpeg, "jpg", superb},
+        {"png", "clip.avif", JobPurpose::single_image, format_code::png, "png", 0},
+        // WebP is written at its quality, in folder runs too.
+        {"webp", "beach.jpg", JobPurpose::single_image, format_code::webp, "webp", webp_default},
+        {"webp", "beach.jpg", JobPurpose::folder_run, format_code::webp, "webp", webp_default},
+        {"webp", "IMG_0001.HEIC", JobPurpose::folder_run, format_code::webp, "webp", webp_default},
+        {same, "banner.WEBP", JobPurpose::single_image, format_code::webp, "WEBP", webp_default},
+        {same, "banner.webp", JobPurpose::folder_run, format_code::webp, "webp", webp_default},
+        // The others as before.
+        {same, "beach.JPG", JobPurpose::single_image, format_code::jpeg, "JPG", 0},
+        {same, "shot.png", JobPurpose::folder_run, format_code::png, "png", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word + " / " + c.input_name);
+        SizeProfile profile;
+        profile.MaxSize = 100;
+        profile.extension = c.word;
+        const ImageJob job = job_for_profile(profile, "pics/" + c.input_name, format_of(c.input_name), c.purpose);
+        EXPECT_EQ(job.input_format, format_of(c.input_name));
+        EXPECT_EQ(job.output.format, c.written_format);
+        EXPECT_EQ(job.output.save_flags, c.save_flags);
+        EXPECT_EQ(output_extension_for(profile, c.input_name), c.ending);
+    }
+}
+
+TEST(ProfileJob, TheSampleIsAJpegWhateverTheFormat) {
+    for (const char* word : {"webp", "Same Format"}) {
+        SizeProfile profile;
+        profile.MaxSize = 100;
+        profile.extension = word;
+        for (const char* name : {"sample.heic", "sample.webp"}) {
+            const ImageJob job = job_for_profile(profile, name, format_of(name), JobPurpose::sample_preview);
+            EXPECT_EQ(job.output.format, format_code::jpeg) << word << " " << name;
+            EXPECT_EQ(job.output.save_flags, JPEG_QUALITYSUPERB) << word << " " << name;
+        }
+    }
+}
+
+// A size's own quality reaches a WebP's flags for every purpose, and only a WebP's.
+TEST(ProfileJob, AQualityGoesIntoTheWebpFlagsOnly) {
+    for (JobPurpose purpose : {JobPurpose::single_image, JobPurpose::folder_run}) {
+        EXPECT_EQ(save_flags_for(format_code::webp, 60, purpose), 60);
+        EXPECT_EQ(save_flags_for(format_code::webp, std::nullopt, purpose), default_webp_quality);
+        EXPECT_EQ(save_flags_for(format_code::png, 60, purpose), 0);
+    }
+    EXPECT_EQ(save_flags_for(format_code::jpeg, std::nullopt, JobPurpose::single_image), 0);
+    EXPECT_EQ(save_flags_for(format_code::jpeg, std::nullopt, JobPurpose::folder_run), JPEG_QUALITYSUPERB);
+}
+
+}  // namespace
+}  // namespace scalora

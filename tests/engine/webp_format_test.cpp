@@ -1,0 +1,100 @@
+// WebP through the engine: read, and written at the size's quality (90
+// when it names none) with its transparency kept.
+#include "engine/webp_format.h"
+
+#include "engine/image_job.h"
+#include "engine/image_loading.h"
+#include "engine_images.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace scalora {
+namespace {
+
+using testing::TempFolder;
+
+ImageJob webp_job(const std::filesystem::path& file, std::int16_t input_format, int flags) {
+    ImageJob job;
+    job.load_path = file.string();
+    job.input_format = input_format;
+    job.sizing = {0, 0, 50, 0};
+    job.output.extension = "webp";
+    job.output.format = format_code::webp;
+    job.output.save_flags = flags;
+    return job;
+}
+
+Bitmap decoded(const std::string& content) {
+    std::string copy = content;
+    const MemoryStream memory(
+        FreeImage_OpenMemory(reinterpret_cast<BYTE*>(copy.data()), static_cast<DWORD>(copy.size())));
+    return Bitmap(FreeImage_LoadFromMemory(FIF_WEBP, memory.get(), 0));
+}
+
+TEST(WebpFormat, AMissingQualityMeansNinetyAndOthersAreKeptInRange) {
+    EXPECT_EQ(webp_save_flags(std::nullopt), 90);
+    EXPECT_EQ(webp_save_flags(90), 90);
+    EXPECT_EQ(webp_save_flags(1), 1);
+    EXPECT_EQ(webp_save_flags(100), 100);
+    EXPECT_EQ(webp_save_flags(0), 1);
+    EXPECT_EQ(webp_save_flags(250), 100);
+}
+
+TEST(WebpFormat, TheQualityReachesTheEncoder) {
+    TempFolder temp;
+    testing::write_gradient(temp / "in.png", 400, 300);
+    const auto size_at = [&](std::optional<int> quality) {
+        const PreparedImage result = prepare_image(webp_job(temp / "in.png", format_code::png, webp_save_flags(quality)));
+        EXPECT_EQ(result.status, JobStatus::ok);
+        return result.encoded.size();
+    };
+    const PreparedImage at_default = prepare_image(webp_job(temp / "in.png", format_code::png, webp_save_flags({})));
+    const PreparedImage at_ninety = prepare_image(webp_job(temp / "in.png", format_code::png, webp_save_flags(90)));
+    EXPECT_EQ(at_default.encoded, at_ninety.encoded);
+    EXPECT_LT(size_at(5), size_at(50));
+    EXPECT_LT(size_at(50), size_at(100));
+}
+
+TEST(WebpFormat, TransparencyIsKeptThroughAResize) {
+    TempFolder temp;
+    const Bitmap source = testing::gradient_bitmap(200, 100, 32);
+    testing::write_bitmap(temp / "in.png", format_code::png, source.get());
+    const PreparedImage result = prepare_image(webp_job(temp / "in.png", format_code::png, webp_save_flags({})));
+    ASSERT_EQ(result.status, JobStatus::ok);
+    const Bitmap output = decoded(result.encoded);
+    ASSERT_TRUE(output);
+    EXPECT_EQ(FreeImage_GetWidth(output.get()), 50u);
+    EXPECT_EQ(FreeImage_GetHeight(output.get()), 25u);
+    ASSERT_EQ(FreeImage_GetBPP(output.get()), 32u);
+    // The source's alpha varies; so must the output's.
+    BYTE lowest = 255;
+    BYTE highest = 0;
+    for (unsigned y = 0; y < FreeImage_GetHeight(output.get()); ++y) {
+        const BYTE* row = FreeImage_GetScanLine(output.get(), static_cast<int>(y));
+        for (unsigned x = 0; x < FreeImage_GetWidth(output.get()); ++x) {
+            lowest = std::min(lowest, row[4 * x + FI_RGBA_ALPHA]);
+            highest = std::max(highest, row[4 * x + FI_RGBA_ALPHA]);
+        }
+    }
+    EXPECT_LT(lowest, 64);
+    EXPECT_GT(highest, 192);
+}
+
+TEST(WebpFormat, AWebpIsReadAndAPaletteImageWrittenAsOne) {
+    TempFolder temp;
+    testing::write_gradient(temp / "in.webp", 120, 80);
+    const LoadedImage loaded = load_image((temp / "in.webp").string(), format_code::webp);
+    ASSERT_EQ(loaded.status, LoadStatus::ok);
+    EXPECT_EQ(loaded.full_size, (ImageSize{120, 80}));
+
+    testing::write_gradient(temp / "in.gif", 120, 80);
+    const PreparedImage from_gif = prepare_image(webp_job(temp / "in.gif", format_code::gif, webp_save_flags({})));
+    ASSERT_EQ(from_gif.status, JobStatus::ok);
+    const Bitmap output = decoded(from_gif.encoded);
+    ASSERT_TRUE(output);
+    EXPECT_EQ(FreeImage_GetWidth(output.get()), 50u);
+}
+
+}  // namespace
+}  // namespace scalora

@@ -1,0 +1,50 @@
+// HEIC and AVIF pictures made by the tests with libheif's own encoders
+// (x265 and aom), small and with what a phone would put in them: turns and
+// mirroring, an alpha channel, 10 or 12 bits, Exif and a colour profile.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace scalora::testing {
+
+enum class HeifCoding { hevc, av1 };
+
+// Four quarters of plain colour as the picture is seen: red at the top
+// left, green at the top right, blue at the bottom left, white at the
+// bottom right. Stored turned and mirrored as `orientation` (an Exif
+// orientation, 1 to 8) says, so that a decoder that applies the file's
+// transforms gives back these quarters.
+struct HeifPicture {
+    HeifCoding coding = HeifCoding::hevc;
+    int width = 64;           // as seen
+    int height = 48;
+    int bit_depth = 8;        // 8, 10 or 12
+    bool alpha = false;       // the left half transparent
+    int orientation = 1;
+    std::string exif;         // a TIFF structure, or empty
+    std::string icc_profile;  // or empty
+    bool noisy = false;       // noise over the quarters, so that most of the file is coded pixels
+};
+
+// The file content.
+std::string encode_heif_picture(const HeifPicture& picture);
+
+void write_heif_picture(const std::filesystem::path& file, const HeifPicture& picture);
+
+// A small Exif TIFF structure holding a Make tag with `make` and an
+// Orientation tag with `orientation`.
+std::string exif_with_orientation(const std::string& make, int orientation);
+
+// The Orientation tag of an Exif TIFF structure; 0 when it has none.
+int orientation_of_exif(const std::string& tiff);
+
+struct Rgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+};
+inline constexpr Rgb quarter_colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+
+}  // namespace scalora::testing
