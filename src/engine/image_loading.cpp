@@ -13,10 +13,6 @@ namespace scalora {
 
 namespace {
 
-// More pixels than this are refused even when each side fits: such an image
-// would need gigabytes before the first rescale.
-constexpr std::uint64_t largest_pixel_count = 268'435'456;
-
 bool exceeds_largest_side(unsigned width, unsigned height) {
     return width > static_cast<unsigned>(largest_side) || height > static_cast<unsigned>(largest_side) ||
            std::uint64_t{width} * height > largest_pixel_count;

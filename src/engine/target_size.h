@@ -11,6 +11,11 @@ namespace scalora {
 // The largest side, of an image or of a target, that the program handles.
 inline constexpr std::int32_t largest_side = 32767;
 
+// More pixels than this are refused even when each side fits: such an image
+// would need gigabytes before the first rescale. The frames of an animation
+// or the pages of a file share this one budget.
+inline constexpr std::uint64_t largest_pixel_count = 268'435'456;
+
 struct ImageSize {
     std::int32_t width = 0;
     std::int32_t height = 0;

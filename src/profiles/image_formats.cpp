@@ -9,7 +9,7 @@ namespace {
 using save_flag::jpeg_quality_superb;
 using save_flag::library_default;
 
-// alpha, palette, 16-bit, ICC profile, Exif
+// alpha, palette, 16-bit, ICC profile, Exif, several pictures
 constexpr std::array<ImageFormat, 6> rows{{
     {format_code::jpeg,
      "jpg",
@@ -19,7 +19,14 @@ constexpr std::array<ImageFormat, 6> rows{{
      true,
      {false, false, false, true, true},
      jpeg_quality_superb},
-    {format_code::gif, "gif", {".gif", ""}, "*.gif", true, true, {false, true, false, false, false}, library_default},
+    {format_code::gif,
+     "gif",
+     {".gif", ""},
+     "*.gif",
+     true,
+     true,
+     {false, true, false, false, false, true},
+     library_default},
     {format_code::ico, "ico", {".ico", ""}, "", true, true, {true, true, false, false, false}, library_default},
     {format_code::png, "png", {".png", ""}, "*.png", true, true, {true, true, true, true, false}, library_default},
     {format_code::tiff,
@@ -28,7 +35,7 @@ constexpr std::array<ImageFormat, 6> rows{{
      "*.tif *.tiff",
      true,
      true,
-     {true, true, true, true, true},
+     {true, true, true, true, true, true},
      library_default},
     {format_code::bmp, "bmp", {".bmp", ""}, "*.bmp", true, true, {true, true, false, false, false}, library_default},
 }};

@@ -40,6 +40,7 @@ struct FormatHolds {
     bool sixteen_bit = false;  // 16 bits per channel
     bool icc_profile = false;
     bool exif = false;
+    bool several_pictures = false;  // the frames of an animation or the pages of a document
 };
 
 struct ImageFormat {
