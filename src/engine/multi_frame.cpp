@@ -1,8 +1,12 @@
 #include "engine/multi_frame.h"
 
+#include "engine/colour_profile.h"
 #include "engine/gif_frames.h"
 #include "engine/image_library.h"
+#include "engine/orientation.h"
 #include "engine/output_form.h"
+#include "engine/photo_metadata.h"
+#include "engine/photo_options.h"
 #include "engine/rescaling.h"
 #include "profiles/image_formats.h"
 
@@ -40,8 +44,9 @@ ImageSize bitmap_size(FIBITMAP* bitmap) {
 
 // The frames as they will be decoded, known before any is.
 struct FrameLayout {
-    std::vector<ImageSize> sizes;
-    std::int32_t plays = 1;  // GIF: how often the animation plays, 0 for ever
+    std::vector<ImageSize> sizes;   // as stored
+    std::vector<int> orientations;  // each page's Exif orientation, 1 for none
+    std::int32_t plays = 1;         // GIF: how often the animation plays, 0 for ever
 };
 
 // Every GIF frame is played onto the logical screen. One that reaches
@@ -52,11 +57,12 @@ std::optional<FrameLayout> gif_layout(const std::string& path) {
     if (!frames || !frames->frames_fit_screen) return std::nullopt;
     FrameLayout layout;
     layout.sizes.assign(static_cast<std::size_t>(frames->count), frames->screen);
+    layout.orientations.assign(layout.sizes.size(), 1);
     layout.plays = frames->plays;
     return layout;
 }
 
-// Each TIFF page's header, read without its pixels.
+// Each TIFF page's header and metadata, read without its pixels.
 std::optional<FrameLayout> tiff_layout(const std::string& path) {
     const MultiBitmap headers(FreeImage_OpenMultiBitmap(FIF_TIFF, path.c_str(), FALSE, TRUE, FALSE, FIF_LOAD_NOPIXELS));
     if (!headers) return std::nullopt;
@@ -66,6 +72,7 @@ std::optional<FrameLayout> tiff_layout(const std::string& path) {
         const LockedPage page(headers.get(), index);
         if (page.get() == nullptr) return std::nullopt;
         layout.sizes.push_back(bitmap_size(page.get()));
+        layout.orientations.push_back(exif_orientation(page.get()));
     }
     return layout;
 }
@@ -151,20 +158,22 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
     const std::optional<FrameLayout> layout = frame_layout(job.load_path, job.input_format);
     if (!layout || layout->sizes.empty()) return failed(result, JobStatus::load_failed);
     if (exceeds_pixel_budget(layout->sizes)) return failed(result, JobStatus::too_large);
-    result.image_size = layout->sizes.front();
+    const int count = static_cast<int>(layout->sizes.size());
 
+    // Sizes are worked out as each picture is seen, as for a single image.
     std::vector<ImageSize> targets;
-    for (const ImageSize size : layout->sizes) {
-        const TargetSize target = compute_target_size(size, job.sizing);
+    for (int index = 0; index < count; ++index) {
+        const ImageSize seen = oriented_size(layout->sizes[index], layout->orientations[index]);
+        const TargetSize target = compute_target_size(seen, job.sizing);
         if (target.status != SizeStatus::ok) return failed(result, job_status_of(target.status));
-        targets.push_back(target.size);
+        targets.push_back(job.output.enlarge ? target.size : without_enlarging(seen, target.size));
+        if (index == 0) result.image_size = seen;
     }
     if (exceeds_pixel_budget(targets)) return failed(result, JobStatus::too_large);
     result.target_size = targets.front();
 
     const MultiBitmap pages(FreeImage_OpenMultiBitmap(library_format(job.input_format), job.load_path.c_str(), FALSE,
                                                       TRUE, FALSE, load_flags_for(job.input_format)));
-    const int count = static_cast<int>(layout->sizes.size());
     if (!pages || FreeImage_GetPageCount(pages.get()) != count) return failed(result, JobStatus::load_failed);
 
     FrameEncoder encoder(job.output.format);
@@ -173,9 +182,20 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
         if (!frame) return failed(result, JobStatus::load_failed);
         const std::optional<std::int32_t> frame_time = animation_value(frame.get(), "FrameTime");
 
-        const Bitmap resized = convert_for_output(rescale_to_target(std::move(frame), targets[index], job.multi_step),
-                                                  job.output.extension, job.output.format);
+        // Colours and turns as a single image gets them.
+        std::string profile = embedded_profile(frame.get());
+        if (FreeImage_GetColorType(frame.get()) == FIC_CMYK) {
+            frame = cmyk_to_srgb(std::move(frame), profile);
+            profile.clear();  // the pixels are sRGB now
+        }
+        frame = apply_orientation(std::move(frame), layout->orientations[index]);
+        if (!frame) return failed(result, JobStatus::resize_failed);
+
+        Bitmap resized = convert_for_output(rescale_to_target(std::move(frame), targets[index], job.multi_step),
+                                            job.output.extension, job.output.format);
+        resized = settle_colours(std::move(resized), profile, job.output.format, job.output.metadata);
         if (!resized) return failed(result, JobStatus::resize_failed);
+        apply_metadata_mode(resized.get(), job.output.metadata);
         if (job.input_format == format_code::gif) {
             const bool kept = (!frame_time || set_animation_value(resized.get(), "FrameTime", *frame_time)) &&
                               (index > 0 || set_animation_value(resized.get(), "Loop", layout->plays));

@@ -21,8 +21,9 @@ namespace scalora {
 // regular file of its format.
 bool takes_every_frame(const ImageJob& job);
 
-// Every frame through the single image's step-down, final rescale and output
-// conversion (so each GIF frame is colour-reduced), then all of them encoded
+// Every frame through the single image's colour handling, turn, step-down,
+// final rescale, output conversion (so each GIF frame is colour-reduced) and
+// metadata mode, then all of them encoded
 // in one file. GIF frames are played onto the whole canvas, as a viewer
 // shows them, and keep their delays and the number of plays; TIFF pages are
 // each sized by the rules from their own sides. All frames or none: a frame

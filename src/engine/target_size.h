@@ -44,8 +44,8 @@ struct TargetSize {
 
 // The first rule that is set wins: Width, Height, MaxSize, percentage. All
 // arithmetic is in double precision, division before multiplication, each
-// side rounded to the nearest integer with ties to even. A side of 0 may come
-// out (a 1000x1 image fitted to width 400); it is returned as it is.
+// side rounded to the nearest integer with ties to even. A side that rounds
+// to 0 (a 1000x1 image fitted to width 400) is made 1.
 TargetSize compute_target_size(ImageSize current, const SizingRules& rules);
 
 // What is shown when a size cannot be computed; `current_image` names the image.
