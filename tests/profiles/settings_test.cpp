@@ -99,7 +99,7 @@ TEST(Settings, AProfileIsLoadedFromOneMomentOfTheFile) {
     int loads = 0;
     int mixed = 0;
     while (!done || loads < 10) {
-        resize profile;
+        SizeProfile profile;
         load_profile(settings, "Size01", profile);
         const bool is_first = profile.Name == "First" && profile.Width == 100 && profile.Location == "/first" &&
                               profile.suffix == "1";
