@@ -2,6 +2,7 @@
 
 #include "engine/colour_profile.h"
 #include "engine/image_loading.h"
+#include "engine/multi_frame.h"
 #include "engine/orientation.h"
 #include "engine/output_form.h"
 #include "engine/photo_metadata.h"
@@ -14,18 +15,10 @@ namespace scalora {
 
 namespace {
 
+using scalora::job_status_of;  // the public one, for a target size, beside this one
+
 JobStatus job_status_of(LoadStatus status) {
     return status == LoadStatus::too_large ? JobStatus::too_large : JobStatus::load_failed;
-}
-
-JobStatus job_status_of(SizeStatus status) {
-    switch (status) {
-        case SizeStatus::not_an_image: return JobStatus::not_an_image;
-        case SizeStatus::too_large: return JobStatus::too_large;
-        case SizeStatus::bad_parameters: return JobStatus::bad_parameters;
-        case SizeStatus::ok: break;
-    }
-    return JobStatus::ok;
 }
 
 PreparedImage run_job(const ImageJob& job, Decoding decoding) {
@@ -36,6 +29,12 @@ PreparedImage run_job(const ImageJob& job, Decoding decoding) {
     if (loaded.status != LoadStatus::ok) {
         result.status = job_status_of(loaded.status);
         return result;
+    }
+    // An animation or a document written again in its own format keeps
+    // every picture; its frames are read again one at a time.
+    if (takes_every_frame(job)) {
+        loaded.bitmap.reset();
+        return prepare_every_frame(job);
     }
 
     // Later bitmaps lose the profile, and the turn resets the orientation.
@@ -84,6 +83,16 @@ PreparedImage run_job(const ImageJob& job, Decoding decoding) {
 }
 
 }  // namespace
+
+JobStatus job_status_of(SizeStatus status) {
+    switch (status) {
+        case SizeStatus::not_an_image: return JobStatus::not_an_image;
+        case SizeStatus::too_large: return JobStatus::too_large;
+        case SizeStatus::bad_parameters: return JobStatus::bad_parameters;
+        case SizeStatus::ok: break;
+    }
+    return JobStatus::ok;
+}
 
 PreparedImage prepare_image(const ImageJob& job, Decoding decoding) {
     try {

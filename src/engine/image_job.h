@@ -47,6 +47,9 @@ enum class JobStatus {
     encode_failed,   // the library could not save the bitmap in the output format
 };
 
+// The job's status for a target size that could not be computed.
+JobStatus job_status_of(SizeStatus status);
+
 struct PreparedImage {
     JobStatus status = JobStatus::load_failed;
     ImageSize image_size;   // the input's full size as seen (turned by its orientation), also when it

@@ -12,7 +12,8 @@ namespace scalora {
 inline constexpr std::int32_t largest_side = 32767;
 
 // More pixels than this are refused even when each side fits: such an image
-// would need gigabytes before the first rescale.
+// would need gigabytes before the first rescale. The frames of an animation
+// or the pages of a file share this one budget.
 inline constexpr std::uint64_t largest_pixel_count = 268'435'456;
 
 struct ImageSize {

@@ -11,7 +11,7 @@ using save_flag::library_default;
 
 using enum Decoder;
 
-// alpha, palette, 16-bit, ICC profile, Exif
+// alpha, palette, 16-bit, ICC profile, Exif, several pictures
 constexpr std::array<ImageFormat, 9> rows{{
     {format_code::jpeg,
      "jpg",
@@ -28,7 +28,7 @@ constexpr std::array<ImageFormat, 9> rows{{
      "*.gif",
      true,
      true,
-     {false, true, false, false, false},
+     {false, true, false, false, false, true},
      library_default,
      image_library},
     {format_code::ico,
@@ -55,7 +55,7 @@ constexpr std::array<ImageFormat, 9> rows{{
      "*.tif *.tiff",
      true,
      true,
-     {true, true, true, true, true},
+     {true, true, true, true, true, true},
      library_default,
      image_library},
     {format_code::bmp,

@@ -46,6 +46,7 @@ struct FormatHolds {
     bool sixteen_bit = false;  // 16 bits per channel
     bool icc_profile = false;
     bool exif = false;
+    bool several_pictures = false;  // the frames of an animation or the pages of a document
 };
 
 // Which decoder reads a format.

@@ -2,6 +2,7 @@
 // is its data folder), with pictures made by the test beside it.
 #include "profiles/default_settings.h"
 #include "profiles/settings.h"
+#include "support/frame_images.h"
 #include "support/heif_images.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -96,6 +97,19 @@ TEST_F(ConsoleProgram, HeightByWidthReplacesTheInputInPlace) {
     EXPECT_EQ(size_of(pics / "photo.jpg"), std::pair(600, 400));
     // Nothing else appears beside it: no temporary file, no folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(pics), {}), 1);
+}
+
+TEST_F(ConsoleProgram, HeightByWidthKeepsEveryFrameAndPage) {
+    const std::vector<testing::FrameSpec> frames{
+        {60, 40, {255, 0, 0}, 200}, {60, 40, {0, 255, 0}, 300}, {60, 40, {0, 0, 255}, 400}};
+    testing::write_frames(pics / "anim.gif", frames, 60, 40);
+    testing::write_frames(pics / "multi.tiff", frames);
+    const ProgramRun result = run({"400x600", "anim.gif", "multi.tiff"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, "");
+    using Frames = std::vector<testing::FrameInfo>;
+    EXPECT_EQ(testing::read_frames(pics / "anim.gif"), (Frames{{600, 400, 200}, {600, 400, 300}, {600, 400, 400}}));
+    EXPECT_EQ(testing::read_frames(pics / "multi.tiff"), (Frames{{600, 400, {}}, {600, 400, {}}, {600, 400, {}}}));
 }
 
 TEST_F(ConsoleProgram, FolderArgumentResizesEveryImageInIt) {

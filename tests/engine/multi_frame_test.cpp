@@ -1,0 +1,230 @@
+// Animated GIFs and TIFF files of several pages: written again in their own
+// format they keep every picture, in another format the first one, and an
+// original is never replaced by less than all of its pictures.
+#include "engine/multi_frame.h"
+
+#include "engine_fixture.h"
+#include "engine_images.h"
+#include "support/frame_images.h"
+
+#include <array>
+
+#include <unistd.h>
+
+namespace scalora {
+namespace {
+
+using testing::Colour;
+using testing::FrameInfo;
+using testing::FrameSpec;
+using testing::read_file;
+using testing::read_frames;
+using testing::shown_colour;
+using testing::write_file;
+using testing::write_frames;
+
+constexpr Colour red{255, 0, 0};
+constexpr Colour green{0, 255, 0};
+constexpr Colour blue{0, 0, 255};
+
+// Three frames of 60x40 in three colours, 20, 30 and 40 hundredths apart.
+std::vector<FrameSpec> three_frames() { return {{60, 40, red, 200}, {60, 40, green, 300}, {60, 40, blue, 400}}; }
+
+class MultiFrame : public testing::EngineTest {
+protected:
+    void SetUp() override { std::filesystem::create_directory(temp / "pics"); }
+
+    // As `scalora2 400x600`: 600 wide, 400 high, the input's format, in place.
+    bool resize_in_place(const std::string& relative) {
+        core.new_size.Width = 600;
+        core.new_size.Height = 400;
+        core.new_size.extension = std::string(same_format);
+        core.in_batch = true;
+        return new_run({.replace_all = true}).resize_image(path(relative));
+    }
+};
+
+TEST_F(MultiFrame, InPlaceEveryFrameAndPageIsResized) {
+    write_frames(temp / "pics/anim.gif", three_frames(), 60, 40);
+    write_frames(temp / "pics/multi.tiff", three_frames());
+
+    EXPECT_TRUE(resize_in_place("pics/anim.gif"));
+    EXPECT_TRUE(resize_in_place("pics/multi.tiff"));
+
+    EXPECT_TRUE(frontend.messages.empty());
+    EXPECT_EQ(read_frames(temp / "pics/anim.gif"),
+              (std::vector<FrameInfo>{{600, 400, 200}, {600, 400, 300}, {600, 400, 400}}));
+    EXPECT_EQ(read_frames(temp / "pics/multi.tiff"),
+              (std::vector<FrameInfo>{{600, 400, {}}, {600, 400, {}}, {600, 400, {}}}));
+    EXPECT_EQ(listing("pics"), (std::vector<std::string>{"anim.gif", "multi.tiff"}));
+}
+
+TEST_F(MultiFrame, EachFrameKeepsItsOwnPicture) {
+    write_frames(temp / "pics/anim.gif", three_frames(), 60, 40);
+    write_frames(temp / "pics/multi.tiff", three_frames());
+    ASSERT_TRUE(resize_in_place("pics/anim.gif"));
+    ASSERT_TRUE(resize_in_place("pics/multi.tiff"));
+    const std::array colours{red, green, blue};
+    for (const char* name : {"pics/anim.gif", "pics/multi.tiff"}) {
+        for (int index = 0; index < 3; ++index) {
+            EXPECT_EQ(shown_colour(temp / name, index, 300, 200), colours[index]) << name << " frame " << index;
+        }
+    }
+}
+
+TEST_F(MultiFrame, GifFramesArePlayedOntoTheWholeCanvas) {
+    // The second frame covers only the middle of the canvas; a viewer shows
+    // the first frame's red around it, and so must the resized frame.
+    write_frames(temp / "pics/anim.gif", {{60, 40, red, 100}, {20, 20, blue, 100, 20, 10}}, 60, 40);
+    ASSERT_TRUE(resize_in_place("pics/anim.gif"));
+    EXPECT_EQ(read_frames(temp / "pics/anim.gif"), (std::vector<FrameInfo>{{600, 400, 100}, {600, 400, 100}}));
+    EXPECT_EQ(shown_colour(temp / "pics/anim.gif", 1, 20, 20), red);
+    EXPECT_EQ(shown_colour(temp / "pics/anim.gif", 1, 300, 200), blue);
+}
+
+TEST_F(MultiFrame, TheNumberOfPlaysIsKept) {
+    for (const int plays : {0, 1, 3}) {
+        write_frames(temp / "pics/anim.gif", three_frames(), 60, 40, plays);
+        ASSERT_TRUE(resize_in_place("pics/anim.gif"));
+        EXPECT_EQ(testing::gif_plays(temp / "pics/anim.gif"), plays);
+    }
+}
+
+TEST_F(MultiFrame, EachPageIsSizedFromItsOwnSides) {
+    write_frames(temp / "pics/multi.tiff", {{60, 40, red}, {40, 80, green}});
+    core.new_size.MaxSize = 120;
+    core.new_size.extension = std::string(same_format);
+    ASSERT_TRUE(new_run({.replace_all = true}).resize_image(path("pics/multi.tiff")));
+    EXPECT_EQ(read_frames(temp / "pics/multi.tiff"), (std::vector<FrameInfo>{{120, 80, {}}, {60, 120, {}}}));
+}
+
+TEST_F(MultiFrame, AFormatOfOnePictureGetsTheFirstFrame) {
+    write_frames(temp / "pics/anim.gif", three_frames(), 60, 40);
+    write_frames(temp / "pics/multi.tiff", three_frames());
+    core.new_size.Width = 600;
+    core.new_size.Height = 400;
+    for (const char* word : {"png", "bmp", "jpg"}) {
+        core.new_size.extension = word;
+        core.new_size.ImageType = *format_code_of_word(word);
+        ASSERT_TRUE(new_run().resize_image(path("pics/anim.gif"))) << word;
+        ASSERT_TRUE(new_run().resize_image(path("pics/multi.tiff"))) << word;
+        for (const std::string name : {"anim", "multi"}) {
+            const auto file = temp / "pics" / (name + "." + word);
+            const auto info = testing::read_image_info(file);
+            ASSERT_TRUE(info) << file;
+            EXPECT_EQ(info->format, *format_code_of_word(word));
+            EXPECT_EQ(info->width, 600);
+            EXPECT_EQ(info->height, 400);
+            // The first frame's red, not a later one's (a JPEG's colours are near only).
+            if (std::string(word) != "jpg") {
+                EXPECT_EQ(shown_colour(file, 0, 300, 200), red) << file;
+            }
+        }
+    }
+    EXPECT_TRUE(frontend.messages.empty());
+}
+
+TEST_F(MultiFrame, AFileOfOnePictureStaysOnePicture) {
+    write_frames(temp / "pics/still.gif", {{60, 40, red, 0}}, 60, 40);
+    write_frames(temp / "pics/still.tiff", {{60, 40, red}});
+    ASSERT_TRUE(resize_in_place("pics/still.gif"));
+    ASSERT_TRUE(resize_in_place("pics/still.tiff"));
+    EXPECT_EQ(read_frames(temp / "pics/still.gif").size(), 1U);
+    EXPECT_EQ(read_frames(temp / "pics/still.tiff"), (std::vector<FrameInfo>{{600, 400, {}}}));
+}
+
+// Writes half of what it is given and fails, as a full disk would.
+class FailingSink final : public ContentSink {
+public:
+    bool write_all(int fd, std::string_view data) override {
+        const std::string_view half = data.substr(0, data.size() / 2);
+        [[maybe_unused]] const ssize_t written = ::write(fd, half.data(), half.size());
+        return false;
+    }
+};
+
+TEST_F(MultiFrame, AnOriginalThatCannotBeRewrittenWhollyIsKept) {
+    write_frames(temp / "pics/anim.gif", three_frames(), 60, 40);
+    const std::string original = read_file(temp / "pics/anim.gif");
+    FailingSink sink;
+    core.output_sink = &sink;
+    EXPECT_FALSE(resize_in_place("pics/anim.gif"));
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{"Could not save " + path("pics/anim.gif")});
+    EXPECT_EQ(read_file(temp / "pics/anim.gif"), original);
+    EXPECT_EQ(listing("pics"), std::vector<std::string>{"anim.gif"});
+}
+
+// The frames encoder, where a frame the format cannot hold would otherwise
+// be left out without a word.
+TEST(FrameEncoder, AFrameTheFormatRefusesMeansNoFile) {
+    FrameEncoder encoder(format_code::gif);
+    const Bitmap palette = testing::gradient_bitmap(8, 8, 8);
+    const Bitmap full_colour = testing::gradient_bitmap(8, 8, 24);  // a GIF holds palettes only
+    EXPECT_TRUE(encoder.add(palette.get()));
+    EXPECT_FALSE(encoder.add(full_colour.get()));
+    EXPECT_FALSE(encoder.add(palette.get()));  // nor any after it
+    EXPECT_EQ(encoder.finish(0), std::nullopt);
+}
+
+TEST(FrameEncoder, EveryFrameAddedIsInTheFile) {
+    for (const std::int16_t format : {format_code::gif, format_code::tiff}) {
+        FrameEncoder encoder(format);
+        const Bitmap frame = testing::gradient_bitmap(8, 6, 8);
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(encoder.add(frame.get()));
+        const std::optional<std::string> content = encoder.finish(0);
+        ASSERT_TRUE(content);
+        testing::TempFolder temp;
+        write_file(temp / "out", *content);
+        EXPECT_EQ(read_frames(temp / "out").size(), 4U) << format;
+    }
+}
+
+// A GIF of `count` frames of 1x1 at the corner of a canvas of `side` x
+// `side`: a few bytes, yet each frame is played onto the whole canvas. The
+// frame numbered `damaged` gets an LZW code size the decoder cannot take.
+std::string tiny_frames(int count, int side, int damaged = -1) {
+    std::string gif = "GIF89a";
+    for (int i = 0; i < 2; ++i) {
+        gif += static_cast<char>(side & 0xFF);
+        gif += static_cast<char>(side >> 8);
+    }
+    gif += std::string("\x80\x00\x00", 3);              // a global table of two colours
+    gif += std::string("\xFF\x00\x00\x00\x00\xFF", 6);  // red, blue
+    for (int i = 0; i < count; ++i) {
+        gif += std::string("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);  // 1x1 at the corner
+        gif += i == damaged ? '\x0C' : '\x02';                               // the LZW code size
+        gif += std::string("\x02\x44\x01\x00", 4);                           // clear, index 0, end
+    }
+    gif += '\x3B';
+    return gif;
+}
+
+TEST_F(MultiFrame, ADamagedLaterFrameFailsTheWholeImage) {
+    // The first frame alone would load well.
+    write_file(temp / "pics/anim.gif", tiny_frames(3, 100, 2));
+    EXPECT_FALSE(resize_in_place("pics/anim.gif"));
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{path("pics/anim.gif") + " not a valid image file"});
+    EXPECT_EQ(read_file(temp / "pics/anim.gif"), tiny_frames(3, 100, 2));
+}
+
+TEST_F(MultiFrame, FramesTogetherMustFitThePixelBudget) {
+    // One 16384x16384 canvas is the most a single image may have; two are too many.
+    write_file(temp / "pics/bomb.gif", tiny_frames(2, 16384));
+    write_file(temp / "pics/fits.gif", tiny_frames(2, 100));
+    EXPECT_FALSE(resize_in_place("pics/bomb.gif"));
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{path("pics/bomb.gif") + " is too large to resize"});
+    EXPECT_TRUE(resize_in_place("pics/fits.gif"));
+    EXPECT_EQ(read_frames(temp / "pics/fits.gif").size(), 2U);
+
+    // So must the resized frames: three of 10000x10000 are too many.
+    frontend.messages.clear();
+    write_frames(temp / "pics/multi.tiff", three_frames());
+    core.new_size.Width = 10000;
+    core.new_size.Height = 10000;
+    EXPECT_FALSE(new_run({.replace_all = true}).resize_image(path("pics/multi.tiff")));
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{path("pics/multi.tiff") + " is too large to resize"});
+    EXPECT_EQ(read_frames(temp / "pics/multi.tiff").size(), 3U);
+}
+
+}  // namespace
+}  // namespace scalora
