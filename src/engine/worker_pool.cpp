@@ -26,10 +26,19 @@ bool make_pipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC) == 0; }
 
 }  // namespace
 
-PreparedImage failed_in_worker() {
+PreparedImage failed_in_worker(WorkerEnd end) {
     PreparedImage result;
-    result.status = JobStatus::load_failed;
+    result.status = end == WorkerEnd::crashed ? JobStatus::load_failed : JobStatus::too_large;
     return result;
+}
+
+WorkerEnd worker_end_of(int wait_status) {
+    // Processor time runs out with SIGXCPU; memory, when the system runs
+    // out of it, with the kernel's SIGKILL.
+    if (WIFSIGNALED(wait_status) && (WTERMSIG(wait_status) == SIGXCPU || WTERMSIG(wait_status) == SIGKILL)) {
+        return WorkerEnd::out_of_limits;
+    }
+    return WorkerEnd::crashed;
 }
 
 WorkerPool::WorkerPool(std::filesystem::path worker_program, int workers)
@@ -85,6 +94,26 @@ void WorkerPool::stop(Worker& worker) {
     worker.busy = false;
 }
 
+WorkerEnd WorkerPool::end_of_silent(Worker& worker) {
+    // It has closed its output, so it is ending or has ended; give it a
+    // moment to be gone before it is stopped by force.
+    int status = 0;
+    for (int wait = 0; wait < 100; ++wait) {
+        const pid_t ended = ::waitpid(worker.pid, &status, WNOHANG);
+        if (ended == worker.pid) {
+            worker.pid = -1;
+            worker.busy = false;
+            close_fd(worker.to_worker);
+            close_fd(worker.from_worker);
+            return worker_end_of(status);
+        }
+        if (ended < 0 && errno != EINTR) break;
+        ::usleep(10'000);
+    }
+    stop(worker);
+    return WorkerEnd::crashed;  // alive, yet it answered nonsense
+}
+
 void WorkerPool::submit(ImageJob job) {
     entries_.push_back(Entry{std::move(job), -1, std::nullopt});
     dispatch();
@@ -115,15 +144,22 @@ void WorkerPool::dispatch() {
     }
 }
 
-void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result) {
+void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result, bool timed_out) {
     const int index = static_cast<int>(&worker - workers_.data());
+    // A worker that gave no result is stopped; how it ended names the file's fault.
+    WorkerEnd end = WorkerEnd::crashed;
+    if (!result && timed_out) {
+        stop(worker);
+        end = WorkerEnd::out_of_limits;
+    } else if (!result) {
+        end = end_of_silent(worker);
+    }
     for (Entry& entry : entries_) {
         if (entry.worker != index || entry.result) continue;
-        entry.result = result ? std::move(*result) : failed_in_worker();
+        entry.result = result ? std::move(*result) : failed_in_worker(end);
         entry.worker = -1;
         break;
     }
-    if (!result) stop(worker);  // still marked busy, so it is killed rather than waited for
     worker.busy = false;
 }
 
@@ -142,10 +178,9 @@ void WorkerPool::wait_for_results() {
     for (std::size_t i = 0; i < waits.size(); ++i) {
         Worker& worker = *waiting[i];
         if (waits[i].revents != 0) {
-            std::optional<std::string> frame = read_frame(worker.from_worker, largest_result_frame);
-            finish(worker, frame ? decode_result(*frame) : std::nullopt);
+            finish(worker, read_result_frame(worker.from_worker), false);
         } else if (now - worker.started > job_time_limit) {
-            finish(worker, std::nullopt);  // a hang: stop it and count the file as unreadable
+            finish(worker, std::nullopt, true);  // out of time: stop it
         }
     }
 }

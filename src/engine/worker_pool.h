@@ -16,6 +16,15 @@
 
 namespace scalora {
 
+// How a worker that gave no answer ended.
+enum class WorkerEnd {
+    out_of_limits,  // stopped by its limit on memory or processor time, or after the pool's time limit
+    crashed,        // anything else: a crash in the library, or an answer that makes no sense
+};
+
+// The wait status of a worker that ended by itself, as a WorkerEnd.
+WorkerEnd worker_end_of(int wait_status);
+
 class WorkerPool final : public ImageJobRunner {
 public:
     // `worker_program` is the worker's path; `workers` how many may run at once.
@@ -46,18 +55,22 @@ private:
     };
 
     bool start(Worker& worker);
+    // Ends the worker; a busy one is killed rather than waited for.
     void stop(Worker& worker);
+    // Stops a worker that closed its output without an answer, and says why it ended.
+    WorkerEnd end_of_silent(Worker& worker);
     void dispatch();
     void wait_for_results();
-    void finish(Worker& worker, std::optional<PreparedImage> result);
+    void finish(Worker& worker, std::optional<PreparedImage> result, bool timed_out);
 
     std::filesystem::path program_;
     std::vector<Worker> workers_;
     std::deque<Entry> entries_;  // in submission order
 };
 
-// The result of a job whose worker died, hung or answered with nothing
-// usable: the file is reported as one that could not be read.
-PreparedImage failed_in_worker();
+// The result of a job whose worker gave no usable answer: an image that ran
+// out of the room or time it is given is too large to resize; after a crash
+// the file is reported as one that could not be read.
+PreparedImage failed_in_worker(WorkerEnd end);
 
 }  // namespace scalora

@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <utility>
 
 namespace scalora {
 
@@ -63,6 +66,26 @@ bool write_all(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// Writes every byte of `parts`, in order, with as few calls as the pipe allows.
+bool write_all(int fd, iovec* parts, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = ::writev(fd, parts, static_cast<int>(count));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        auto left = static_cast<std::size_t>(written);
+        while (count > 0 && left >= parts->iov_len) {
+            left -= parts->iov_len;
+            ++parts;
+            --count;
+        }
+        if (count > 0) {
+            parts->iov_base = static_cast<char*>(parts->iov_base) + left;
+            parts->iov_len -= left;
+        }
+    }
+    return true;
+}
+
 bool read_all(int fd, char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t got = ::read(fd, data, size);
@@ -79,10 +102,21 @@ void write_output_options(Writer& out, const OutputOptions& options) {
     out.text(options.extension);
     out.number(options.format);
     out.number(options.save_flags);
+    out.number(options.jpeg_quality);
+    out.number(options.enlarge ? 1 : 0);
+    out.number(static_cast<std::int64_t>(options.metadata));
 }
 
 bool read_output_options(Reader& in, OutputOptions& options) {
-    return in.text(options.extension) && in.number_as(options.format) && in.number_as(options.save_flags);
+    std::int64_t enlarge = 0;
+    std::int64_t metadata = 0;
+    const bool whole = in.text(options.extension) && in.number_as(options.format) &&
+                       in.number_as(options.save_flags) && in.number_as(options.jpeg_quality) && in.number(enlarge) &&
+                       in.number(metadata);
+    if (!whole || metadata < 0 || metadata > static_cast<std::int64_t>(MetadataMode::none)) return false;
+    options.enlarge = enlarge != 0;
+    options.metadata = static_cast<MetadataMode>(metadata);
+    return true;
 }
 
 // The status of a number, or nothing for a number that names none. Every
@@ -130,28 +164,51 @@ std::optional<ImageJob> decode_job(std::string_view bytes) {
     return job;
 }
 
-std::string encode_result(const PreparedImage& result) {
+namespace {
+
+// A result frame is its fixed fields, ending with the length of the encoded
+// image, and then the encoded image itself; the image is large, so it is
+// written and read where it lies rather than copied into and out of a frame.
+constexpr std::size_t result_header_size = 6 * sizeof(std::int64_t);
+
+std::string result_header(const PreparedImage& result) {
     Writer out;
     out.number(static_cast<std::int64_t>(result.status));
     out.number(result.image_size.width);
     out.number(result.image_size.height);
     out.number(result.target_size.width);
     out.number(result.target_size.height);
-    out.text(result.encoded);
+    out.number(static_cast<std::int64_t>(result.encoded.size()));
     return out.take();
 }
 
-std::optional<PreparedImage> decode_result(std::string_view bytes) {
+// The result's fixed fields and the length its encoded image must have;
+// nothing when a field is out of range.
+std::optional<std::pair<PreparedImage, std::uint64_t>> decode_result_header(std::string_view bytes) {
     Reader in(bytes);
     PreparedImage result;
     std::int64_t status = 0;
+    std::int64_t encoded_size = 0;
     const bool whole = in.number(status) && in.number_as(result.image_size.width) &&
                        in.number_as(result.image_size.height) && in.number_as(result.target_size.width) &&
-                       in.number_as(result.target_size.height) && in.text(result.encoded) && in.done();
+                       in.number_as(result.target_size.height) && in.number(encoded_size) && in.done();
     const std::optional<JobStatus> known = job_status_of_number(status);
-    if (!whole || !known) return std::nullopt;
+    if (!whole || !known || encoded_size < 0) return std::nullopt;
     result.status = *known;
-    return result;
+    return std::pair{std::move(result), static_cast<std::uint64_t>(encoded_size)};
+}
+
+}  // namespace
+
+std::string encode_result(const PreparedImage& result) { return result_header(result) + result.encoded; }
+
+std::optional<PreparedImage> decode_result(std::string_view bytes) {
+    if (bytes.size() < result_header_size) return std::nullopt;
+    auto header = decode_result_header(bytes.substr(0, result_header_size));
+    bytes.remove_prefix(result_header_size);
+    if (!header || header->second != bytes.size()) return std::nullopt;
+    header->first.encoded.assign(bytes);
+    return std::move(header->first);
 }
 
 bool write_frame(int fd, std::string_view payload) {
@@ -166,6 +223,32 @@ std::optional<std::string> read_frame(int fd, std::size_t largest) {
     std::string payload(static_cast<std::size_t>(size), '\0');
     if (!read_all(fd, payload.data(), payload.size())) return std::nullopt;
     return payload;
+}
+
+bool write_result_frame(int fd, const PreparedImage& result) {
+    const std::string header = result_header(result);
+    const std::uint64_t size = header.size() + result.encoded.size();
+    iovec parts[] = {
+        {const_cast<std::uint64_t*>(&size), sizeof size},
+        {const_cast<char*>(header.data()), header.size()},
+        {const_cast<char*>(result.encoded.data()), result.encoded.size()},
+    };
+    return write_all(fd, parts, std::size(parts));
+}
+
+std::optional<PreparedImage> read_result_frame(int fd) {
+    std::uint64_t size = 0;
+    std::string header(result_header_size, '\0');
+    if (!read_all(fd, reinterpret_cast<char*>(&size), sizeof size) || size < result_header_size ||
+        size > largest_result_frame || !read_all(fd, header.data(), header.size())) {
+        return std::nullopt;
+    }
+    auto decoded = decode_result_header(header);
+    if (!decoded || decoded->second != size - result_header_size) return std::nullopt;
+    PreparedImage& result = decoded->first;
+    result.encoded.resize(static_cast<std::size_t>(decoded->second));
+    if (!read_all(fd, result.encoded.data(), result.encoded.size())) return std::nullopt;
+    return std::move(result);
 }
 
 }  // namespace scalora
