@@ -1,13 +1,13 @@
 // Resizing every image directly inside one folder: first the names the run
 // takes, then their jobs.
 #include "engine/image_name.h"
+#include "engine/jobs_ahead.h"
 #include "engine/messages.h"
 #include "engine/output_folder.h"
 #include "engine/profile_job.h"
 #include "engine/resize_run.h"
 
 #include <algorithm>
-#include <deque>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -82,12 +82,6 @@ RunList every_name(std::vector<std::string> names, int tot) {
     return {std::move(names), std::max(tot, images)};
 }
 
-// An image whose job has been handed to the runner.
-struct PendingImage {
-    std::string name;
-    std::string front;  // the name without its ending
-};
-
 }  // namespace
 
 bool ResizeRun::resize_folder(const std::string& folder_name, int tot) {
@@ -120,47 +114,45 @@ bool ResizeRun::run_folder(const std::string& folder_name, int tot) {
 bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vector<std::string>& names, int total) {
     // Jobs are handed out ahead, so that every worker has work, while their
     // outputs are checked and written strictly in the run's order: messages,
-    // questions and files come out as in a run of one image at a time. The
-    // window runs one image at a time, with a chance to cancel before each.
-    ImageJobRunner& runner = runner_;
-    const std::size_t jobs_ahead = core_.in_batch ? static_cast<std::size_t>(std::max(1, runner.capacity())) : 1;
-    std::deque<PendingImage> pending;
+    // questions, progress and files come out as in a run of one image at a
+    // time. A stop drops the jobs handed out ahead: nothing after the image
+    // at hand is written.
+    std::vector<std::optional<ImageJob>> jobs(names.size());
+    std::vector<std::string> fronts(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::int16_t format = image_format_of_name(names[i], fronts[i]);
+        if (format == format_code::none) continue;
+        jobs[i] = job_for_profile(profile_, join_path(folder_name, names[i]), format, JobPurpose::folder_run);
+    }
+    JobsAhead ahead(runner_, std::move(jobs), static_cast<std::size_t>(std::max(1, runner_.capacity())));
+
     int counter = 0;  // images met so far; files of other kinds do not count
     int saved = 0;
     bool all_handled = true;
+    for (std::size_t i = 0; i < names.size() && !stop_requested_; ++i) {
+        const std::string& name = names[i];
+        current_image_ = name;
+        if (!is_image_name(name)) continue;
 
-    const auto finish_oldest = [&] {
-        const PendingImage image = std::move(pending.front());
-        pending.pop_front();
+        // The console decides for itself whether it shows progress.
+        observer_.folder_progress(name, counter, total);
+        if (!core_.in_batch) {
+            observer_.process_events();
+            if (stop_requested_) break;  // the file whose name is shown is not written
+        }
+        ++counter;
         ImageOutcome outcome = ImageOutcome::failed;
         try {
-            outcome = finish_folder_image(folder_name, image.name, image.front, runner.next_result());
+            outcome = finish_folder_image(folder_name, name, fronts[i], ahead.take(i));
         } catch (const std::exception&) {
-            say_failure(message::could_not_resize(join_path(folder_name, image.name)));
+            say_failure(message::could_not_resize(join_path(folder_name, name)));
         }
         count(outcome);
         if (outcome == ImageOutcome::saved) ++saved;
         if (outcome == ImageOutcome::failed) all_handled = false;
-    };
-
-    for (const std::string& name : names) {
-        current_image_ = name;
-        PendingImage image{name, ""};
-        const std::int16_t format = image_format_of_name(name, image.front);
-        if (format == format_code::none) continue;
-
-        if (!core_.in_batch) {
-            observer_.folder_progress(name, counter, total);
-            observer_.process_events();
-            if (stop_requested_) break;  // the file whose name is shown is not read
-        }
-        ++counter;
-        runner.submit(job_for_profile(profile_, join_path(folder_name, name), format, JobPurpose::folder_run));
-        pending.push_back(std::move(image));
-        while (pending.size() >= jobs_ahead) finish_oldest();
-        if (stop_requested_) break;
     }
-    while (!pending.empty()) finish_oldest();
+    ahead.drop_the_rest();
+    observer_.folder_run_ended();
 
     if (!core_.in_batch && stop_requested_) say(message::resizing_canceled(saved));
     return all_handled;

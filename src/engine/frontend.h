@@ -27,10 +27,14 @@ public:
     // Asked only in the window; `output_path` is the file about to be replaced.
     virtual ReplaceAnswer ask_replace(const std::string& output_path) = 0;
 
-    // Folder runs in the window: the run has started (Ok hidden, Cancel moved),
-    // then before each image its name and its place in the run.
+    // Folder runs in the window: the run has started (Ok hidden, Cancel moved).
     virtual void folder_run_started() {}
+    // Folder runs in the window and on the command line: before each image its
+    // name, how many images came before it and the run's total. Each front
+    // end decides whether and how it shows them.
     virtual void folder_progress(const std::string& /*name*/, int /*counter*/, int /*total*/) {}
+    // The folder run has gone through its images, or was stopped.
+    virtual void folder_run_ended() {}
     // Lets the window handle pending events, so Cancel can be clicked between files.
     virtual void process_events() {}
 };

@@ -48,4 +48,16 @@ inline std::string not_an_image_file(const std::string& name) { return "Not an i
 inline std::string bad_option(const std::string& piece) { return "Bad option:  " + piece; }
 inline std::string no_resizing_targets() { return "No resizing targets provided"; }
 
+// The progress line and the closing line of a command-line run on a terminal.
+// `time_left` is already written out ("0:05"); empty while it is not known.
+inline std::string folder_progress(int done, int total, const std::string& time_left, const std::string& name) {
+    std::string text = std::to_string(done) + " of " + std::to_string(total) + " images done";
+    if (!time_left.empty()) text += ", " + time_left + " left";
+    return text + ": " + name;
+}
+inline std::string run_summary(int written, int kept, int failed, const std::string& seconds) {
+    return std::to_string(written) + " written, " + std::to_string(kept) + " kept, " + std::to_string(failed) +
+           " failed in " + seconds + " seconds";
+}
+
 }  // namespace scalora::message

@@ -2,14 +2,17 @@
 #include "engine/resize_run.h"
 
 #include "engine/image_name.h"
+#include "engine/jobs_ahead.h"
 #include "engine/messages.h"
 #include "engine/output_folder.h"
 #include "engine/profile_job.h"
 #include "engine/stop_signals.h"
 #include "profiles/file_io.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 namespace scalora {
 
@@ -53,8 +56,39 @@ ImageOutcome ResizeRun::count(ImageOutcome outcome) {
 }
 
 bool ResizeRun::resize_image(const std::string& image_file) {
+    return resize_image_with(image_file, [this](ImageJob job) { return runner_.run(std::move(job)); });
+}
+
+bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
+                              const std::function<void(std::size_t)>& before_next) {
+    // As in a folder run, the jobs go out ahead and the outputs are written in
+    // the list's order; a stop drops what went out ahead.
+    std::vector<std::optional<ImageJob>> jobs;
+    for (const std::string& image_file : image_files) {
+        std::string front;
+        const std::int16_t format = image_format_of_name(split_image_path(image_file).name, front);
+        if (format == format_code::none) {
+            jobs.emplace_back();
+        } else {
+            jobs.emplace_back(job_for_profile(profile_, image_file, format, JobPurpose::single_image));
+        }
+    }
+    JobsAhead ahead(runner_, std::move(jobs), static_cast<std::size_t>(std::max(1, runner_.capacity())));
+    bool all_handled = true;
+    for (std::size_t i = 0; i < image_files.size() && !stop_requested_; ++i) {
+        if (i > 0) {
+            before_next(i);
+            if (stop_requested_) break;
+        }
+        all_handled = resize_image_with(image_files[i], [&ahead, i](ImageJob) { return ahead.take(i); }) && all_handled;
+    }
+    ahead.drop_the_rest();
+    return all_handled;
+}
+
+bool ResizeRun::resize_image_with(const std::string& image_file, const JobResult& result) {
     try {
-        if (resize_one(image_file)) return true;
+        if (resize_one(image_file, result)) return true;
     } catch (const std::exception&) {
         say_failure(message::could_not_resize(image_file));
     }
@@ -62,7 +96,7 @@ bool ResizeRun::resize_image(const std::string& image_file) {
     return false;
 }
 
-bool ResizeRun::resize_one(const std::string& image_file) {
+bool ResizeRun::resize_one(const std::string& image_file, const JobResult& result) {
     const SplitPath split = split_image_path(image_file);
     std::string front;
     const std::int16_t format = image_format_of_name(split.name, front);
@@ -77,7 +111,7 @@ bool ResizeRun::resize_one(const std::string& image_file) {
     if (output_folder_.empty()) return false;
 
     current_image_ = image_file;
-    const PreparedImage prepared = runner_.run(job_for_profile(profile_, image_file, format, JobPurpose::single_image));
+    const PreparedImage prepared = result(job_for_profile(profile_, image_file, format, JobPurpose::single_image));
     const std::string output_path = output_file_path(output_folder_, profile_.Prefix, front, profile_.suffix,
                                                      output_extension_for(profile_, split.name));
     if (prepared.status != JobStatus::ok) {

@@ -11,6 +11,8 @@
 #include "engine/job_runner.h"
 #include "profiles/resize_profile.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,13 @@ public:
     // saved, or an existing output kept.
     bool resize_image(const std::string& image_file);
 
+    // Resizes several image files, in their order, with their jobs handed out
+    // ahead. `before_next(i)` runs before every file but the first, with the
+    // index of the file that comes next; the run stops there when asked to.
+    // True when every image was handled.
+    bool resize_images(const std::vector<std::string>& image_files,
+                       const std::function<void(std::size_t)>& before_next);
+
     // Resizes every image directly inside a folder; `tot` is the number of
     // images counted there by the caller. True when every image was handled.
     bool resize_folder(const std::string& folder_name, int tot);
@@ -63,7 +72,10 @@ public:
     RunSummary summary() const;
 
 private:
-    bool resize_one(const std::string& image_file);
+    // Gives the result of an image's job.
+    using JobResult = std::function<PreparedImage(ImageJob)>;
+    bool resize_image_with(const std::string& image_file, const JobResult& result);
+    bool resize_one(const std::string& image_file, const JobResult& result);
     bool run_folder(const std::string& folder_name, int tot);
     bool run_folder_jobs(const std::string& folder_name, const std::vector<std::string>& names, int total);
     ImageOutcome finish_folder_image(const std::string& folder_name, const std::string& name, const std::string& front,

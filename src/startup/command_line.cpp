@@ -7,9 +7,11 @@
 #include "profiles/file_io.h"
 #include "profiles/number_text.h"
 #include "startup/console_output.h"
+#include "startup/progress_line.h"
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 
@@ -177,6 +179,7 @@ int run_batch(Core& core, Console& console, const std::vector<std::string>& argu
         core.get_size(scan.size_number, false);
     }
 
+    const auto started = std::chrono::steady_clock::now();
     ResizeRun run(core, options);
     bool all_handled = true;
     for (std::size_t i = scan.first_target; i < arguments.size() && !stop_signal_caught(); ++i) {
@@ -192,11 +195,14 @@ int run_batch(Core& core, Console& console, const std::vector<std::string>& argu
             all_handled = run.resize_folder(piece, jpg_files) && all_handled;
         }
     }
-    if (stop_signal_caught()) {
-        // Stopped by a signal: reported as a stop from the window is.
-        core.show_message(message::resizing_canceled(run.summary().saved));
-        return exit_status::target_failed;
-    }
+    const bool stopped = stop_signal_caught();
+    // Stopped by a signal: reported as a stop from the window is.
+    if (stopped) core.show_message(message::resizing_canceled(run.summary().saved));
+    const RunSummary summary = run.summary();
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+    console.write_closing_line(
+        message::run_summary(summary.saved, summary.kept, summary.failed, seconds_text(seconds.count())));
+    if (stopped) return exit_status::target_failed;
     return all_handled ? exit_status::handled : exit_status::target_failed;
 }
 

@@ -1,9 +1,13 @@
 // Console output of the command-line program: message lines on standard
 // output (hushed by the silent switch) and message boxes on standard error.
+// When standard error is a terminal, a folder run also shows its progress
+// there, and the run a closing line; pipes and files never see either.
 #pragma once
 
 #include "engine/frontend.h"
+#include "startup/progress_line.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,9 +15,10 @@ namespace scalora {
 
 class Console {
 public:
-    Console(int output_fd, int error_fd) : output_fd_(output_fd), error_fd_(error_fd) {}
+    Console(int output_fd, int error_fd);
 
-    // Set from the silent switch once the size is known; hushes write_console.
+    // Set from the silent switch once the size is known; hushes write_console
+    // and the progress.
     bool silent = false;
 
     // Writes the text unchanged, in one write call, unless silent. True when
@@ -22,23 +27,36 @@ public:
     // A message box of the console program: a line on standard error, never hushed.
     void write_box(std::string_view text) const;
 
+    // The progress of a folder run, shown only on a terminal and when not silent.
+    void show_progress(const std::string& name, int done, int total);
+    void end_progress();
+    // The run's closing line, on standard error, when it showed progress.
+    void write_closing_line(std::string_view text) const;
+
 private:
+    void clear_progress() const;
+
     int output_fd_;
     int error_fd_;
+    // Only when standard error is a terminal. Mutable: any output takes the
+    // line away first, so that it never runs into the line.
+    mutable std::optional<ProgressLine> progress_;
 };
 
 // The engine's front end in batch mode.
 class ConsoleFrontend final : public Frontend {
 public:
-    explicit ConsoleFrontend(const Console& console) : console_(console) {}
+    explicit ConsoleFrontend(Console& console) : console_(console) {}
 
     void show_message(const std::string& text) override;
     void message_box(const std::string& text) override;
     // Batch runs never ask: existing outputs are kept unless replacing is forced.
     ReplaceAnswer ask_replace(const std::string& output_path) override;
+    void folder_progress(const std::string& name, int counter, int total) override;
+    void folder_run_ended() override;
 
 private:
-    const Console& console_;
+    Console& console_;
 };
 
 }  // namespace scalora

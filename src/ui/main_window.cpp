@@ -32,6 +32,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <thread>
 
 namespace scalora {
 
@@ -56,10 +57,11 @@ const char* const file_caption_disabled = "File";
 MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     : QMainWindow(parent),
       start_(start),
-      workers_(start.program_folder / "scalora-worker", 1),
+      worker_count_(std::max(1, static_cast<int>(std::thread::hardware_concurrency()))),
+      workers_(start.program_folder / "scalora-worker", worker_count_),
       sample_workers_(start.program_folder / "scalora-worker", 1),
       core_(start.settings(), *this) {
-    core_.job_runner = &sample_workers_;
+    core_.job_runner = &sample_jobs_;
     setObjectName("frmScalora");
     setWindowTitle("S c a l o r a");
     // The dark grey is the window's own area; the menu bar keeps the
@@ -311,11 +313,16 @@ void MainWindow::show_about() {
 
 void MainWindow::sample_image(bool use_sample, bool use_custom, const std::optional<SizingRules>& editor_rules,
                               const OutputChoices& editor_choices) {
+    if (sampling_) return;
+    sampling_ = true;
+    panel_->enable_sample(false);
     const std::string source =
         use_sample ? core_.settings.GetProfileString("Options", "Sample") : panel_->selection().resize_this_image;
     run_sample_preview(core_, start_.data_folder, source,
                        use_custom ? std::optional<SizingRules>(sizing_rules_of(core_.new_size)) : editor_rules,
                        use_custom ? core_.new_size.choices : editor_choices, this);
+    panel_->enable_sample(true);
+    sampling_ = false;
 }
 
 void MainWindow::GotoWebsite(QWidget* window, const std::string& url) {
@@ -412,7 +419,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // event loop is told to end as well: while a run waits for an image it
     // runs inside the run, and the closing of the last window does not reach
     // the outer loop from there.
-    if (panel_->is_running()) {
+    if (panel_->is_running() || sampling_) {
         panel_->stop_run();
         QCoreApplication::exit(0);
     }

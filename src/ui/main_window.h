@@ -103,13 +103,19 @@ private:
     bool busy() const;
 
     ProgramStart start_;
-    // Runs take one image at a time, so the window keeps its order and its
-    // questions; the window's event loop runs while a worker works.
+    // One worker per core: runs hand images out ahead and take the results
+    // in order, so the window keeps its order and its questions; the window's
+    // event loop runs while the workers work.
+    int worker_count_;
     WorkerPool workers_;
-    ResponsiveRunner run_jobs_{workers_};
+    ResponsiveRunner run_jobs_{workers_, worker_count_};
     // The sample previews have a worker of their own, so a preview opened
     // during a run never shares the run's.
     WorkerPool sample_workers_;
+    // The window's event loop runs while a preview is made; a second preview
+    // does not start before the first is done.
+    ResponsiveRunner sample_jobs_{sample_workers_, 1};
+    bool sampling_ = false;
     Core core_;
     WindowState state_;
 

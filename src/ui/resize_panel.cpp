@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace scalora {
@@ -326,15 +327,17 @@ void ResizePanel::run() {
         if (chosen.selected_count == 1) {
             run.resize_image(chosen.resize_this_image);
         } else {
-            for (int i = 1;;) {
-                if (run.stop_requested()) break;
-                run.resize_image(chosen.selected_files[i - 1]);
-                ++i;
-                if (i > chosen.selected_count) break;
-                set_objects_caption(" Image: " + chosen.selected_files[i - 1] + " ... + " +
-                                    str_form(chosen.selected_count - i) + " images");
+            // The jobs of the chosen files go out ahead; between two files
+            // the caption names the next one and Cancel can be clicked.
+            const std::size_t count =
+                std::min(chosen.selected_files.size(), static_cast<std::size_t>(chosen.selected_count));
+            const std::vector<std::string> files(chosen.selected_files.begin(), chosen.selected_files.begin() + count);
+            run.resize_images(files, [&](std::size_t next) {
+                const int i = static_cast<int>(next) + 1;
+                set_objects_caption(" Image: " + files[next] + " ... + " + str_form(chosen.selected_count - i) +
+                                    " images");
                 QCoreApplication::processEvents();
-            }
+            });
         }
     } else if (!chosen.resize_this_folder.empty()) {
         set_progress_background(Qt::white);
@@ -383,6 +386,8 @@ void ResizePanel::cancel() {
     stop_run();
     emit menus_enabled(true);
 }
+
+void ResizePanel::enable_sample(bool enabled) { cmdSample->setEnabled(enabled); }
 
 void ResizePanel::stop_run() {
     if (run_ != nullptr) run_->request_stop();

@@ -69,6 +69,8 @@ public:
 
     // A run is under way (Ok was clicked and has not finished).
     bool is_running() const { return running_; }
+    // Greyed while a sample preview is being made.
+    void enable_sample(bool enabled);
     // Stops the run under way, if any, before its next image.
     void stop_run();
     // How the last run ended; nothing before the first.

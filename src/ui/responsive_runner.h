@@ -10,16 +10,19 @@ namespace scalora {
 class ResponsiveRunner final : public ImageJobRunner {
 public:
     // `inner` does the work (the worker processes); only one thread at a time
-    // ever uses it.
-    explicit ResponsiveRunner(ImageJobRunner& inner) : inner_(inner) {}
+    // ever uses it. `jobs_at_once` is how many jobs a run keeps out: one for
+    // each worker, so that a stopped run waits for one image at most before
+    // it has dropped the jobs it handed out ahead.
+    ResponsiveRunner(ImageJobRunner& inner, int jobs_at_once) : inner_(inner), jobs_at_once_(jobs_at_once) {}
 
     void submit(ImageJob job) override { inner_.submit(std::move(job)); }
     // Runs the window's event loop until the result is there.
     PreparedImage next_result() override;
-    int capacity() const override { return inner_.capacity(); }
+    int capacity() const override { return jobs_at_once_; }
 
 private:
     ImageJobRunner& inner_;
+    int jobs_at_once_;
 };
 
 }  // namespace scalora

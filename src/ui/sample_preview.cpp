@@ -9,6 +9,8 @@
 #include "ui/message_boxes.h"
 #include "ui/sample_window.h"
 
+#include <QWidget>
+
 namespace scalora {
 
 std::filesystem::path sample_working_file(const std::filesystem::path& data_folder) {
@@ -38,6 +40,8 @@ void run_sample_preview(Core& core, const std::filesystem::path& data_folder, co
     ImageJob job = job_for_profile(profile, source, format, JobPurpose::sample_preview);
     job.sizing = *rules;
     const PreparedImage prepared = core.runner().run(job);
+    // The window may have been closed while the preview was made.
+    if (parent != nullptr && !parent->window()->isVisible()) return;
 
     switch (prepared.status) {
         case JobStatus::ok:

@@ -57,12 +57,13 @@ TEST_F(ResizeFolder, TheTotalNeverFallsBelowTheImagesFound) {
     EXPECT_EQ(frontend.progress, (std::vector<Progress>{{"a.jpg", 0, 3}, {"B.gif", 1, 3}, {"c.png", 2, 3}}));
 }
 
-TEST_F(ResizeFolder, TheCommandLineShowsNoProgress) {
+TEST_F(ResizeFolder, TheCommandLineHandlesNoEventsAndLeavesProgressToItsFrontEnd) {
     write_mixed_folder();
     core.in_batch = true;
     EXPECT_TRUE(new_run().resize_folder(path("pics") + "/", 1));
     EXPECT_EQ(frontend.runs_started, 0);
-    EXPECT_TRUE(frontend.progress.empty());
+    // The console's front end decides whether it shows these (only on a terminal).
+    EXPECT_EQ(frontend.progress, (std::vector<Progress>{{"a.jpg", 0, 3}, {"B.gif", 1, 3}, {"c.png", 2, 3}}));
     EXPECT_EQ(frontend.event_rounds, 0);
     EXPECT_EQ(listing("pics/small"), (std::vector<std::string>{"B.png", "a.png", "c.png"}));
 }

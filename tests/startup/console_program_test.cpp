@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <regex>
 
 namespace scalora {
 namespace {
@@ -374,6 +375,63 @@ TEST_F(ConsoleProgram, ParallelFolderRunMatchesAOneAtATimeRun) {
     write_gradient(pics / "same.gif", 90, 60);
     ASSERT_EQ(run({"-b", "same.gif"}).exit_status, 0);
     EXPECT_EQ(read_file(pics / "bitmaps" / "same.bmp"), read_file(pics / "serial" / "bitmaps" / "same.bmp"));
+}
+
+TEST_F(ConsoleProgram, FolderProgressOnlyWhenStandardErrorIsATerminal) {
+    // Three copies of one folder: one run into a pipe, one onto a terminal,
+    // one onto a terminal with the silent switch.
+    for (const char* folder : {"piped", "shown", "hushed"}) {
+        const fs::path dir = pics / folder;
+        fs::create_directories(dir / "bitmaps");
+        write_gradient(dir / "a.jpg", 400, 300);
+        write_gradient(dir / "b.png", 300, 400);
+        write_file(dir / "c broken.jpg", "not a picture");
+        write_gradient(dir / "d.jpg", 200, 200);
+        write_file(dir / "bitmaps" / "d.bmp", "kept");  // an output already there stays
+        write_file(dir / "notes.txt", "not a picture either");
+    }
+    const ProgramRun piped = run({"-b", "piped"});
+    const ProgramRun shown = testing::run_program_with_errors_on_terminal(app / "scalora2", {"-b", "shown"}, pics);
+    const ProgramRun hushed =
+        testing::run_program_with_errors_on_terminal(app / "scalora2", {"-b", "/SILENT", "hushed"}, pics);
+
+    // Pipes and files see exactly what they always did.
+    EXPECT_EQ(piped.exit_status, 1);
+    EXPECT_EQ(piped.output, "piped/c broken.jpg  -  Not a valid image file.\n");
+    EXPECT_EQ(piped.errors, "");
+
+    // On a terminal: the same standard output, and on standard error one line
+    // redrawn before each image, taken away before the message and at the
+    // end, then the closing line (the terminal shows "\n" as "\r\n").
+    EXPECT_EQ(shown.exit_status, 1);
+    EXPECT_EQ(shown.output, "shown/c broken.jpg  -  Not a valid image file.\n");
+    const std::regex progress(
+        "\r0 of 4 images done: a\\.jpg\x1b\\[K"
+        "\r1 of 4 images done, \\d+:\\d\\d left: b\\.png\x1b\\[K"
+        "\r2 of 4 images done, \\d+:\\d\\d left: c broken\\.jpg\x1b\\[K"
+        "\r\x1b\\[K"  // before the message about c
+        "\r3 of 4 images done, \\d+:\\d\\d left: d\\.jpg\x1b\\[K"
+        "\r\x1b\\[K"  // the folder is done
+        "2 written, 1 kept, 1 failed in \\d+\\.\\d seconds\r\n");
+    EXPECT_TRUE(std::regex_match(shown.errors, progress)) << ::testing::PrintToString(shown.errors);
+
+    // The silent switch hushes the progress as well.
+    EXPECT_EQ(hushed.exit_status, 1);
+    EXPECT_EQ(hushed.output, "");
+    EXPECT_EQ(hushed.errors, "");
+
+    for (const char* name : {"a.bmp", "b.bmp", "d.bmp"}) {
+        EXPECT_EQ(read_file(pics / "shown" / "bitmaps" / name), read_file(pics / "piped" / "bitmaps" / name)) << name;
+        EXPECT_EQ(read_file(pics / "hushed" / "bitmaps" / name), read_file(pics / "piped" / "bitmaps" / name)) << name;
+    }
+}
+
+TEST_F(ConsoleProgram, NoProgressForSingleImagesOnATerminal) {
+    write_gradient(pics / "a.jpg", 400, 300);
+    const ProgramRun shown = testing::run_program_with_errors_on_terminal(app / "scalora2", {"-b", "a.jpg"}, pics);
+    EXPECT_EQ(shown.exit_status, 0);
+    EXPECT_EQ(shown.output, "");
+    EXPECT_EQ(shown.errors, "");
 }
 
 TEST_F(ConsoleProgram, SizesAddedToTheSettingsFileByHand) {

@@ -18,4 +18,11 @@ struct ProgramRun {
 ProgramRun run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                        const std::filesystem::path& working_folder);
 
+// The same, with standard error on a terminal of 200 columns (standard output
+// still goes to a file). `errors` holds what the terminal was sent, after the
+// terminal's own line-end handling ("\n" arrives as "\r\n").
+ProgramRun run_program_with_errors_on_terminal(const std::filesystem::path& program,
+                                               const std::vector<std::string>& arguments,
+                                               const std::filesystem::path& working_folder);
+
 }  // namespace scalora::testing
