@@ -379,7 +379,8 @@ void ResizePanel::clear_run_status() {
     lblStatus->hide();
 }
 
-QString ResizePanel::status_line() const { return lblStatus->isHidden() ? QString() : lblStatus->text(); }
+// The whole line: the label may show it shortened in the middle.
+QString ResizePanel::status_line() const { return lblStatus->isHidden() ? QString() : lblStatus->toolTip(); }
 
 void ResizePanel::cancel() {
     hide();

@@ -174,7 +174,10 @@ void ReplaceDialogTest::stop_during_a_folder_run() {
     QCOMPARE(answers.seen[1].object_name, QString("frmReplace"));
     QVERIFY2(answers.seen[2].text.startsWith("Resizing canceled!\n"), qPrintable(answers.seen[2].text));
     QCOMPARE(replaced_outputs(program), QString());
-    QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
+    // The panel stays with the run's status line, which says it was stopped.
+    QVERIFY(program.find<QFrame>("FrmAll")->isVisible());
+    QVERIFY2(program.window->panel().status_line().contains(", stopped"),
+             qPrintable(program.window->panel().status_line()));
 }
 
 QTEST_MAIN(ReplaceDialogTest)

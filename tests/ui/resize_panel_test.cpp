@@ -535,7 +535,7 @@ void ResizePanelTest::images_counted_in_a_folder_data() {
     QTest::newRow("all counted endings") << QStringList(
                                                 {"a.jpg", "b.png", "c.gif", "d.bmp", "e.ico", "f.jpeg", "g.tiff"})
                                          << 7;
-    QTest::newRow("ending alone or missing") << QStringList({".jpg", "jpg", "x.jpgx", "x.webp"}) << 1;
+    QTest::newRow("ending alone or missing") << QStringList({".jpg", "jpg", "x.jpgx", "x.psd"}) << 1;
     QTest::newRow("nothing") << QStringList() << 0;
 }
 
