@@ -205,7 +205,6 @@ void SizeEditor::build_name_group() {
 void SizeEditor::build_choices_row() {
     lblQuality = make_label(frmBottom, "lblQuality", " JPEG Quality:", 120, choices_top + 30, 1560);
     txtQuality = make_box(frmBottom, "txtQuality", 1740, choices_top, 600, true);
-    txtQuality->setPlaceholderText("default");
     txtQuality->setToolTip("1 to 100; empty for the default quality");
     chkEnlarge = new QCheckBox("Enlarge smaller pictures", frmBottom);
     chkEnlarge->setObjectName("chkEnlarge");
