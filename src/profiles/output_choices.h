@@ -30,8 +30,8 @@ inline constexpr std::array<std::string_view, 3> output_choice_keys = {"Quality"
 
 // Readings of the stored values, without regard to letter case and blanks
 // around them. Anything else gives the default.
-int quality_of_text(std::string_view text);          // "1" to "100"; else 0
-bool enlarge_of_text(std::string_view text);         // "No" gives false; else true
+int quality_of_text(std::string_view text);            // "1" to "100"; else 0
+bool enlarge_of_text(std::string_view text);           // "No" gives false; else true
 MetadataMode metadata_of_text(std::string_view text);  // "Keep", "No location", "None"; else keep
 
 // The quality a text typed into a box names: 0 for an empty box (the
