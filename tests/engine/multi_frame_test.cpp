@@ -16,7 +16,7 @@ namespace {
 
 using testing::Colour;
 using testing::FrameInfo;
-using testing::FrameSpec;
+using testing::FrameLook;
 using testing::read_file;
 using testing::read_frames;
 using testing::shown_colour;
@@ -28,7 +28,7 @@ constexpr Colour green{0, 255, 0};
 constexpr Colour blue{0, 0, 255};
 
 // Three frames of 60x40 in three colours, 20, 30 and 40 hundredths apart.
-std::vector<FrameSpec> three_frames() { return {{60, 40, red, 200}, {60, 40, green, 300}, {60, 40, blue, 400}}; }
+std::vector<FrameLook> three_frames() { return {{60, 40, red, 200}, {60, 40, green, 300}, {60, 40, blue, 400}}; }
 
 class MultiFrame : public testing::EngineTest {
 protected:

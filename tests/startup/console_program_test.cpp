@@ -101,7 +101,7 @@ TEST_F(ConsoleProgram, HeightByWidthReplacesTheInputInPlace) {
 }
 
 TEST_F(ConsoleProgram, HeightByWidthKeepsEveryFrameAndPage) {
-    const std::vector<testing::FrameSpec> frames{
+    const std::vector<testing::FrameLook> frames{
         {60, 40, {255, 0, 0}, 200}, {60, 40, {0, 255, 0}, 300}, {60, 40, {0, 0, 255}, 400}};
     testing::write_frames(pics / "anim.gif", frames, 60, 40);
     testing::write_frames(pics / "multi.tiff", frames);

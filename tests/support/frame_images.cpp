@@ -41,15 +41,15 @@ std::optional<std::int32_t> animation_long(FIBITMAP* bitmap, const char* key) {
     return *static_cast<const std::int32_t*>(FreeImage_GetTagValue(tag));
 }
 
-Bitmap solid_frame(const FrameSpec& spec, bool palette) {
-    Bitmap bitmap(FreeImage_Allocate(spec.width, spec.height, palette ? 8 : 24));
+Bitmap solid_frame(const FrameLook& look, bool palette) {
+    Bitmap bitmap(FreeImage_Allocate(look.width, look.height, palette ? 8 : 24));
     if (!bitmap) throw std::runtime_error("cannot allocate a frame");
     if (palette) {
         RGBQUAD* colours = FreeImage_GetPalette(bitmap.get());
-        colours[0] = {spec.colour.blue, spec.colour.green, spec.colour.red, 0};
+        colours[0] = {look.colour.blue, look.colour.green, look.colour.red, 0};
         return bitmap;  // every pixel is index 0
     }
-    RGBQUAD colour{spec.colour.blue, spec.colour.green, spec.colour.red, 0};
+    RGBQUAD colour{look.colour.blue, look.colour.green, look.colour.red, 0};
     FreeImage_FillBackground(bitmap.get(), &colour, 0);
     return bitmap;
 }
@@ -63,7 +63,7 @@ MultiBitmap open_for_reading(const std::filesystem::path& file, int flags, FREE_
 
 }  // namespace
 
-void write_frames(const std::filesystem::path& file, const std::vector<FrameSpec>& frames, int screen_width,
+void write_frames(const std::filesystem::path& file, const std::vector<FrameLook>& frames, int screen_width,
                   int screen_height, int plays) {
     scalora::quiet_image_library();  // the TIFF writer's notes on standard error
     const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(file.c_str());
@@ -72,12 +72,12 @@ void write_frames(const std::filesystem::path& file, const std::vector<FrameSpec
     MultiBitmap pages(FreeImage_OpenMultiBitmap(format, file.c_str(), TRUE, FALSE, TRUE, 0));
     if (!pages) throw std::runtime_error("cannot create " + file.string());
     for (std::size_t index = 0; index < frames.size(); ++index) {
-        const FrameSpec& spec = frames[index];
-        Bitmap frame = solid_frame(spec, format == FIF_GIF);
+        const FrameLook& look = frames[index];
+        Bitmap frame = solid_frame(look, format == FIF_GIF);
         if (format == FIF_GIF) {
-            set_animation(frame.get(), "FrameTime", FIDT_LONG, std::int32_t{spec.delay_ms});
-            set_animation(frame.get(), "FrameLeft", FIDT_SHORT, static_cast<std::uint16_t>(spec.left));
-            set_animation(frame.get(), "FrameTop", FIDT_SHORT, static_cast<std::uint16_t>(spec.top));
+            set_animation(frame.get(), "FrameTime", FIDT_LONG, std::int32_t{look.delay_ms});
+            set_animation(frame.get(), "FrameLeft", FIDT_SHORT, static_cast<std::uint16_t>(look.left));
+            set_animation(frame.get(), "FrameTop", FIDT_SHORT, static_cast<std::uint16_t>(look.top));
             set_animation(frame.get(), "DisposalMethod", FIDT_BYTE, std::uint8_t{1});  // leave it in place
             if (index == 0) {
                 set_animation(frame.get(), "LogicalWidth", FIDT_SHORT, static_cast<std::uint16_t>(screen_width));

@@ -18,7 +18,7 @@ struct Colour {
 
 // One frame of a solid colour. A GIF frame may cover only part of the
 // canvas; `left` and `top` place it there.
-struct FrameSpec {
+struct FrameLook {
     int width = 0;
     int height = 0;
     Colour colour;
@@ -30,7 +30,7 @@ struct FrameSpec {
 // Writes the frames as a GIF (on a canvas of `screen_width` x `screen_height`,
 // played `plays` times, 0 for ever) or as the pages of a TIFF, by the file
 // name's ending. Throws when the library refuses.
-void write_frames(const std::filesystem::path& file, const std::vector<FrameSpec>& frames, int screen_width = 0,
+void write_frames(const std::filesystem::path& file, const std::vector<FrameLook>& frames, int screen_width = 0,
                   int screen_height = 0, int plays = 0);
 
 struct FrameInfo {
