@@ -86,6 +86,8 @@ RunList every_name(std::vector<std::string> names, int tot) {
 struct PendingImage {
     std::string name;
     std::string front;  // the name without its ending
+    std::string load_path;
+    JobTicket ticket = 0;
 };
 
 }  // namespace
@@ -129,14 +131,23 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
     int saved = 0;
     bool all_handled = true;
 
+    // The image leaves the run's list before its result is asked for, and the
+    // runner forgets the job whatever happens while it is taken, so the two
+    // lists never fall out of step. A result is used only when it names the
+    // job it was asked for.
     const auto finish_oldest = [&] {
         const PendingImage image = std::move(pending.front());
         pending.pop_front();
         ImageOutcome outcome = ImageOutcome::failed;
         try {
-            outcome = finish_folder_image(folder_name, image.name, image.front, runner.next_result());
+            const PreparedImage prepared = runner.take_result(image.ticket);
+            if (is_result_of(prepared, image.ticket, image.load_path)) {
+                outcome = finish_folder_image(folder_name, image.name, image.front, prepared);
+            } else {
+                say_failure(message::could_not_resize(image.load_path));
+            }
         } catch (const std::exception&) {
-            say_failure(message::could_not_resize(join_path(folder_name, image.name)));
+            say_failure(message::could_not_resize(image.load_path));
         }
         count(outcome);
         if (outcome == ImageOutcome::saved) ++saved;
@@ -145,7 +156,7 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
 
     for (const std::string& name : names) {
         current_image_ = name;
-        PendingImage image{name, ""};
+        PendingImage image{name, "", join_path(folder_name, name)};
         const std::int16_t format = image_format_of_name(name, image.front);
         if (format == format_code::none) continue;
 
@@ -155,8 +166,15 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
             if (stop_requested_) break;  // the file whose name is shown is not read
         }
         ++counter;
-        runner.submit(job_for_profile(profile_, join_path(folder_name, name), format, JobPurpose::folder_run));
+        // Listed first, so that a job handed out is always one the run knows.
         pending.push_back(std::move(image));
+        try {
+            pending.back().ticket =
+                runner.submit(job_for_profile(profile_, pending.back().load_path, format, JobPurpose::folder_run));
+        } catch (...) {
+            pending.pop_back();
+            throw;
+        }
         while (pending.size() >= jobs_ahead) finish_oldest();
         if (stop_requested_) break;
     }

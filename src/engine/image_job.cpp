@@ -63,15 +63,18 @@ PreparedImage run_job(const ImageJob& job, Decoding decoding) {
 }  // namespace
 
 PreparedImage prepare_image(const ImageJob& job, Decoding decoding) {
+    PreparedImage result;
     try {
-        return run_job(job, decoding);
+        result = run_job(job, decoding);
     } catch (const std::bad_alloc&) {
         // Only our own copies allocate through new here; running out while
         // holding the image counts as not being able to resize it.
-        PreparedImage failed;
-        failed.status = JobStatus::resize_failed;
-        return failed;
+        result = PreparedImage{};
+        result.status = JobStatus::resize_failed;
     }
+    result.sequence = job.sequence;
+    result.load_path = job.load_path;
+    return result;
 }
 
 }  // namespace scalora

@@ -106,6 +106,7 @@ std::optional<JobStatus> job_status_of_number(std::int64_t number) {
 
 std::string encode_job(const ImageJob& job) {
     Writer out;
+    out.number(static_cast<std::int64_t>(job.sequence));
     out.text(job.load_path);
     out.number(job.input_format);
     out.number(job.sizing.Width);
@@ -114,6 +115,7 @@ std::string encode_job(const ImageJob& job) {
     out.number(job.sizing.percentage);
     out.number(job.multi_step ? 1 : 0);
     write_output_options(out, job.output);
+    out.number(job.memory_limit);
     return out.take();
 }
 
@@ -121,10 +123,11 @@ std::optional<ImageJob> decode_job(std::string_view bytes) {
     Reader in(bytes);
     ImageJob job;
     std::int64_t multi_step = 0;
-    const bool whole = in.text(job.load_path) && in.number_as(job.input_format) && in.number_as(job.sizing.Width) &&
-                       in.number_as(job.sizing.Height) && in.number_as(job.sizing.MaxSize) &&
-                       in.number_as(job.sizing.percentage) && in.number(multi_step) &&
-                       read_output_options(in, job.output) && in.done();
+    const bool whole = in.number_as(job.sequence) && in.text(job.load_path) && in.number_as(job.input_format) &&
+                       in.number_as(job.sizing.Width) && in.number_as(job.sizing.Height) &&
+                       in.number_as(job.sizing.MaxSize) && in.number_as(job.sizing.percentage) &&
+                       in.number(multi_step) && read_output_options(in, job.output) && in.number(job.memory_limit) &&
+                       in.done();
     if (!whole) return std::nullopt;
     job.multi_step = multi_step != 0;
     return job;
@@ -132,6 +135,8 @@ std::optional<ImageJob> decode_job(std::string_view bytes) {
 
 std::string encode_result(const PreparedImage& result) {
     Writer out;
+    out.number(static_cast<std::int64_t>(result.sequence));
+    out.text(result.load_path);
     out.number(static_cast<std::int64_t>(result.status));
     out.number(result.image_size.width);
     out.number(result.image_size.height);
@@ -145,9 +150,10 @@ std::optional<PreparedImage> decode_result(std::string_view bytes) {
     Reader in(bytes);
     PreparedImage result;
     std::int64_t status = 0;
-    const bool whole = in.number(status) && in.number_as(result.image_size.width) &&
-                       in.number_as(result.image_size.height) && in.number_as(result.target_size.width) &&
-                       in.number_as(result.target_size.height) && in.text(result.encoded) && in.done();
+    const bool whole = in.number_as(result.sequence) && in.text(result.load_path) && in.number(status) &&
+                       in.number_as(result.image_size.width) && in.number_as(result.image_size.height) &&
+                       in.number_as(result.target_size.width) && in.number_as(result.target_size.height) &&
+                       in.text(result.encoded) && in.done();
     const std::optional<JobStatus> known = job_status_of_number(status);
     if (!whole || !known) return std::nullopt;
     result.status = *known;

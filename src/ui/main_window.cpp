@@ -47,10 +47,12 @@ QString menu_caption(const std::string& name) {
 MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     : QMainWindow(parent),
       start_(start),
-      workers_(start.program_folder / "scalora-worker", 1),
-      sample_workers_(start.program_folder / "scalora-worker", 1),
-      core_(start.settings(), *this) {
-    core_.job_runner = &sample_workers_;
+      workers_(start.program_folder / "scalora-worker", 1, memory_budget_from(start.settings())),
+      sample_workers_(start.program_folder / "scalora-worker", 1, memory_budget_from(start.settings())),
+      core_(start.settings(), *this, sample_workers_) {
+    // A missing worker program is a broken installation: said once by each pool.
+    workers_.on_start_failure = [this](const std::string& text) { message_box(text); };
+    sample_workers_.on_start_failure = [this](const std::string& text) { message_box(text); };
     setObjectName("frmScalora");
     setWindowTitle("S c a l o r a");
     // The dark grey is the window's own area; the menu bar keeps the

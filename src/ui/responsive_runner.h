@@ -13,9 +13,9 @@ public:
     // ever uses it.
     explicit ResponsiveRunner(ImageJobRunner& inner) : inner_(inner) {}
 
-    void submit(ImageJob job) override { inner_.submit(std::move(job)); }
+    JobTicket submit(ImageJob job) override { return inner_.submit(std::move(job)); }
     // Runs the window's event loop until the result is there.
-    PreparedImage next_result() override;
+    PreparedImage take_result(JobTicket ticket) override;
     int capacity() const override { return inner_.capacity(); }
 
 private:
