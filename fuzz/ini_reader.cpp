@@ -1,5 +1,6 @@
-// The settings reader on any file content. Input: a section name line, a key
-// name line, then the file's content.
+// The settings reader on any file content, read afresh for each call and
+// from one snapshot. Input: a section name line, a key name line, then the
+// file's content.
 #include "fuzz_support.h"
 #include "profiles/ini_file.h"
 #include "profiles/settings.h"
@@ -48,12 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(read_ini_value(file, swapped_case(section), swapped_case(key)) == value,
           "names match without regard to case");
 
+    const IniSnapshot snapshot(std::string{input});
+    check(snapshot.value(section, key) == value, "a snapshot of the content reads the same value");
+
     const Settings settings(file);
+    const SettingsSnapshot stored = settings.snapshot();
     check(settings.GetProfileString(section, key) == value.value_or(""), "GetProfileString reads the same value");
     settings.GetProfileValue(section, key);
     const std::string free_slot = settings.NextSizeNumber();
     check(free_slot == "Size99" || settings.GetProfileString(free_slot, "Name").empty(), "a free slot has no name");
     const std::string found = settings.FindOption(key, "");
     check(found.empty() || found.rfind("Size", 0) == 0, "FindOption gives a size section");
+    check(stored.FindOption(key, "") == found, "FindOption on a snapshot gives the same section");
+    check(stored.GetProfileValue(section, key) == settings.GetProfileValue(section, key),
+          "a snapshot reads the same number");
     return 0;
 }

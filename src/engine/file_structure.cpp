@@ -85,6 +85,47 @@ bool ico_is_sound(const std::string& path) {
 
 }  // namespace
 
+bool jpeg_reaches_end(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (file.get() != 0xFF || file.get() != 0xD8) return false;
+    std::streambuf& bytes = *file.rdbuf();
+    using Traits = std::char_traits<char>;
+    int marker = 0;
+    for (;;) {
+        // The next marker: stray bytes before it are skipped, as the decoder does.
+        int byte = bytes.sbumpc();
+        while (byte != 0xFF && byte != Traits::eof()) byte = bytes.sbumpc();
+        while (byte == 0xFF) byte = bytes.sbumpc();  // fill bytes
+        if (byte == Traits::eof()) return false;
+        marker = byte;
+        if (marker == 0xD9) return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // markers without a length
+        const int high = bytes.sbumpc();
+        const int low = bytes.sbumpc();
+        if (high == Traits::eof() || low == Traits::eof()) return false;
+        const int length = (high << 8) | low;
+        if (length < 2) return false;
+        for (int i = 2; i < length; ++i) {
+            if (bytes.sbumpc() == Traits::eof()) return false;
+        }
+        if (marker != 0xDA) continue;
+        // A scan's coded data runs up to the next marker that is not a
+        // stuffed zero or a restart; leave that marker to be read above.
+        for (;;) {
+            byte = bytes.sbumpc();
+            if (byte == Traits::eof()) return false;
+            if (byte != 0xFF) continue;
+            const int next = bytes.sgetc();
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+                bytes.sbumpc();
+                continue;
+            }
+            bytes.sungetc();
+            break;
+        }
+    }
+}
+
 bool structure_is_sound(const std::string& path, std::int16_t format) {
     switch (format) {
         case format_code::bmp: return bmp_is_sound(path);

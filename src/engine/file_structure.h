@@ -14,4 +14,8 @@ namespace scalora {
 // decoder reports such faults itself.
 bool structure_is_sound(const std::string& path, std::int16_t format);
 
+// True when the markers of a JPEG file, followed through its scans, lead to
+// its end-of-image marker. A file cut short never gets there.
+bool jpeg_reaches_end(const std::string& path);
+
 }  // namespace scalora

@@ -1,6 +1,7 @@
 #include "engine/image_header.h"
 
 #include "engine/bitmap.h"
+#include "engine/gif_data.h"
 #include "profiles/resize_profile.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ unsigned little_endian_16(const unsigned char* bytes) { return bytes[0] | (bytes
 
 // FreeImage cannot read a GIF header alone, so its blocks are walked here:
 // the logical screen, the global colour table, any extension blocks, then
-// the first image descriptor.
+// the first image descriptor, whose data must hold all of its pixels.
 std::optional<ImageSize> read_gif_size(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::array<unsigned char, 13> header{};
@@ -46,8 +47,16 @@ std::optional<ImageSize> read_gif_size(const std::string& path) {
             if (frame_packed & 0x80) file.seekg(3L << ((frame_packed & 0x07) + 1), std::ios::cur);
             const int code_size = file.get();
             if (code_size < 1 || code_size > 11) return std::nullopt;
-            return ImageSize{static_cast<std::int32_t>(std::max(screen_width, frame_width)),
-                             static_cast<std::int32_t>(std::max(screen_height, frame_height))};
+            const ImageSize size{static_cast<std::int32_t>(std::max(screen_width, frame_width)),
+                                 static_cast<std::int32_t>(std::max(screen_height, frame_height))};
+            // Data that ends before the first image is complete would be
+            // decoded with the rest made up. (Sides too large to resize are
+            // refused from the size alone.)
+            const std::uint64_t pixels = std::uint64_t{frame_width} * frame_height;
+            const bool within_range = size.width <= largest_side && size.height <= largest_side &&
+                                      pixels <= largest_pixel_count;
+            if (within_range && !gif_data_covers(file, code_size, pixels)) return std::nullopt;
+            return size;
         }
         if (introducer != 0x21 || file.get() == EOF) return std::nullopt;  // trailer, end of file or junk
         // An extension: its label has been read; skip its data sub-blocks.

@@ -15,8 +15,9 @@ namespace scalora {
 bool can_read_declared_size(std::int16_t format);
 
 // The declared sides, or nothing when the file cannot be read as an image of
-// the given format. For a GIF they are the larger of its logical screen and
-// its first frame; for a JPEG those of its frame header.
+// the given format (a GIF whose first image's data ends early cannot). For a
+// GIF they are the larger of its logical screen and its first frame; for a
+// JPEG those of its frame header.
 std::optional<ImageSize> read_declared_size(const std::string& path, std::int16_t format);
 
 }  // namespace scalora

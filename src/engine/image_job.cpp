@@ -1,7 +1,11 @@
 #include "engine/image_job.h"
 
+#include "engine/colour_profile.h"
 #include "engine/image_loading.h"
+#include "engine/orientation.h"
 #include "engine/output_form.h"
+#include "engine/photo_metadata.h"
+#include "engine/photo_options.h"
 #include "engine/rescaling.h"
 
 #include <new>
@@ -33,24 +37,43 @@ PreparedImage run_job(const ImageJob& job, Decoding decoding) {
         result.status = job_status_of(loaded.status);
         return result;
     }
-    result.image_size = loaded.full_size;
+
+    // Later bitmaps lose the profile, and the turn resets the orientation.
+    std::string profile = embedded_profile(loaded.bitmap.get());
+    const int orientation = exif_orientation(loaded.bitmap.get());
+    Bitmap bitmap = std::move(loaded.bitmap);
+    if (FreeImage_GetColorType(bitmap.get()) == FIC_CMYK) {
+        bitmap = cmyk_to_srgb(std::move(bitmap), profile);
+        profile.clear();  // the pixels are sRGB now
+    }
+    bitmap = apply_orientation(std::move(bitmap), orientation);
+    if (!bitmap) {
+        result.status = JobStatus::resize_failed;
+        return result;
+    }
+    result.image_size = oriented_size(loaded.full_size, orientation);
 
     const TargetSize target = compute_target_size(result.image_size, job.sizing);
     if (target.status != SizeStatus::ok) {
         result.status = job_status_of(target.status);
         return result;
     }
-    result.target_size = target.size;
+    result.target_size = job.output.enlarge ? target.size : without_enlarging(result.image_size, target.size);
 
     // The step-down starts from the bitmap as decoded, which may be reduced.
-    Bitmap final_bitmap = convert_for_output(rescale_to_target(std::move(loaded.bitmap), target.size, job.multi_step),
+    Bitmap final_bitmap = convert_for_output(rescale_to_target(std::move(bitmap), result.target_size, job.multi_step),
                                              job.output.extension, job.output.format);
+    final_bitmap = settle_colours(std::move(final_bitmap), profile, job.output.format, job.output.metadata);
     if (!final_bitmap) {
         result.status = JobStatus::resize_failed;
         return result;
     }
+    apply_metadata_mode(final_bitmap.get(), job.output.metadata);
 
-    std::optional<std::string> encoded = encode_image(final_bitmap.get(), job.output.format, job.output.save_flags);
+    const int flags = job.output.format == format_code::jpeg
+                          ? jpeg_save_flags(job.output.save_flags, job.output.jpeg_quality)
+                          : job.output.save_flags;
+    std::optional<std::string> encoded = encode_image(final_bitmap.get(), job.output.format, flags);
     if (!encoded) {
         result.status = JobStatus::encode_failed;
         return result;
@@ -67,10 +90,10 @@ PreparedImage prepare_image(const ImageJob& job, Decoding decoding) {
     try {
         result = run_job(job, decoding);
     } catch (const std::bad_alloc&) {
-        // Only our own copies allocate through new here; running out while
-        // holding the image counts as not being able to resize it.
+        // Only our own copies allocate through new here; running out of the
+        // memory an image is given means it is too large to resize.
         result = PreparedImage{};
-        result.status = JobStatus::resize_failed;
+        result.status = JobStatus::too_large;
     }
     result.sequence = job.sequence;
     result.load_path = job.load_path;

@@ -5,6 +5,7 @@
 // data crosses it, the step can run anywhere, also in another process.
 #pragma once
 
+#include "engine/photo_options.h"
 #include "engine/target_size.h"
 #include "profiles/image_formats.h"
 
@@ -14,12 +15,15 @@
 namespace scalora {
 
 // How the output file is made. Options of a size that change the written
-// file, rather than its size or its name, belong here; the worker protocol
-// carries the record as a whole.
+// file, rather than its name, belong here; the worker protocol carries the
+// record as a whole.
 struct OutputOptions {
     std::string extension;                        // the format word; "ico" and "gif" ask for their conversions
     std::int16_t format = format_code::none;      // the format code to save in
     int save_flags = save_flag::library_default;  // the library's save flags
+    int jpeg_quality = 0;                         // 1..100; 0 keeps the quality the save flags ask for
+    bool enlarge = true;                          // false: a picture that fits inside its target keeps its own size
+    MetadataMode metadata = MetadataMode::keep;   // how much of the input's metadata goes with it
     bool operator==(const OutputOptions&) const = default;
 };
 
@@ -51,7 +55,8 @@ struct PreparedImage {
     std::uint64_t sequence = 0;
     std::string load_path;
     JobStatus status = JobStatus::load_failed;
-    ImageSize image_size;   // the input's full size, also when it was decoded reduced; 0x0 when not read
+    ImageSize image_size;   // the input's full size as seen (turned by its orientation), also when it
+                            // was decoded reduced; 0x0 when not read
     ImageSize target_size;  // set once computed
     std::string encoded;    // the output file's content, when status is ok
 };
@@ -69,8 +74,9 @@ enum class Decoding {
     full,
 };
 
-// Load, target size (from the input's full size), step-down and final
-// rescale, output conversion, encoding.
+// Load, turning by the Exif orientation, target size (from the input's full
+// size as seen), step-down and final rescale, output conversion, colours
+// (profile kept or converted to sRGB), metadata as the options say, encoding.
 PreparedImage prepare_image(const ImageJob& job, Decoding decoding = Decoding::reduced_when_possible);
 
 }  // namespace scalora

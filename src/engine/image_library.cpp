@@ -23,11 +23,21 @@ void clear_tiff_handler(const char* setter_name) {
 
 thread_local LibraryMessageWatch* current_watch = nullptr;
 
-void on_library_message(FREE_IMAGE_FORMAT /*format*/, const char* /*message*/) {
-    if (current_watch != nullptr) current_watch->hear();
+void on_library_message(FREE_IMAGE_FORMAT format, const char* message) {
+    if (current_watch != nullptr) current_watch->hear(harmless_library_message(format, message ? message : ""));
 }
 
 }  // namespace
+
+bool harmless_library_message(FREE_IMAGE_FORMAT format, std::string_view message) {
+    if (format != FIF_JPEG) return false;
+    // "Corrupt JPEG data: 2 extraneous bytes before marker 0xda": the decoder
+    // looks for the next marker and drops the bytes before it.
+    const bool stray_bytes = message.starts_with("Corrupt JPEG data: ") &&
+                             message.find(" extraneous bytes before marker 0x") != std::string_view::npos;
+    const bool jfif_version = message.starts_with("Warning: unknown JFIF revision number ");
+    return stray_bytes || jfif_version;
+}
 
 LibraryMessageWatch::LibraryMessageWatch() : outer_(current_watch) {
     static std::once_flag once;

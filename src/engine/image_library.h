@@ -1,6 +1,10 @@
 // Process-wide set-up of the image library, done once before the first image.
 #pragma once
 
+#include <FreeImage.h>
+
+#include <string_view>
+
 namespace scalora {
 
 // Keeps the TIFF decoder's diagnostics off standard error: the library
@@ -20,12 +24,26 @@ public:
     LibraryMessageWatch& operator=(const LibraryMessageWatch&) = delete;
     ~LibraryMessageWatch();
 
+    // Whether the library said anything that may mean damage. A JPEG
+    // warning about data that the decoder skips without losing any of the
+    // picture does not count (see harmless_library_message).
     bool heard_any() const { return heard_any_; }
-    void hear() { heard_any_ = true; }
+    // Whether it gave a warning that does not count. The JPEG decoder
+    // reports only the first warning of a file, so such a file may hide a
+    // later, serious one.
+    bool heard_harmless() const { return heard_harmless_; }
+    void hear(bool harmless) { (harmless ? heard_harmless_ : heard_any_) = true; }
 
 private:
     LibraryMessageWatch* outer_;
     bool heard_any_ = false;
+    bool heard_harmless_ = false;
 };
+
+// True for a message of the JPEG decoder that leaves every pixel as the file
+// holds it: stray bytes between markers (common from cameras and phones), or
+// a JFIF version number it does not know. Every other message of any format
+// may mean missing or made-up pixels.
+bool harmless_library_message(FREE_IMAGE_FORMAT format, std::string_view message);
 
 }  // namespace scalora

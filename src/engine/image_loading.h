@@ -35,9 +35,11 @@ LoadedImage load_image(const std::string& path, std::int16_t format);
 LoadedImage load_image_for_resize(const std::string& path, std::int16_t format, const SizingRules& rules);
 
 // The JPEG decoder can scale by 1/2, 1/4 or 1/8 while it decodes. The
-// largest of those divisors that keeps both decoded sides at least twice the
-// target's, so the bilinear rescale that follows still averages over enough
-// pixels; 1 when even halving would not.
+// largest of those divisors whose decoded sides are at least the target's,
+// and at 1/8 at least 1.5 times the target's; 1 when even halving would fall
+// short. On photographs the outputs then stay within 38 dB PSNR of those made
+// from a full decode (the engine tests measure it), and a half-size JPEG is
+// decoded at 1/2 with no rescale at all.
 int jpeg_decode_scale(ImageSize image, ImageSize target);
 
 // The sides the decoder gives at a divisor: each side divided, rounded up.

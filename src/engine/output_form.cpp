@@ -45,7 +45,9 @@ Bitmap quantized_for_gif(Bitmap bitmap) {
 
 Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int16_t format) {
     if (!bitmap) return nullptr;
-    if (extension == "ico") bitmap = converted(std::move(bitmap), FreeImage_ConvertTo32Bits);
+    // The 32-bit conversion takes ordinary bitmaps only: 16-bit greys and
+    // the other wide types become ordinary ones first.
+    if (extension == "ico") bitmap = converted(to_standard_type(std::move(bitmap)), FreeImage_ConvertTo32Bits);
     if (!bitmap) return nullptr;
 
     const FREE_IMAGE_FORMAT library_code = library_format(format);

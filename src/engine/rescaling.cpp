@@ -1,5 +1,6 @@
 #include "engine/rescaling.h"
 
+#include "engine/bilinear_shrink.h"
 #include "profiles/number_text.h"
 
 namespace scalora {
@@ -10,7 +11,10 @@ constexpr double step_factor = 0.6;
 constexpr std::int32_t step_below_target = 400;  // both target sides must be below this
 constexpr std::int32_t smallest_step = 200;      // no step may have a side below this
 
+// Shrinking a bitmap of 8 bits per channel is done in integers, in half the
+// time of the library, which works every sample in double precision.
 Bitmap rescaled(const Bitmap& bitmap, ImageSize size) {
+    if (Bitmap shrunk = shrink_bilinear(bitmap.get(), size)) return shrunk;
     return Bitmap(FreeImage_Rescale(bitmap.get(), size.width, size.height, FILTER_BILINEAR));
 }
 
@@ -40,6 +44,12 @@ Bitmap rescale_to_target(Bitmap source, ImageSize target, bool multi_step) {
     for (const ImageSize step : step_down_sizes(image, target, multi_step)) {
         current = rescaled(current, step);
         if (!current) return nullptr;
+    }
+    // A JPEG decoded reduced can already have the target's sides; a bilinear
+    // rescale to the same sides would only copy it.
+    if (FreeImage_GetWidth(current.get()) == static_cast<unsigned>(target.width) &&
+        FreeImage_GetHeight(current.get()) == static_cast<unsigned>(target.height)) {
+        return current;
     }
     return rescaled(current, target);
 }

@@ -3,6 +3,7 @@
 #include "engine/messages.h"
 #include "profiles/number_text.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace scalora {
@@ -46,7 +47,9 @@ std::optional<Sides> apply_rules(ImageSize current, const SizingRules& rules) {
     } else {
         return std::nullopt;
     }
-    return Sides{width, height};
+    // A side that rounds to 0 (a 1000x1 image fitted to width 450) would be
+    // no picture at all; the thinnest picture is 1 pixel.
+    return Sides{std::max(width, 1.0), std::max(height, 1.0)};
 }
 
 }  // namespace

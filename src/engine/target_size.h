@@ -11,6 +11,10 @@ namespace scalora {
 // The largest side, of an image or of a target, that the program handles.
 inline constexpr std::int32_t largest_side = 32767;
 
+// More pixels than this are refused even when each side fits: such an image
+// would need gigabytes before the first rescale.
+inline constexpr std::uint64_t largest_pixel_count = 268'435'456;
+
 struct ImageSize {
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -39,8 +43,8 @@ struct TargetSize {
 
 // The first rule that is set wins: Width, Height, MaxSize, percentage. All
 // arithmetic is in double precision, division before multiplication, each
-// side rounded to the nearest integer with ties to even. A side of 0 may come
-// out (a 1000x1 image fitted to width 400); it is returned as it is.
+// side rounded to the nearest integer with ties to even. A side that rounds
+// to 0 (a 1000x1 image fitted to width 400) is made 1.
 TargetSize compute_target_size(ImageSize current, const SizingRules& rules);
 
 // What is shown when a size cannot be computed; `current_image` names the image.

@@ -36,6 +36,15 @@ PreparedImage failed_job(const ImageJob& job, JobStatus status) {
     return result;
 }
 
+WorkerEnd worker_end_of(int wait_status) {
+    // Processor time runs out with SIGXCPU; memory, when the system runs
+    // out of it, with the kernel's SIGKILL.
+    if (WIFSIGNALED(wait_status) && (WTERMSIG(wait_status) == SIGXCPU || WTERMSIG(wait_status) == SIGKILL)) {
+        return WorkerEnd::out_of_limits;
+    }
+    return WorkerEnd::crashed;
+}
+
 WorkerPool::WorkerPool(std::filesystem::path worker_program, int workers, std::int64_t memory_budget)
     : program_(std::move(worker_program)),
       workers_(static_cast<std::size_t>(std::max(1, workers))),
@@ -89,6 +98,26 @@ void WorkerPool::stop(Worker& worker) {
     while (::waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {}
     worker.pid = -1;
     worker.busy = false;
+}
+
+WorkerEnd WorkerPool::end_of_silent(Worker& worker) {
+    // It has closed its output, so it is ending or has ended; give it a
+    // moment to be gone before it is stopped by force.
+    int status = 0;
+    for (int wait = 0; wait < 100; ++wait) {
+        const pid_t ended = ::waitpid(worker.pid, &status, WNOHANG);
+        if (ended == worker.pid) {
+            worker.pid = -1;
+            worker.busy = false;
+            close_fd(worker.to_worker);
+            close_fd(worker.from_worker);
+            return worker_end_of(status);
+        }
+        if (ended < 0 && errno != EINTR) break;
+        ::usleep(10'000);
+    }
+    stop(worker);
+    return WorkerEnd::crashed;  // alive, yet it answered nonsense
 }
 
 // A worker that died since its last job is replaced once. A worker program
@@ -154,30 +183,38 @@ void WorkerPool::release(Entry& entry) {
     entry.worker = -1;
 }
 
-// Ends the job that `worker` runs with `result`, or with `failure` when there
-// is no result or it answers another job. A worker whose answer is not used
-// is stopped: what it would say next cannot be trusted.
-void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result, JobStatus failure) {
+// Ends the job that `worker` runs with `result`. Without a usable result, the
+// job fails with `failure` when one is given, else as the way its worker
+// ended says: too large after a limit, unreadable after a crash. A worker
+// whose answer is not used is stopped: what it would say next cannot be trusted.
+void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result, std::optional<JobStatus> failure) {
     const int index = static_cast<int>(&worker - workers_.data());
     const auto entry =
         std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.worker == index && !e.result; });
     const bool usable =
         entry != entries_.end() && result && is_result_of(*result, entry->job.sequence, entry->job.load_path);
-    if (!usable) stop(worker);  // still marked busy, so it is killed rather than waited for
+    JobStatus status = failure.value_or(JobStatus::load_failed);
+    if (!usable) {
+        if (!result && !failure) {
+            status = end_of_silent(worker) == WorkerEnd::crashed ? JobStatus::load_failed : JobStatus::too_large;
+        } else {
+            stop(worker);  // still marked busy, so it is killed rather than waited for
+        }
+    }
     worker.busy = false;
     if (entry == entries_.end()) return;
     release(*entry);
-    entry->result = usable ? std::move(*result) : failed_job(entry->job, failure);
+    entry->result = usable ? std::move(*result) : failed_job(entry->job, status);
 }
 
 void WorkerPool::take_from(Worker& worker) {
     try {
-        std::optional<std::string> frame = read_frame(worker.from_worker, largest_result_frame);
-        if (after_read) after_read(frame);
-        std::optional<PreparedImage> result = frame ? decode_result(*frame) : std::nullopt;
-        if (after_decode) after_decode(result);
-        // A worker that dies or babbles reports its file as unreadable.
-        finish(worker, std::move(result), JobStatus::load_failed);
+        if (before_read) before_read();
+        std::optional<PreparedImage> result = read_result_frame(worker.from_worker);
+        if (after_read) after_read(result);
+        // A worker that gave no answer is asked how it ended; one that
+        // answered for another job is taken as one that babbles.
+        finish(worker, std::move(result), std::nullopt);
     } catch (...) {
         // Out of memory, or any other trouble here, while the result was
         // taken: this job fails and its worker goes, the others carry on.
@@ -202,7 +239,7 @@ void WorkerPool::wait_for_results() {
         if (waits[i].revents != 0) {
             take_from(worker);
         } else if (now - worker.started > job_time_limit) {
-            finish(worker, std::nullopt, JobStatus::load_failed);  // a hang: stop it, count the file as unreadable
+            finish(worker, std::nullopt, JobStatus::too_large);  // out of time: stop it
         }
     }
 }

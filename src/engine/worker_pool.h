@@ -21,6 +21,15 @@
 
 namespace scalora {
 
+// How a worker that gave no answer ended.
+enum class WorkerEnd {
+    out_of_limits,  // stopped by its limit on memory or processor time, or after the pool's time limit
+    crashed,        // anything else: a crash in the library, or an answer that makes no sense
+};
+
+// The wait status of a worker that ended by itself, as a WorkerEnd.
+WorkerEnd worker_end_of(int wait_status);
+
 class WorkerPool final : public ImageJobRunner {
 public:
     // `worker_program` is the worker's path; `workers` how many may run at
@@ -44,11 +53,11 @@ public:
     // The most jobs that have run at the same time.
     int most_jobs_at_once() const { return most_jobs_at_once_; }
 
-    // Test seams, called as a result is taken from a worker: after its frame
-    // is read (nothing when the read failed) and after it is decoded (nothing
-    // when it made no sense). They may change what was taken, or throw.
-    std::function<void(std::optional<std::string>& frame)> after_read;
-    std::function<void(std::optional<PreparedImage>& result)> after_decode;
+    // Test seams, called as a result is taken from a worker: before it is
+    // read, and after it is read (nothing when the read failed or the frame
+    // made no sense). They may change what was taken, or throw.
+    std::function<void()> before_read;
+    std::function<void(std::optional<PreparedImage>& result)> after_read;
 
 private:
     struct Worker {
@@ -66,12 +75,15 @@ private:
     };
 
     bool start(Worker& worker);
+    // Ends the worker; a busy one is killed rather than waited for.
     void stop(Worker& worker);
+    // Stops a worker that closed its output without an answer, and says why it ended.
+    WorkerEnd end_of_silent(Worker& worker);
     bool send(Worker& worker, const std::string& request);
     void dispatch();
     void wait_for_results();
     void take_from(Worker& worker);
-    void finish(Worker& worker, std::optional<PreparedImage> result, JobStatus failure);
+    void finish(Worker& worker, std::optional<PreparedImage> result, std::optional<JobStatus> failure);
     void release(Entry& entry);
     void forget(JobTicket ticket);
     Entry* entry_of(JobTicket ticket);

@@ -23,6 +23,12 @@ bool write_frame(int fd, std::string_view payload);
 // frame longer than `largest`.
 std::optional<std::string> read_frame(int fd, std::size_t largest);
 
+// A result as one frame, as write_frame(encode_result(result)) would write
+// it, and read back as decode_result(read_frame(...)) would give it, but with
+// the encoded image going straight between the pipe and the result.
+bool write_result_frame(int fd, const PreparedImage& result);
+std::optional<PreparedImage> read_result_frame(int fd);
+
 // The largest frames each side accepts: a job is a path and a few numbers;
 // a result carries an encoded image of at most 32767 x 32767 pixels.
 inline constexpr std::size_t largest_job_frame = 1 << 20;

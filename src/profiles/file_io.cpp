@@ -171,15 +171,21 @@ bool replace_through_named_file(const std::filesystem::path& file, std::string_v
 
 }  // namespace
 
-std::optional<std::string> read_text_file(const std::filesystem::path& file) {
+std::optional<std::string> read_text_file(const std::filesystem::path& file, std::uintmax_t largest_size) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
     std::ifstream stream(file, std::ios::binary);
     if (!stream) return std::nullopt;
-    std::ostringstream content;
-    content << stream.rdbuf();
+    // The limit holds for what is read, so a file that grows meanwhile is caught too.
+    std::string content;
+    char buffer[65536];
+    while (stream) {
+        stream.read(buffer, sizeof buffer);
+        content.append(buffer, static_cast<std::size_t>(stream.gcount()));
+        if (content.size() > largest_size) return std::nullopt;
+    }
     if (stream.bad()) return std::nullopt;
-    return std::move(content).str();
+    return content;
 }
 
 bool is_writable_regular_file(const std::filesystem::path& file) {

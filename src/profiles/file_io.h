@@ -2,6 +2,7 @@
 // the settings file and the image outputs.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,8 +13,10 @@ namespace scalora {
 // The platform's line end, for console lines, messages and written settings.
 inline constexpr const char* line_end = "\n";
 
-// The whole content of a regular file, or nothing when it cannot be read.
-std::optional<std::string> read_text_file(const std::filesystem::path& file);
+// The whole content of a regular file, or nothing when it cannot be read or
+// holds more than `largest_size` bytes.
+std::optional<std::string> read_text_file(const std::filesystem::path& file,
+                                          std::uintmax_t largest_size = UINTMAX_MAX);
 
 // True when `file` is a regular file that this process may write.
 bool is_writable_regular_file(const std::filesystem::path& file);

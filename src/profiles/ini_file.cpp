@@ -131,20 +131,37 @@ bool ends_with_line_end(std::string_view content) {
 
 }  // namespace
 
-std::optional<std::string> read_ini_value(const std::filesystem::path& file, std::string_view section,
-                                          std::string_view key) {
-    const std::optional<std::string> content = read_text_file(file);
-    if (!content) return std::nullopt;
-    const std::vector<Line> lines = split_lines(*content);
-    const std::optional<SectionSpan> span = find_section(*content, lines, section);
+bool ini_file_too_large(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    return !error && size > largest_ini_file;
+}
+
+IniSnapshot::IniSnapshot(std::string content) : content_(std::move(content)) {}
+
+IniSnapshot IniSnapshot::read(const std::filesystem::path& file) {
+    if (file.empty()) return {};
+    std::optional<std::string> content = read_text_file(file, largest_ini_file);
+    return content ? IniSnapshot(std::move(*content)) : IniSnapshot();
+}
+
+std::optional<std::string> IniSnapshot::value(std::string_view section, std::string_view key) const {
+    const std::string_view content = content_;
+    const std::vector<Line> lines = split_lines(content);
+    const std::optional<SectionSpan> span = find_section(content, lines, section);
     if (!span) return std::nullopt;
-    const std::optional<std::size_t> index = find_key(*content, lines, *span, key);
+    const std::optional<std::size_t> index = find_key(content, lines, *span, key);
     if (!index) return std::nullopt;
     const Line& line = lines[*index];
-    const ParsedLine parsed = parse_line(std::string_view(*content).substr(line.begin, line.end - line.begin));
+    const ParsedLine parsed = parse_line(content.substr(line.begin, line.end - line.begin));
     std::string value(without_outer_quotes(parsed.value));
     if (value.size() > max_ini_value_length) value.resize(max_ini_value_length);
     return value;
+}
+
+std::optional<std::string> read_ini_value(const std::filesystem::path& file, std::string_view section,
+                                          std::string_view key) {
+    return IniSnapshot::read(file).value(section, key);
 }
 
 std::string with_ini_value(std::string_view content, std::string_view section, std::string_view key,
@@ -189,18 +206,24 @@ std::string with_ini_value(std::string_view content, std::string_view section, s
     return result;
 }
 
-bool write_ini_value(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                     std::string_view value) {
+bool write_ini_values(const std::filesystem::path& file, std::string_view section, const IniValues& values) {
     std::error_code error;
     const bool exists = std::filesystem::exists(file, error);
     std::string content;
     if (exists) {
+        // A file too large to read is not replaced by the few lines written here.
         if (!is_writable_regular_file(file)) return false;
-        std::optional<std::string> old = read_text_file(file);
+        std::optional<std::string> old = read_text_file(file, largest_ini_file);
         if (!old) return false;
         content = std::move(*old);
     }
-    return replace_file_contents(file, with_ini_value(content, section, key, value));
+    for (const auto& [key, value] : values) content = with_ini_value(content, section, key, value);
+    return replace_file_contents(file, content);
+}
+
+bool write_ini_value(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                     std::string_view value) {
+    return write_ini_values(file, section, {{std::string(key), std::string(value)}});
 }
 
 }  // namespace scalora

@@ -12,15 +12,45 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace scalora {
 
 // Values are cut to this many characters when read.
 inline constexpr std::size_t max_ini_value_length = 254;
+
+// A settings file larger than this is not read: it reads as a missing file
+// does and is not written over. Hand-edited settings stay far below it, and
+// every lookup then costs a bounded time and memory.
+inline constexpr std::uintmax_t largest_ini_file = 1 << 20;
+
+// True when `file` exists and is larger than largest_ini_file.
+bool ini_file_too_large(const std::filesystem::path& file);
+
+// The content of an INI file as read at one moment, for several lookups that
+// must agree with each other.
+class IniSnapshot {
+public:
+    // An empty snapshot, as of a missing file.
+    IniSnapshot() = default;
+    // Reads `file` once; a missing, unreadable or too large file gives an
+    // empty snapshot.
+    static IniSnapshot read(const std::filesystem::path& file);
+    explicit IniSnapshot(std::string content);
+
+    // The value of `key` in `section`, or nothing when the section or the key
+    // is missing.
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+
+private:
+    std::string content_;
+};
 
 // The value of `key` in `section`, or nothing when the file, the section or
 // the key is missing (or the file cannot be read).
@@ -32,6 +62,12 @@ std::optional<std::string> read_ini_value(const std::filesystem::path& file, std
 // write leaves the file as it was. Returns false when nothing was written.
 bool write_ini_value(const std::filesystem::path& file, std::string_view section, std::string_view key,
                      std::string_view value);
+
+// Sets several keys of `section` in one read of the file and one replacement
+// of it, so that nobody ever reads some of them changed and others not.
+// Returns false when nothing was written.
+using IniValues = std::vector<std::pair<std::string, std::string>>;
+bool write_ini_values(const std::filesystem::path& file, std::string_view section, const IniValues& values);
 
 // The text edit behind write_ini_value, on a whole file's content; the
 // platform line end is used for lines that are added.

@@ -8,8 +8,10 @@
 namespace scalora {
 
 void load_profile(const Settings& settings, std::string_view section, SizeProfile& profile) {
-    const auto text = [&](std::string_view key) { return settings.GetProfileString(section, key); };
-    const auto number = [&](std::string_view key) { return settings.GetProfileValue(section, key); };
+    // One read of the file: a profile never mixes two versions of it.
+    const SettingsSnapshot stored = settings.snapshot();
+    const auto text = [&](std::string_view key) { return stored.GetProfileString(section, key); };
+    const auto number = [&](std::string_view key) { return stored.GetProfileValue(section, key); };
 
     profile.MultiStep = false;
     profile.ReplaceOrig = false;

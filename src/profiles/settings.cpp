@@ -25,31 +25,20 @@ std::string slot_section(int slot_number) {
     return "Size" + digits;
 }
 
-Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {}
-
-std::string Settings::GetProfileString(std::string_view section, std::string_view key) const {
-    if (file_.empty()) return "";
-    return read_ini_value(file_, section, key).value_or("");
+std::string settings_too_large_message(const std::filesystem::path& file) {
+    return "The settings file '" + file.string() + "' is larger than 1 MB, so it is not read or changed. " +
+           "Make it smaller, or remove it to get the default settings back.";
 }
 
-std::int16_t Settings::GetProfileValue(std::string_view section, std::string_view key) const {
+std::string SettingsSnapshot::GetProfileString(std::string_view section, std::string_view key) const {
+    return content_.value(section, key).value_or("");
+}
+
+std::int16_t SettingsSnapshot::GetProfileValue(std::string_view section, std::string_view key) const {
     return leading_int16(GetProfileString(section, key));
 }
 
-void Settings::WriteProfileString(std::string_view section, std::string_view key, std::string_view value) const {
-    if (file_.empty()) return;
-    write_ini_value(file_, section, key, value);
-}
-
-std::string Settings::NextSizeNumber() const {
-    for (int slot = 1; slot <= size_slot_count; ++slot) {
-        const std::string section = slot_section(slot);
-        if (GetProfileString(section, "Name").empty()) return section;
-    }
-    return "Size99";
-}
-
-std::string Settings::FindOption(std::string_view option, std::string_view edit_number) const {
+std::string SettingsSnapshot::FindOption(std::string_view option, std::string_view edit_number) const {
     const std::string wanted = upper_cased(option);
     for (int slot = 1; slot <= size_slot_count; ++slot) {
         const std::string section = slot_section(slot);
@@ -57,6 +46,41 @@ std::string Settings::FindOption(std::string_view option, std::string_view edit_
         if (upper_cased(GetProfileString(section, "Cmdline Option")) == wanted) return section;
     }
     return "";
+}
+
+Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {}
+
+SettingsSnapshot Settings::snapshot() const { return SettingsSnapshot(IniSnapshot::read(file_)); }
+
+std::string Settings::GetProfileString(std::string_view section, std::string_view key) const {
+    return snapshot().GetProfileString(section, key);
+}
+
+std::int16_t Settings::GetProfileValue(std::string_view section, std::string_view key) const {
+    return leading_int16(GetProfileString(section, key));
+}
+
+bool Settings::WriteProfileString(std::string_view section, std::string_view key, std::string_view value) const {
+    if (file_.empty()) return false;
+    return write_ini_value(file_, section, key, value);
+}
+
+bool Settings::WriteProfileStrings(std::string_view section, const IniValues& values) const {
+    if (file_.empty()) return false;
+    return write_ini_values(file_, section, values);
+}
+
+std::string Settings::NextSizeNumber() const {
+    const SettingsSnapshot stored = snapshot();
+    for (int slot = 1; slot <= size_slot_count; ++slot) {
+        const std::string section = slot_section(slot);
+        if (stored.GetProfileString(section, "Name").empty()) return section;
+    }
+    return "Size99";
+}
+
+std::string Settings::FindOption(std::string_view option, std::string_view edit_number) const {
+    return snapshot().FindOption(option, edit_number);
 }
 
 }  // namespace scalora

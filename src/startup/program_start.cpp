@@ -2,6 +2,8 @@
 
 #include "profiles/default_settings.h"
 #include "profiles/file_io.h"
+#include "profiles/ini_file.h"
+#include "profiles/settings.h"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -122,6 +124,10 @@ std::optional<ProgramStart> start_program(bool is_console_build, int argc, char*
     if (const auto message = wrong_role_message(is_console_build, start.command_text)) {
         message_box(*message);
         return std::nullopt;
+    }
+    // The file then reads as empty; saying so once spares a search for the missing sizes.
+    if (!start.data_folder.empty() && ini_file_too_large(start.settings_file())) {
+        message_box(settings_too_large_message(start.settings_file()));
     }
     return start;
 }

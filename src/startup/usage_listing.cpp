@@ -9,11 +9,12 @@ std::string usage_text(const Settings& settings) {
     const std::string nl = line_end;
     std::string text = "Scalora - Image resizer" + nl + nl;
     text += "You currently have the following options set to resize images: " + nl;
+    const SettingsSnapshot stored = settings.snapshot();
     for (int slot = 1; slot <= size_slot_count; ++slot) {
         const std::string section = slot_section(slot);
-        const std::string option = settings.GetProfileString(section, "Cmdline Option");
+        const std::string option = stored.GetProfileString(section, "Cmdline Option");
         if (option.empty()) continue;
-        text += nl + "\t" + option + "\t" + settings.GetProfileString(section, "Description");
+        text += nl + "\t" + option + "\t" + stored.GetProfileString(section, "Description");
     }
     text += nl + nl + "You can also specify the size.. eg; 200x400" + nl + nl;
     text += "Follow the size option with a folder or image file name..." + nl + "\tscalora2  -t  abc.jpg";

@@ -7,31 +7,37 @@
 #include "ui/product_info.h"
 #include "ui/twips.h"
 
-#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace scalora {
 
 namespace {
 
-// The rectangle around the description, in twips.
-constexpr double box_left = 360;
-constexpr double box_right = 5160;
-constexpr double box_top = 2400;
-constexpr double box_bottom = 5400;
-constexpr double version_top = 1180;
 constexpr double description_points = 12;
-constexpr double least_description_points = 8;
+constexpr double side_margin = 360;  // twips between the form's edge and the rectangle
+constexpr double version_top = 1180;
 
-QLabel* white_label(QWidget* parent, const char* object_name) {
-    auto* label = new QLabel(parent);
+QLabel* white_label(QWidget* parent, const char* object_name, const QString& text = {}) {
+    auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromUtf8(object_name));
     label->setTextFormat(Qt::PlainText);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
+    return label;
+}
+
+// A text of the rectangle: white, bold, at the designed size.
+QLabel* box_label(QWidget* parent, const char* object_name, const QString& text) {
+    QLabel* label = white_label(parent, object_name, text);
+    label->setFont(sans_font(description_points, true));
     return label;
 }
 
@@ -45,26 +51,6 @@ QFrame* white_line(QWidget* parent, const char* object_name) {
     return line;
 }
 
-// A line from (x1, y1) to (x2, y2) in twips; horizontal or vertical, one pixel thick.
-void place_line(QFrame& line, double x1, double y1, double x2, double y2) {
-    const int left = twips_to_pixels(x1);
-    const int top = twips_to_pixels(y1);
-    line.setGeometry(left, top, std::max(1, twips_to_pixels(x2) - left + 1),
-                     std::max(1, twips_to_pixels(y2) - top + 1));
-}
-
-// The description is written at 12 points; a desktop whose sans-serif face
-// runs wider than the form was made for gets a smaller size rather than a
-// text cut off at the rectangle.
-QFont fitted_font(const QString& text, const QRect& room) {
-    QFont font = sans_font(description_points, true);
-    while (font.pointSizeF() > least_description_points &&
-           QFontMetrics(font).boundingRect(room, Qt::TextWordWrap, text).height() > room.height()) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    return font;
-}
-
 }  // namespace
 
 std::string AboutDialog::description_text() {
@@ -72,9 +58,7 @@ std::string AboutDialog::description_text() {
     return std::string("Scalora provides an easy way to resize your photographs.") +
            "    Resizing can be done using the GUI or in batch mode at the command line." + e + e +
            "Scalora also allows you to define standard sizes for your email and web usage.    " +
-           "This gives you one-click, repeatable sizing." + e + e + e + std::string(13, ' ') +
-           "Email:" + std::string(11, ' ') + product::support_email + e + e + std::string(13, ' ') +
-           "Web site:" + std::string(5, ' ') + product::web_site_without_scheme();
+           "This gives you one-click, repeatable sizing.";
 }
 
 AboutDialog::AboutDialog(MainWindow& window) : QDialog(&window), window_(window) {
@@ -82,7 +66,6 @@ AboutDialog::AboutDialog(MainWindow& window) : QDialog(&window), window_(window)
     setWindowTitle("A b o u t   S c a l o r a");
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    set_form_size(*this, form_width, form_height);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
@@ -90,58 +73,103 @@ AboutDialog::AboutDialog(MainWindow& window) : QDialog(&window), window_(window)
 
     picIcon = new QLabel(this);
     picIcon->setObjectName("picIcon");
-    set_twips_geometry(*picIcon, 960, 120, 3480, 960);
+    picIcon->setFixedSize(twips_to_pixels(3480), twips_to_pixels(960));
     picIcon->setPixmap(logo_banner(picIcon->size(), Qt::black));
 
-    lblVersion = white_label(this, "lblVersion");
-    lblVersion->setAlignment(Qt::AlignCenter);
-    set_twips_geometry(*lblVersion, box_left, 0, box_right - box_left, 300);
     std::string version = std::string("Version ") + product::version;
     if (*product::build_date != '\0') version += "   built " + std::string(product::build_date);
-    lblVersion->setText(QString::fromStdString(version));
+    lblVersion = white_label(this, "lblVersion", QString::fromStdString(version));
+    lblVersion->setAlignment(Qt::AlignCenter);
 
-    lblDescription = white_label(this, "lblDescription");
+    // The rectangle: the description, and below it the addresses, their
+    // captions in one column and the addresses lined up in the next.
+    frmBox = new QWidget(this);
+    frmBox->setObjectName("frmBox");
+    lblDescription = box_label(frmBox, "lblDescription", QString::fromStdString(description_text()));
     lblDescription->setWordWrap(true);
-    lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblDescription->setCursor(Qt::PointingHandCursor);
     lblDescription->installEventFilter(this);
-    set_twips_geometry(*lblDescription, box_left + 120, box_top + 120, box_right - box_left - 240,
-                       box_bottom - box_top - 240);
+    lblEmailCaption = box_label(frmBox, "lblEmailCaption", QString::fromStdString(email_caption()));
+    lblEmail = box_label(frmBox, "lblEmail", QString::fromUtf8(product::support_email));
+    lblWebCaption = box_label(frmBox, "lblWebCaption", QString::fromStdString(web_site_caption()));
+    lblWeb = box_label(frmBox, "lblWeb", QString::fromStdString(product::web_site_without_scheme()));
+    for (QLabel* address : {lblEmail, lblWeb}) {
+        address->setCursor(Qt::PointingHandCursor);
+        address->installEventFilter(this);
+    }
+    auto* addresses = new QGridLayout;
+    addresses->setHorizontalSpacing(twips_to_pixels(180));
+    addresses->addWidget(lblEmailCaption, 0, 0);
+    addresses->addWidget(lblEmail, 0, 1);
+    addresses->addWidget(lblWebCaption, 1, 0);
+    addresses->addWidget(lblWeb, 1, 1);
+    addresses->setColumnStretch(1, 1);
+    auto* box_layout = new QVBoxLayout(frmBox);
+    const int inside = twips_to_pixels(120);
+    box_layout->setContentsMargins(inside, inside, inside, inside);
+    box_layout->setSpacing(twips_to_pixels(300));
+    box_layout->addWidget(lblDescription);
+    box_layout->addLayout(addresses);
+    box_layout->addStretch(1);
 
-    linTop = white_line(this, "linTop");
-    linBottom = white_line(this, "linBottom");
-    linLeft = white_line(this, "linLeft");
-    linRight = white_line(this, "linRight");
-    place_line(*linTop, box_left, box_top, box_right, box_top);
-    place_line(*linBottom, box_left, box_bottom, box_right, box_bottom);
+    linTop = white_line(frmBox, "linTop");
+    linBottom = white_line(frmBox, "linBottom");
+    linLeft = white_line(frmBox, "linLeft");
+    linRight = white_line(frmBox, "linRight");
+    frmBox->installEventFilter(this);
 
-    Label1 = white_label(this, "Label1");
-    set_twips_geometry(*Label1, box_left, 5610, 3300, 300);
-    Label1->setText(QString::fromStdString(product::version_line()));
-
-    cmdOK = new QPushButton("Ok", this);
+    Label1 = white_label(this, "Label1", QString::fromStdString(product::version_line()));
+    cmdOK = new QPushButton("&Ok", this);
     cmdOK->setObjectName("cmdOK");
-    set_twips_geometry(*cmdOK, 4020, 5550, 1140, 375);
+    cmdOK->setMinimumSize(twips_to_pixels(1140), twips_to_pixels(375));
     cmdOK->setDefault(true);  // Enter presses it; Escape closes the box as well
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    load();
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(Label1, 1);
+    bottom->addWidget(cmdOK);
+
+    auto* layout = new QVBoxLayout(this);
+    const int side = twips_to_pixels(side_margin);
+    layout->setContentsMargins(side, twips_to_pixels(120), side, twips_to_pixels(180));
+    layout->setSpacing(0);
+    layout->addWidget(picIcon, 0, Qt::AlignHCenter);
+    // The version line stands where the form was designed to have it.
+    layout->addSpacing(twips_to_pixels(version_top - 120 - 960));
+    layout->addWidget(lblVersion);
+    layout->addSpacing(twips_to_pixels(240));
+    layout->addWidget(frmBox, 1);
+    layout->addSpacing(twips_to_pixels(180));
+    layout->addLayout(bottom);
+    // Never below the designed size; larger when the texts need it.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    setMinimumSize(twips_to_pixels(form_width - form_frame_width), twips_to_pixels(form_height - form_frame_height));
+    // The designed width unless a line that cannot wrap needs more; then as
+    // high as the wrapped description needs at that width.
+    const int width = std::max(minimumWidth(), layout->minimumSize().width());
+    resize(width, std::max(minimumHeight(), layout->totalHeightForWidth(width)));
 }
 
-void AboutDialog::load() {
-    const QString text = QString::fromStdString(description_text());
-    lblDescription->setFont(fitted_font(text, lblDescription->rect()));
-    lblDescription->setText(text);
-    move_twips(*lblVersion, box_left, version_top);
-    // The side lines join the ends of the top and bottom lines.
-    place_line(*linLeft, box_left, box_top, box_left, box_bottom);
-    place_line(*linRight, box_right, box_top, box_right, box_bottom);
+void AboutDialog::place_lines() {
+    // The four lines close the rectangle along the box's edges.
+    const int width = frmBox->width();
+    const int height = frmBox->height();
+    linTop->setGeometry(0, 0, width, 1);
+    linBottom->setGeometry(0, height - 1, width, 1);
+    linLeft->setGeometry(0, 0, 1, height);
+    linRight->setGeometry(width - 1, 0, 1, height);
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lblDescription && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == frmBox && event->type() == QEvent::Resize) place_lines();
+    const bool click = event->type() == QEvent::MouseButtonRelease &&
+                       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (click && (watched == lblDescription || watched == lblWeb)) {
         window_.GotoWebsite(this, product::web_site);
+        return true;
+    }
+    if (click && watched == lblEmail) {
+        window_.GotoWebsite(this, std::string("mailto:") + product::support_email);
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -2,6 +2,8 @@
 
 #include "engine/profile_job.h"
 #include "ui/about_dialog.h"
+#include "ui/help_viewer.h"
+#include "ui/menu_fit.h"
 #include "ui/message_boxes.h"
 #include "ui/options_dialog.h"
 #include "ui/product_info.h"
@@ -11,13 +13,22 @@
 #include "ui/size_editor.h"
 #include "ui/sizes_dialog.h"
 #include "ui/twips.h"
+#include "ui/ui_texts.h"
 #include "ui/welcome_frame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QHelpEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
@@ -30,17 +41,15 @@ const QColor window_colour(0x40, 0x40, 0x40);
 const QColor menu_rule_colour(0x80, 0x80, 0x80);
 constexpr int menu_rule_pixels = 5;
 
-// Width of the window for the size names: 2000 twips, and 90 a character
-// plus 80 for each entry; never below 8000. Held to the 16-bit range, which
-// very long names would otherwise pass.
-constexpr int menu_base_width = 2000;
-constexpr int menu_least_width = 8000;
-constexpr int menu_most_width = 32767;
+// The window is made as wide as the menu bar needs for the size names in
+// its own font, never below 8000 twips (and the least width of the window),
+// and never wider than the screen; there the names are shortened instead.
+constexpr double menu_least_width = 8000;
 
-// Menu captions show '&' as it is stored, not as a keyboard hint.
-QString menu_caption(const std::string& name) {
-    return QString::fromStdString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
+// Captions of the entries that have a keyboard hint; File loses its hint
+// while it is disabled, so that Alt+F reaches the panel's Folder button.
+const char* const file_caption = "&File";
+const char* const file_caption_disabled = "File";
 
 }  // namespace
 
@@ -80,7 +89,10 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     connect(panel_, &ResizePanel::menus_enabled, this, [this](bool enabled) { enable_menus(enabled); });
     connect(panel_, &ResizePanel::sample_requested, this, [this] { sample_image(true, true); });
 
+    open_on_desktop = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
     build_menus();
+    build_shortcuts();
+    setAcceptDrops(true);  // files and folders dropped while a size is chosen
 
     setMinimumSize(twips_to_pixels(min_width), twips_to_pixels(min_height));
     resize(twips_to_pixels(design_width), twips_to_pixels(design_height));
@@ -105,16 +117,19 @@ void MainWindow::build_menus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName("menuBar");
 
-    mnuFile = bar->addMenu("File");
+    mnuFile = bar->addMenu(file_caption);
     mnuFile->setObjectName("mnuFile");
-    mnuCustom = mnuFile->addAction("Custom sizes");
+    mnuCustom = mnuFile->addAction("&Custom sizes");
     mnuCustom->setObjectName("mnuCustom");
-    mnuOptions = mnuFile->addAction("Options");
+    mnuOptions = mnuFile->addAction("&Options");
     mnuOptions->setObjectName("mnuOptions");
-    mnuQuit = mnuFile->addAction("Quit");
+    mnuQuit = mnuFile->addAction("&Quit");
     mnuQuit->setObjectName("mnuQuit");
+    mnuQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mnuQuit->setShortcutContext(Qt::WindowShortcut);
+    addAction(mnuQuit);  // Ctrl+Q works also while the File menu is greyed
 
-    mnuResize = bar->addAction("Resize");
+    mnuResize = bar->addAction("&Resize");
     mnuResize->setObjectName("mnuResize");
     mnuSeparator = bar->addAction("||");
     mnuSeparator->setObjectName("mnuSeparator");
@@ -130,53 +145,108 @@ void MainWindow::build_menus() {
         mnuSize[static_cast<std::size_t>(k)] = entry;
     }
 
-    mnuHelp = bar->addMenu("Help");
+    mnuHelp = bar->addMenu("&Help");
     mnuHelp->setObjectName("mnuHelp");
     const auto add_help = [this](const char* object_name, const char* caption, auto handler) {
         QAction* item = mnuHelp->addAction(QString::fromUtf8(caption));
         item->setObjectName(QString::fromUtf8(object_name));
         connect(item, &QAction::triggered, this, handler);
     };
-    add_help("mnuStart", "Getting started with Scalora",
-             [this] { GotoWebsite(this, (start_.program_folder / product::help_start_page).string()); });
-    add_help("mnuTopics", "Topics",
-             [this] { GotoWebsite(this, (start_.program_folder / product::help_topics_page).string()); });
-    add_help("mnuFaq", "FAQ", [this] { GotoWebsite(this, std::string(product::web_site) + product::faq_page); });
-    add_help("mnuWeb", "Scalora web site", [this] { GotoWebsite(this, product::web_site); });
-    add_help("mnuAbout", "About Scalora", [this] { show_about(); });
+    add_help("mnuStart", "&Getting started with Scalora", [this] {
+        GotoWebsite(this, (start_.program_folder / product::help_start_page).string());
+    });
+    add_help("mnuTopics", "&Topics", [this] {
+        GotoWebsite(this, (start_.program_folder / product::help_topics_page).string());
+    });
+    add_help("mnuFaq", "&FAQ", [this] { GotoWebsite(this, std::string(product::web_site) + product::faq_page); });
+    add_help("mnuWeb", "Scalora &web site", [this] { GotoWebsite(this, product::web_site); });
+    add_help("mnuAbout", "&About Scalora", [this] { show_about(); });
 
     connect(mnuCustom, &QAction::triggered, this, &MainWindow::show_custom_sizes);
     connect(mnuOptions, &QAction::triggered, this, &MainWindow::show_options);
     connect(mnuQuit, &QAction::triggered, this, &QWidget::close);
     connect(mnuResize, &QAction::triggered, this, &MainWindow::choose_one_off_size);
+
+    // A shortened size name shows in full when the pointer rests on it.
+    bar->installEventFilter(this);
+}
+
+void MainWindow::build_shortcuts() {
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setObjectName("keyHelp");
+    connect(help, &QShortcut::activated, this, [this] {
+        GotoWebsite(this, (start_.program_folder / product::help_topics_page).string());
+    });
+    auto* close_panel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    close_panel->setObjectName("keyClosePanel");
+    connect(close_panel, &QShortcut::activated, this, [this] {
+        if (panel_->isVisible()) panel_->cancel();
+    });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menuBar() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QAction* entry = menuBar()->actionAt(help->pos());
+        if (entry != nullptr && entry->property(shortened_property).toBool()) {
+            QToolTip::showText(help->globalPos(), entry->toolTip(), menuBar());
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::set_menu() {
     mnuSeparator->setVisible(false);
-    int width_twips = menu_base_width;
     for (int k = 0; k < size_slot_count; ++k) {
         QAction* entry = mnuSize[static_cast<std::size_t>(k)];
         entry->setVisible(false);
         const std::string name = core_.settings.GetProfileString(slot_section(k + 1), "Name");
+        size_names_[static_cast<std::size_t>(k)] = QString::fromStdString(name);
         if (name.empty()) continue;
-        entry->setText(menu_caption(name));
+        entry->setText(menu_caption(QString::fromStdString(name)));
         entry->setVisible(true);
-        const int characters = static_cast<int>(QString::fromStdString(name).toUcs4().size());
-        width_twips = std::min(menu_most_width, width_twips + 90 * characters + 80);
         mnuSeparator->setVisible(true);
     }
-    width_twips = std::max(width_twips, menu_least_width);
+    const int needed = menu_bar_needed_width(*menuBar());
+    const int wanted = std::max(twips_to_pixels(menu_least_width), needed);
     // A maximized, minimized or full-screen window keeps its size.
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
-        resize(twips_to_pixels(width_twips), height());
+        resize(std::min(wanted, widest_on_screen()), height());
     }
+    fit_size_captions();
+}
+
+void MainWindow::fit_size_captions() {
+    std::vector<NamedEntry> entries;
+    for (int k = 0; k < size_slot_count; ++k) {
+        entries.push_back({mnuSize[static_cast<std::size_t>(k)], size_names_[static_cast<std::size_t>(k)]});
+    }
+    fit_entry_captions(*menuBar(), entries, width());
+}
+
+int MainWindow::widest_on_screen() const {
+    const QScreen* shown_on = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (shown_on == nullptr) return QWIDGETSIZE_MAX;
+    // The desktop's borders lie outside the window's own width.
+    return shown_on->availableGeometry().width() - twips_to_pixels(form_frame_width);
 }
 
 void MainWindow::enable_menus(bool enabled) {
     for (QAction* entry : mnuSize) entry->setEnabled(enabled);
-    mnuFile->menuAction()->setEnabled(enabled);
+    enable_file_menu(enabled);
     mnuResize->setEnabled(enabled);
     mnuHelp->menuAction()->setEnabled(enabled);
+}
+
+void MainWindow::enable_file_menu(bool enabled) {
+    mnuFile->menuAction()->setEnabled(enabled);
+    mnuFile->setTitle(enabled ? file_caption : file_caption_disabled);
+    // The bar takes the keys of its captions when it lays itself out; have
+    // it do so now, so that Alt+F goes to the right place at once.
+    menuBar()->actionGeometry(mnuFile->menuAction());
 }
 
 void MainWindow::get_size(std::string_view section, bool for_custom) {
@@ -184,7 +254,7 @@ void MainWindow::get_size(std::string_view section, bool for_custom) {
     if (!for_custom && !state_.for_resize) {
         centre_panel();
         panel_->show();
-        mnuFile->menuAction()->setEnabled(false);
+        enable_file_menu(false);
         mnuResize->setEnabled(false);
         mnuHelp->menuAction()->setEnabled(false);
     }
@@ -248,11 +318,29 @@ void MainWindow::sample_image(bool use_sample, bool use_custom, const std::optio
                        use_custom ? std::optional<SizingRules>(sizing_rules_of(core_.new_size)) : editor_rules, this);
 }
 
-void MainWindow::GotoWebsite(QWidget* /*window*/, const std::string& url) {
+void MainWindow::GotoWebsite(QWidget* window, const std::string& url) {
+    QWidget* owner = window != nullptr ? window : this;
     const QString text = QString::fromStdString(url);
-    const QUrl address = text.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(text) : QUrl(text);
-    // Nothing is said when the page cannot be opened.
-    QDesktopServices::openUrl(address);
+    if (text.startsWith(QLatin1Char('/'))) {
+        // The help pages are read here, in the program's own viewer.
+        if (!QFileInfo(text).isFile()) {
+            show_plain_box(owner, texts::help_page_missing(url));
+            return;
+        }
+        HelpViewer::open(owner, QUrl::fromLocalFile(text), [this, owner](const QUrl& address) {
+            open_address(owner, address);
+        });
+        return;
+    }
+    open_address(owner, QUrl(text));
+}
+
+void MainWindow::open_address(QWidget* owner, const QUrl& address) {
+    if (open_on_desktop(address)) return;
+    // Without a browser or mail program nothing would happen: say so, and
+    // give the address so that it can be used by hand.
+    const QString shown = address.scheme() == QLatin1String("mailto") ? address.path() : address.toString();
+    show_plain_box(owner, texts::address_not_opened(shown.toStdString()));
 }
 
 void MainWindow::hide_frames() {
@@ -298,6 +386,24 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     }
     if (!panel_->isHidden()) centre_panel();
     linMenu->setGeometry(0, 0, width(), menu_rule_pixels);
+    fit_size_captions();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (panel_->takes_drops() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (panel_->takes_drops() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (!panel_->takes_drops() || !event->mimeData()->hasUrls()) return;
+    event->acceptProposedAction();
+    const QList<QUrl> dropped = event->mimeData()->urls();
+    // The drop ends before the panel asks anything (a message box would
+    // otherwise run inside the desktop's drag).
+    QTimer::singleShot(0, panel_, [this, dropped] { panel_->drop(dropped); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

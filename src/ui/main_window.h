@@ -15,11 +15,13 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 class QAction;
+class QUrl;
 class QMenu;
 class QFrame;
 
@@ -58,8 +60,12 @@ public:
     // or nothing when they do not fit the stored sizes.
     void sample_image(bool use_sample, bool use_custom, const std::optional<SizingRules>& editor_rules = SizingRules{});
 
-    // Opens a help page or a web address.
+    // Opens a help page (a file path) in the help viewer, or a web or
+    // e-mail address on the desktop; says so when either cannot be done.
     void GotoWebsite(QWidget* window, const std::string& url);
+
+    // Hands an address to the desktop; false when nothing could open it.
+    std::function<bool(const QUrl&)> open_on_desktop;
 
     // Frontend
     void show_message(const std::string& text) override;
@@ -71,11 +77,20 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void build_menus();
+    void build_shortcuts();
     void enable_menus(bool enabled);
+    void enable_file_menu(bool enabled);
+    void fit_size_captions();
+    int widest_on_screen() const;
+    void open_address(QWidget* owner, const QUrl& address);
     void choose_size(int slot_index);
     void choose_one_off_size();
     bool edit_one_off_size();
@@ -104,6 +119,7 @@ private:
     QAction* mnuResize;
     QAction* mnuSeparator;
     std::array<QAction*, size_slot_count> mnuSize{};
+    std::array<QString, size_slot_count> size_names_;  // the names as stored, for the captions
     QMenu* mnuHelp;
 
     QFrame* linMenu;

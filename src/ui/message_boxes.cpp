@@ -15,11 +15,12 @@ void show_box(QWidget* parent, QMessageBox::Icon icon, const std::string& text) 
     box.exec();
 }
 
-BoxAnswer ask(QWidget* parent, const std::string& text, QMessageBox::StandardButtons buttons) {
+BoxAnswer ask(QWidget* parent, const std::string& text, QMessageBox::StandardButtons buttons,
+              QMessageBox::StandardButton default_button = QMessageBox::Yes) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(product::name), QString::fromStdString(text), buttons,
                     parent);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(default_button);
     switch (box.exec()) {
         case QMessageBox::Yes: return BoxAnswer::yes;
         case QMessageBox::No: return BoxAnswer::no;
@@ -31,8 +32,9 @@ BoxAnswer ask(QWidget* parent, const std::string& text, QMessageBox::StandardBut
 
 void show_plain_box(QWidget* parent, const std::string& text) { show_box(parent, QMessageBox::NoIcon, text); }
 
-BoxAnswer ask_yes_no(QWidget* parent, const std::string& text) {
-    return ask(parent, text, QMessageBox::Yes | QMessageBox::No);
+BoxAnswer ask_yes_no(QWidget* parent, const std::string& text, BoxAnswer default_answer) {
+    return ask(parent, text, QMessageBox::Yes | QMessageBox::No,
+               default_answer == BoxAnswer::yes ? QMessageBox::Yes : QMessageBox::No);
 }
 
 BoxAnswer ask_yes_no_cancel(QWidget* parent, const std::string& text) {

@@ -17,8 +17,8 @@ void show_plain_box(QWidget* parent, const std::string& text);
 // No when it has no Cancel button, else Cancel.
 enum class BoxAnswer { yes, no, cancel };
 
-// A question with the buttons Yes and No.
-BoxAnswer ask_yes_no(QWidget* parent, const std::string& text);
+// A question with the buttons Yes and No; Enter gives `default_answer`.
+BoxAnswer ask_yes_no(QWidget* parent, const std::string& text, BoxAnswer default_answer = BoxAnswer::yes);
 
 // A question with the buttons Yes, No and Cancel.
 BoxAnswer ask_yes_no_cancel(QWidget* parent, const std::string& text);

@@ -7,12 +7,14 @@
 #include "ui/message_boxes.h"
 #include "ui/product_info.h"
 #include "ui/twips.h"
+#include "ui/ui_texts.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <filesystem>
 
@@ -61,24 +63,25 @@ OptionsDialog::OptionsDialog(MainWindow& window) : QDialog(&window), window_(win
     lblImage->setLineWidth(1);
     lblImage->setTextInteractionFlags(Qt::TextSelectableByMouse);  // it can be read and copied, not typed into
     set_twips_geometry(*lblImage, 1740, 240, 4100, 345);
-    cmdbrowse = make_button(this, "cmdbrowse", "Browse", 5960, 225);
+    cmdbrowse = make_button(this, "cmdbrowse", "&Browse", 5960, 225);
     cmdbrowse->resize(twips_to_pixels(975), cmdbrowse->height());
 
     lblReset = make_label(this, "lblReset", "Default sizes:");
     set_twips_geometry(*lblReset, 240, 810, 1440, 315);
-    cmdDefaults = make_button(this, "cmdDefaults", "Restore", 1740, 780);
+    cmdDefaults = make_button(this, "cmdDefaults", "&Restore", 1740, 780);
 
     const double own_width = form_width - form_frame_width;
     const double left = (own_width - 3 * button_width - 2 * button_gap) / 2;
-    cmdOk = make_button(this, "cmdOk", "Ok", left, buttons_top);
-    cmdHelp = make_button(this, "cmdHelp", "Help", left + button_width + button_gap, buttons_top);
-    cmdCancel = make_button(this, "cmdCancel", "Cancel", left + 2 * (button_width + button_gap), buttons_top);
+    cmdOk = make_button(this, "cmdOk", "&Ok", left, buttons_top);
+    cmdHelp = make_button(this, "cmdHelp", "&Help", left + button_width + button_gap, buttons_top);
+    cmdCancel = make_button(this, "cmdCancel", "&Cancel", left + 2 * (button_width + button_gap), buttons_top);
     cmdOk->setDefault(true);
 
     connect(cmdbrowse, &QPushButton::clicked, this, [this] { browse(); });
     connect(cmdDefaults, &QPushButton::clicked, this, [this] { restore_defaults(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { ok(); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { help(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] { help(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     const QString sample = QString::fromStdString(window_.core().settings.GetProfileString("Options", "Sample"));
@@ -103,6 +106,8 @@ void OptionsDialog::browse() {
 }
 
 void OptionsDialog::restore_defaults() {
+    // Every size of the person's own goes: ask first, No being the safe answer.
+    if (ask_yes_no(this, texts::restore_question, BoxAnswer::no) != BoxAnswer::yes) return;
     // The default text takes the old file's place in one step: a file that
     // cannot be written keeps its old content, and that is said.
     const std::filesystem::path& file = window_.core().settings.file();
@@ -121,7 +126,12 @@ void OptionsDialog::restore_defaults() {
 }
 
 void OptionsDialog::ok() {
-    window_.core().settings.WriteProfileString("Options", "Sample", lblImage->text().toStdString());
+    const Settings& settings = window_.core().settings;
+    if (!settings.WriteProfileString("Options", "Sample", lblImage->text().toStdString())) {
+        // The dialog stays, so the choice is not lost and Cancel is a clear way out.
+        show_plain_box(this, texts::settings_not_saved(settings.file().string()));
+        return;
+    }
     accept();
 }
 

@@ -8,13 +8,16 @@
 #include "ui/fonts.h"
 #include "ui/image_count.h"
 #include "ui/twips.h"
+#include "ui/ui_texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QUrl>
 
 #include <filesystem>
 
@@ -113,16 +116,25 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& r
     lblObjects->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     set_twips_geometry(*lblObjects, 480, 2220, 8205, 975);
     lblObjects->hide();
+    // Where the chosen target will be named, a hint that files can be dropped.
+    lblDrop = new QLabel(QString::fromUtf8(texts::drop_hint), this);
+    lblDrop->setObjectName("lblDrop");
+    lblDrop->setAlignment(Qt::AlignCenter);
+    QFont hint_font = sans_font(10);
+    hint_font.setItalic(true);
+    lblDrop->setFont(hint_font);
+    lblDrop->setStyleSheet("QLabel { color: #606060; border: 1px dashed #909090; }");
+    set_twips_geometry(*lblDrop, 1920, 2400, 5295, 600);
     lblResize = make_label(this, "lblResize");
     set_twips_geometry(*lblResize, resize_label_left, bottom_row_top, resize_label_width, button_height);
     lblCount = make_label(this, "lblCount");
     set_twips_geometry(*lblCount, count_label_left, bottom_row_top, count_label_width, button_height);
 
-    cmdImage = make_button(this, "cmdImage", "Images", image_left);
-    cmdFolder = make_button(this, "cmdFolder", "Folder", folder_left);
-    cmdSample = make_button(this, "cmdSample", "Sample", sample_left);
-    cmdCancel = make_button(this, "cmdCancel", "Cancel", 6240);
-    cmdOk = make_button(this, "cmdOk", "Ok", ok_left);
+    cmdImage = make_button(this, "cmdImage", "&Images", image_left);
+    cmdFolder = make_button(this, "cmdFolder", "&Folder", folder_left);
+    cmdSample = make_button(this, "cmdSample", "&Sample", sample_left);
+    cmdCancel = make_button(this, "cmdCancel", "&Cancel", 6240);
+    cmdOk = make_button(this, "cmdOk", "&Ok", ok_left);
     cmdOk->hide();
 
     // The border, drawn inside the panel from its size.
@@ -146,6 +158,7 @@ void ResizePanel::offer_choices() {
     cmdFolder->show();
     cmdSample->show();
     lblObjects->hide();
+    lblDrop->show();
 }
 
 void ResizePanel::show_size(const SummaryCaptions& captions) {
@@ -178,7 +191,10 @@ void ResizePanel::choose_images() {
     if (dialog.exec() != QDialog::Accepted) return;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return;
+    use_images(chosen);
+}
 
+void ResizePanel::use_images(const QStringList& chosen) {
     set_ready();
     selection_.selected_files.clear();
     for (const QString& file : chosen) selection_.selected_files.push_back(file.toStdString());
@@ -213,6 +229,10 @@ int ResizePanel::choose_folder(std::string& folder) {
 void ResizePanel::do_folder() {
     std::string folder;
     const int count = choose_folder(folder);
+    use_folder(folder, count);
+}
+
+void ResizePanel::use_folder(const std::string& folder, int count) {
     if (count == 0) {
         core_.show_message(message::no_image_files_in_folder(folder));
     } else if (count > 0) {
@@ -224,8 +244,39 @@ void ResizePanel::do_folder() {
     }
 }
 
+bool ResizePanel::takes_drops() const {
+    // While a size is chosen and nothing runs: Images or Folder could be clicked.
+    return isVisible() && !running_;
+}
+
+void ResizePanel::drop(const QList<QUrl>& dropped) {
+    if (!takes_drops()) return;
+    QStringList files;
+    QStringList folders;
+    for (const QUrl& url : dropped) {
+        if (!url.isLocalFile()) continue;
+        const QFileInfo item(url.toLocalFile());
+        if (item.isDir()) {
+            folders << QDir::cleanPath(item.absoluteFilePath());
+        } else if (item.isFile()) {
+            files << item.absoluteFilePath();
+        }
+    }
+    if (files.isEmpty() && folders.size() == 1) {
+        const std::string folder = folders.front().toStdString();
+        use_folder(folder, count_image_files(folder));
+    } else if (!files.isEmpty()) {
+        use_images(files);  // folders dropped along with files are left out, as the file dialog would
+    } else {
+        core_.show_message(texts::nothing_to_drop);
+        return;
+    }
+    if (cmdOk->isVisible()) cmdOk->setFocus();
+}
+
 void ResizePanel::set_ready() {
     emit menus_enabled(false);
+    lblDrop->hide();
     cmdOk->show();
     cmdImage->hide();
     cmdFolder->hide();

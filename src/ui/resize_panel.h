@@ -7,6 +7,8 @@
 #include "ui/window_state.h"
 
 #include <QFrame>
+#include <QList>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 
 class QLabel;
 class QPushButton;
+class QUrl;
 
 namespace scalora {
 
@@ -51,6 +54,15 @@ public:
     // The folder in which the file dialog opens.
     std::string GetBrowseFolder() const;
 
+    // Whether dropped files or a folder would be taken now.
+    bool takes_drops() const;
+    // Dropped files are taken as if chosen with Images, one dropped folder as
+    // if chosen with Folder; the panel is then ready for Ok.
+    void drop(const QList<QUrl>& dropped);
+
+    // Click of Cancel: closes the panel, and stops a run after its current file.
+    void cancel();
+
     // A run is under way (Ok was clicked and has not finished).
     bool is_running() const { return running_; }
     // Stops the run under way, if any, before its next image.
@@ -72,8 +84,9 @@ private:
     void choose_images();
     int choose_folder(std::string& folder);
     void set_ready();
+    void use_images(const QStringList& chosen);
+    void use_folder(const std::string& folder, int count);
     void run();
-    void cancel();
     void set_objects_caption(const std::string& caption);
     void set_progress_background(const QColor& colour);
 
@@ -89,6 +102,7 @@ private:
     QLabel* lblSized;
     QLabel* lblLocation;
     QLabel* lblObjects;
+    QLabel* lblDrop;
     QLabel* lblResize;
     QLabel* lblCount;
     QPushButton* cmdImage;

@@ -24,6 +24,10 @@ void run_sample_preview(Core& core, const std::filesystem::path& data_folder, co
 
     const std::filesystem::path working_file = sample_working_file(data_folder);
     if (!core.make_folder(working_file.parent_path().string())) return;
+    // The picture of an earlier preview goes first, so that a preview that
+    // fails never shows it as if it were this one's.
+    std::error_code ignored;
+    std::filesystem::remove(working_file, ignored);
 
     if (!rules) {
         show_image_error(parent, ImageError::other, name);
@@ -40,12 +44,12 @@ void run_sample_preview(Core& core, const std::filesystem::path& data_folder, co
                 return;
             }
             break;
-        // An image that cannot be sized is reported, and an earlier sample is
-        // shown; one the library cannot read counts as one without size.
+        // An image that cannot be sized is reported, and no picture is shown;
+        // one the library cannot read counts as one without size.
         case JobStatus::load_failed:
-        case JobStatus::not_an_image: core.show_message(message::not_a_valid_image(source)); break;
-        case JobStatus::too_large: core.show_message(message::too_large_to_resize(source)); break;
-        case JobStatus::bad_parameters: core.show_message(message::bad_resize_parameters()); break;
+        case JobStatus::not_an_image: core.show_message(message::not_a_valid_image(source)); return;
+        case JobStatus::too_large: core.show_message(message::too_large_to_resize(source)); return;
+        case JobStatus::bad_parameters: core.show_message(message::bad_resize_parameters()); return;
         case JobStatus::resize_failed:
         case JobStatus::encode_failed: show_image_error(parent, ImageError::other, name); return;
     }

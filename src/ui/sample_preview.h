@@ -20,8 +20,8 @@ std::filesystem::path sample_working_file(const std::filesystem::path& data_fold
 // Resizes `source` with `rules` (shrinking in steps as the current profile
 // says), writes it as a JPEG to the working file and shows that file. A name
 // that is no image, a working folder that cannot be made, or a failed resize
-// end the preview with a message; an image that cannot be sized is reported,
-// and the window then shows the working file of an earlier preview. No
+// end the preview with a message, and so does an image that cannot be sized;
+// the picture of an earlier preview is gone then, never shown again. No
 // rules (values that do not fit the stored sizes) end it with a message too.
 void run_sample_preview(Core& core, const std::filesystem::path& data_folder, const std::string& source,
                         const std::optional<SizingRules>& rules, QWidget* parent);

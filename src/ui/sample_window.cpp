@@ -3,10 +3,15 @@
 #include "ui/twips.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+
+#include <algorithm>
 
 namespace scalora {
 
@@ -39,7 +44,17 @@ SampleWindow::SampleWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Sample image");
     setModal(true);
 
-    imgSample = new QLabel(this);
+    // The picture lies on a sheet in a scroll area above Close: a picture
+    // larger than the screen is scrolled, and Close stays in reach.
+    picture_area = new QScrollArea(this);
+    picture_area->setObjectName("picture_area");
+    picture_area->setFrameShape(QFrame::NoFrame);
+    picture_area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* sheet = new QWidget;
+    sheet->setObjectName("picture_sheet");
+    picture_area->setWidget(sheet);
+
+    imgSample = new QLabel(sheet);
     imgSample->setObjectName("imgSample");
     imgSample->setFrameShape(QFrame::Box);
     imgSample->setLineWidth(1);
@@ -76,9 +91,31 @@ std::optional<ImageError> SampleWindow::load(const std::string& file_name) {
     imgSample->setGeometry(twips_to_pixels(picture_left), twips_to_pixels(40), picture.width() + 2 * border,
                            picture.height() + 2 * border);
 
-    move_twips(*cmdClose, (form_width - button_width) / 2, form_height - 1000);
-    setFixedSize(twips_to_pixels(form_width - frame_width), twips_to_pixels(form_height - frame_height));
+    // The window the layout rules ask for, held to the screen's free area
+    // (less the title bar and borders around it).
+    const double close_top = form_height - 1000;
+    const QSize wanted(twips_to_pixels(form_width - frame_width), twips_to_pixels(form_height - frame_height));
+    const QSize room = available_room();
+    const QSize own(std::min(wanted.width(), room.width()), std::min(wanted.height(), room.height()));
+    // Close stands where the rules put it; a bounded window keeps it centred
+    // and as far from the bottom edge.
+    const int close_x = twips_to_pixels((form_width - button_width) / 2) - (wanted.width() - own.width()) / 2;
+    const int close_y = own.height() - (wanted.height() - twips_to_pixels(close_top));
+    cmdClose->move(close_x, close_y);
+
+    QWidget* sheet = picture_area->widget();
+    sheet->resize(std::max(wanted.width(), imgSample->geometry().right() + 1),
+                  std::max(twips_to_pixels(close_top), imgSample->geometry().bottom() + 1));
+    picture_area->setGeometry(0, 0, own.width(), close_y - twips_to_pixels(60));
+    setFixedSize(own);
     return std::nullopt;
+}
+
+QSize SampleWindow::available_room() const {
+    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    const QRect area = screen->availableGeometry();
+    return {area.width() - twips_to_pixels(frame_width), area.height() - twips_to_pixels(frame_height)};
 }
 
 void DisplaySample(QWidget* parent, const std::string& file_name) {

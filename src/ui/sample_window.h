@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace scalora {
 
@@ -27,11 +28,15 @@ public:
 
     explicit SampleWindow(QWidget* parent = nullptr);
 
-    // Loads the picture and fits the window around it; the error when the
-    // picture cannot be shown.
+    // Loads the picture and fits the window around it, never beyond the
+    // screen: a larger picture scrolls. The error when it cannot be shown.
     std::optional<ImageError> load(const std::string& file_name);
 
 private:
+    // The room the window may take on its screen, inside the title bar and borders.
+    QSize available_room() const;
+
+    QScrollArea* picture_area;
     QLabel* imgSample;
     QLabel* imgCheck;
     QPushButton* cmdClose;

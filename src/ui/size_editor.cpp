@@ -10,6 +10,7 @@
 #include "ui/product_info.h"
 #include "ui/sizes_dialog.h"
 #include "ui/twips.h"
+#include "ui/ui_texts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include <initializer_list>
 
@@ -198,10 +200,10 @@ void SizeEditor::build_name_group() {
 
 void SizeEditor::build_buttons() {
     constexpr double buttons_left = (own_width - 4 * button_width - 3 * 360) / 2;
-    cmdOK = make_button(frmBottom, "cmdOK", "Ok", buttons_left, buttons_top);
-    cmdSample = make_button(frmBottom, "cmdSample", "Sample", buttons_left + (button_width + 360), buttons_top);
-    cmdHelp = make_button(frmBottom, "cmdHelp", "Help", buttons_left + 2 * (button_width + 360), buttons_top);
-    cmdCancel = make_button(frmBottom, "cmdCancel", "Cancel", buttons_left + 3 * (button_width + 360), buttons_top);
+    cmdOK = make_button(frmBottom, "cmdOK", "&Ok", buttons_left, buttons_top);
+    cmdSample = make_button(frmBottom, "cmdSample", "&Sample", buttons_left + (button_width + 360), buttons_top);
+    cmdHelp = make_button(frmBottom, "cmdHelp", "&Help", buttons_left + 2 * (button_width + 360), buttons_top);
+    cmdCancel = make_button(frmBottom, "cmdCancel", "&Cancel", buttons_left + 3 * (button_width + 360), buttons_top);
     cmdOK->setDefault(true);
 }
 
@@ -247,6 +249,7 @@ void SizeEditor::connect_handlers() {
     connect(cmdOK, &QPushButton::clicked, this, [this] { ok(); });
     connect(cmdSample, &QPushButton::clicked, this, [this] { sample(); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { help(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] { help(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cancel(); });
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { browse(); });
 }
@@ -505,10 +508,13 @@ void SizeEditor::ok() {
         }
     }
 
-    window_.state().use_same_folder = checked.txtSpecific.empty() && checked.txtSubFolder.empty();
-    for (const auto& [key, value] : profile_values(checked, replace)) {
-        core.settings.WriteProfileString(section, key, value);
+    if (!core.settings.WriteProfileStrings(section, profile_values(checked, replace))) {
+        // The editor stays open with what was typed: the list, the menu bar
+        // and the one-off size go on as they were.
+        show_plain_box(this, texts::settings_not_saved(core.settings.file().string()));
+        return;
     }
+    window_.state().use_same_folder = checked.txtSpecific.empty() && checked.txtSubFolder.empty();
 
     if (mode_ == EditorMode::resize) {
         accept();  // for_resize stays set: the window goes on with the saved size

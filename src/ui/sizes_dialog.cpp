@@ -6,6 +6,7 @@
 #include "ui/size_checks.h"
 #include "ui/size_editor.h"
 #include "ui/twips.h"
+#include "ui/ui_texts.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -43,10 +44,10 @@ SizesDialog::SizesDialog(MainWindow& window) : QDialog(&window), window_(window)
                            button_height);
         return button;
     };
-    cmdAdd = make_button("cmdAdd", "Add", 0);
-    cmdEdit = make_button("cmdEdit", "Edit", 1);
-    cmdDelete = make_button("cmdDelete", "Delete", 2);
-    cmdDone = make_button("cmdDone", "Done", 3);
+    cmdAdd = make_button("cmdAdd", "&Add", 0);
+    cmdEdit = make_button("cmdEdit", "&Edit", 1);
+    cmdDelete = make_button("cmdDelete", "&Delete", 2);
+    cmdDone = make_button("cmdDone", "D&one", 3);
 
     // A click on an entry, or moving the selection with the keys.
     connect(lstSizes, &QListWidget::itemSelectionChanged, this, [this] {
@@ -149,7 +150,13 @@ void SizesDialog::remove() {
             return;
         }
         // The slot keeps its keys, emptied; no other slot moves.
-        for (const std::string_view key : profile_keys) window_.core().settings.WriteProfileString(section, key, "");
+        const Settings& settings = window_.core().settings;
+        for (const std::string_view key : profile_keys) {
+            if (!settings.WriteProfileString(section, key, "")) {
+                show_plain_box(this, texts::settings_not_saved(settings.file().string()));
+                break;
+            }
+        }
     }
     ShowSizeList();
     window_.set_menu();

@@ -6,6 +6,7 @@
 #include "engine/image_library.h"
 #include "engine/worker_protocol.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <initializer_list>
@@ -18,6 +19,9 @@ namespace {
 // The limit of a job that names none: room for the largest image the program
 // accepts (268 million pixels) with its rescaled copies.
 constexpr rlim_t default_job_memory = rlim_t{6} << 30;
+// Free memory at the top of the heap that is kept rather than returned
+// between images: room for the working buffers of a large photograph.
+constexpr int kept_free_heap = 256 << 20;
 // Processor time for one job; a hang in the library uses it up and ends the worker.
 constexpr rlim_t seconds_per_job = 120;
 
@@ -64,16 +68,32 @@ void allow_processor_time_for_one_job() {
     ::setrlimit(RLIMIT_CPU, &limit);
 }
 
+// The image library gives up quietly when an allocation fails, as if the
+// file were bad; the C library's errno tells the two apart. An image that
+// does not fit in the memory a worker has is too large to resize.
+scalora::PreparedImage prepare_within_limits(const scalora::ImageJob& job) {
+    errno = 0;
+    scalora::PreparedImage result = scalora::prepare_image(job);
+    const bool failed =
+        result.status == scalora::JobStatus::load_failed || result.status == scalora::JobStatus::resize_failed;
+    if (failed && errno == ENOMEM) result.status = scalora::JobStatus::too_large;
+    return result;
+}
+
 }  // namespace
 
 int main() {
     // A Ctrl-C or a hang-up reaches the whole process group: the program
     // decides when to stop, and a worker ends when its input does.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_IGN);
-    // The JPEG decoder's working buffers are tens of megabytes: served from
-    // the heap and kept, instead of mapped and unmapped for every image, they
-    // cost no page faults after the first image.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // The JPEG decoder's working buffers and the bitmaps are tens of
+    // megabytes (a progressive photograph of 3840x2400 needs 55 MB of
+    // coefficients). Mapped and unmapped for every image, each of their pages
+    // costs a fault and a clearing by the kernel, which cost about as much as
+    // the decoding itself. So nothing is mapped on its own: everything comes
+    // from the heap, whose free top is kept up to a limit for the next image.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, kept_free_heap);
     no_core_files();
     scalora::quiet_image_library();
     while (const auto frame = scalora::read_frame(STDIN_FILENO, scalora::largest_job_frame)) {
@@ -82,7 +102,7 @@ int main() {
         allow_processor_time_for_one_job();
         limit_memory_to(*job);
         // The result names its job, so the program can check what it is given.
-        if (!scalora::write_frame(STDOUT_FILENO, scalora::encode_result(scalora::prepare_image(*job)))) return 1;
+        if (!scalora::write_result_frame(STDOUT_FILENO, prepare_within_limits(*job))) return 1;
     }
     return 0;
 }

@@ -33,16 +33,24 @@ void write_bitmap(const std::filesystem::path& file, std::int16_t format, FIBITM
     }
 }
 
-std::optional<ImageInfo> decoded_info(const std::string& content) {
+Bitmap decoded_bitmap(const std::string& content) {
     std::string copy = content;  // the library's memory stream takes a writable buffer
     const MemoryStream memory(
         FreeImage_OpenMemory(reinterpret_cast<BYTE*>(copy.data()), static_cast<DWORD>(copy.size())));
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
-    if (format == FIF_UNKNOWN) return std::nullopt;
-    const Bitmap bitmap(FreeImage_LoadFromMemory(format, memory.get(), 0));
+    if (format == FIF_UNKNOWN) return nullptr;
+    return Bitmap(FreeImage_LoadFromMemory(format, memory.get(), 0));
+}
+
+std::optional<ImageInfo> decoded_info(const std::string& content) {
+    const Bitmap bitmap = decoded_bitmap(content);
     if (!bitmap) return std::nullopt;
+    std::string copy = content;
+    const MemoryStream memory(
+        FreeImage_OpenMemory(reinterpret_cast<BYTE*>(copy.data()), static_cast<DWORD>(copy.size())));
     return ImageInfo{static_cast<int>(FreeImage_GetWidth(bitmap.get())),
-                     static_cast<int>(FreeImage_GetHeight(bitmap.get())), static_cast<int>(format),
+                     static_cast<int>(FreeImage_GetHeight(bitmap.get())),
+                     static_cast<int>(FreeImage_GetFileTypeFromMemory(memory.get(), 0)),
                      FreeImage_GetBPP(bitmap.get())};
 }
 

@@ -23,4 +23,8 @@ void write_bitmap(const std::filesystem::path& file, std::int16_t format, FIBITM
 // What an encoded image holds, or nothing when the library cannot read it.
 std::optional<ImageInfo> decoded_info(const std::string& content);
 
+// The encoded image decoded, metadata and profile included; null when the
+// library cannot read it.
+Bitmap decoded_bitmap(const std::string& content);
+
 }  // namespace scalora::testing

@@ -283,18 +283,16 @@ protected:
 };
 
 TEST_F(TakingResults, AFaultInThePoolCostsOneImage) {
-    using Frame = std::optional<std::string>;
     using Result = std::optional<PreparedImage>;
     struct Fault {
         const char* step;
-        std::function<void(Frame&)> after_read;
-        std::function<void(Result&)> after_decode;
+        std::function<void()> before_read;
+        std::function<void(Result&)> after_read;
     };
     const Fault faults[] = {
-        {"the read fails", [](Frame& frame) { frame.reset(); }, nullptr},
-        {"the frame makes no sense", [](Frame& frame) { frame = "nonsense"; }, nullptr},
-        {"no memory to read", [](Frame&) { throw std::bad_alloc(); }, nullptr},
-        {"no memory once decoded", nullptr, [](Result&) { throw std::bad_alloc(); }},
+        {"no memory to read", [] { throw std::bad_alloc(); }, nullptr},
+        {"the read fails", nullptr, [](Result& result) { result.reset(); }},
+        {"no memory once read", nullptr, [](Result&) { throw std::bad_alloc(); }},
         {"the result of another job", nullptr, [](Result& result) { result->sequence -= 1; }},
     };
     for (const Fault& fault : faults) {
@@ -303,11 +301,11 @@ TEST_F(TakingResults, AFaultInThePoolCostsOneImage) {
         std::filesystem::remove_all(temp / "half");
         frontend.messages.clear();
         int taken = 0;
-        workers.after_read = [&](Frame& frame) {
-            if (++taken == 2 && fault.after_read) fault.after_read(frame);
+        workers.before_read = [&] {
+            if (++taken == 2 && fault.before_read) fault.before_read();
         };
-        workers.after_decode = [&](Result& result) {
-            if (taken == 2 && fault.after_decode) fault.after_decode(result);
+        workers.after_read = [&](Result& result) {
+            if (taken == 2 && fault.after_read) fault.after_read(result);
         };
         expect_one_image_lost_and_said();
     }

@@ -254,7 +254,6 @@ TEST_F(ImageJobTest, HugeDeclaredSidesAreRefusedBeforeDecoding) {
 
 TEST_F(ImageJobTest, ProblemsAfterLoadingAreTold) {
     testing::write_gradient(temp / "in.png", 64, 48);
-    testing::write_gradient(temp / "strip.png", 400, 1);
     struct Case {
         const char* what;
         const char* file;
@@ -266,14 +265,51 @@ TEST_F(ImageJobTest, ProblemsAfterLoadingAreTold) {
     const Case cases[] = {
         {"no sizing rule", "in.png", {0, 0, 0, 0}, "png", format_code::png, JobStatus::bad_parameters},
         {"a target side above 32767", "in.png", {0, 30000, 0, 0}, "png", format_code::png, JobStatus::too_large},
-        {"a side that rounds to 0", "strip.png", longest_side(100), "png", format_code::png, JobStatus::resize_failed},
-        {"an icon that is not square", "in.png", longest_side(32), "ico", format_code::ico, JobStatus::encode_failed},
+        {"an icon that is not square", "in.png", longest_side(32), "ico", format_code::ico,
+         JobStatus::encode_failed},
     };
     for (const Case& c : cases) {
         const PreparedImage prepared =
             prepare_image(job_for(temp / c.file, format_code::png, c.sizing, c.word, c.output));
         EXPECT_EQ(prepared.status, c.status) << c.what;
         EXPECT_TRUE(prepared.encoded.empty()) << c.what;
+    }
+}
+
+// Greys of 16 bits, which FreeImage's 32-bit conversion does not take, and a
+// strip whose short side would round to nothing.
+TEST_F(ImageJobTest, UnusualInputsBecomeIconsAndThinStrips) {
+    Bitmap grey(FreeImage_AllocateT(FIT_UINT16, 48, 40));
+    for (unsigned y = 0; y < 40; ++y) {
+        auto* line = reinterpret_cast<WORD*>(FreeImage_GetScanLine(grey.get(), static_cast<int>(y)));
+        for (unsigned x = 0; x < 48; ++x) line[x] = static_cast<WORD>(x * 1300 + y * 17);
+    }
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, grey.get(), (temp / "grey16.png").c_str(), 0));
+    ASSERT_TRUE(FreeImage_Save(FIF_TIFF, grey.get(), (temp / "grey16.tiff").c_str(), 0));
+    testing::write_gradient(temp / "strip.png", 1000, 1);
+    struct Case {
+        const char* file;
+        std::int16_t input;
+        SizingRules sizing;
+        std::string word;
+        std::int16_t output;
+        ImageSize target;
+    };
+    const Case cases[] = {
+        {"grey16.png", format_code::png, width_and_height(32, 32), "ico", format_code::ico, {32, 32}},
+        {"grey16.tiff", format_code::tiff, width_and_height(32, 32), "ico", format_code::ico, {32, 32}},
+        {"strip.png", format_code::png, longest_side(450), "png", format_code::png, {450, 1}},
+    };
+    for (const Case& c : cases) {
+        const PreparedImage prepared = prepare_image(job_for(temp / c.file, c.input, c.sizing, c.word, c.output));
+        ASSERT_EQ(prepared.status, JobStatus::ok) << c.file;
+        EXPECT_EQ(prepared.target_size, c.target) << c.file;
+        write_file(temp / "out", prepared.encoded);
+        const auto info = testing::read_image_info(temp / "out");
+        ASSERT_TRUE(info) << c.file;
+        EXPECT_EQ(info->width, c.target.width) << c.file;
+        EXPECT_EQ(info->height, c.target.height) << c.file;
+        EXPECT_EQ(info->format, c.output) << c.file;
     }
 }
 

@@ -24,22 +24,28 @@ using testing::TempFolder;
 SizingRules longest_side(int size) { return {0, 0, size, 0}; }
 SizingRules percent(int value) { return {0, 0, 0, value}; }
 
-TEST(JpegDecodeScale, LargestDivisorThatKeepsTwiceTheTarget) {
+TEST(JpegDecodeScale, LargestDivisorThatStillReachesTheTarget) {
     struct Case {
         ImageSize image;
         ImageSize target;
         int scale;
     };
     const Case cases[] = {
-        {{3840, 2400}, {450, 281}, 4},    // 960x600; 1/8 would give 480x300, under 900x562
+        {{3840, 2400}, {450, 281}, 4},    // 960x600; 1/8 would give 480x300, under 675x422
         {{3840, 2400}, {100, 63}, 8},     // 480x300
-        {{3840, 2400}, {1920, 1200}, 1},  // half size: halving would give exactly the target
-        {{1000, 800}, {250, 200}, 2},     // 500x400 is exactly twice
-        {{1000, 800}, {251, 200}, 1},     // one pixel more and halving falls short
-        {{1001, 333}, {250, 83}, 2},      // the decoder rounds up: 501x167
-        {{1001, 333}, {100, 33}, 4},      // 251x84; 1/8 gives 126x42, under 200x66
+        {{3840, 2400}, {320, 200}, 8},    // 480x300 is exactly 1.5 times
+        {{3840, 2400}, {321, 200}, 4},    // one pixel more and 1/8 falls short
+        {{3840, 2400}, {960, 600}, 4},    // 1/4 may give exactly the target
+        {{3840, 2400}, {961, 600}, 2},
+        {{3840, 2400}, {1920, 1200}, 2},  // half size: halving gives exactly the target
+        {{3640, 2400}, {1820, 1200}, 2},
+        {{3840, 2400}, {1921, 1200}, 1},  // more than half: every pixel is needed
+        {{1000, 800}, {250, 200}, 4},     // 250x200 exactly
+        {{1000, 800}, {251, 200}, 2},     // one pixel more and 1/4 falls short
+        {{1001, 333}, {250, 83}, 4},      // the decoder rounds up: 251x84
+        {{1001, 333}, {100, 33}, 4},      // 1/8 gives 126x42, under 150x50
         {{2400, 3840}, {281, 450}, 4},    // portrait alike
-        {{4000, 100}, {400, 10}, 4},      // 1000x25; 1/8 gives 500x13, under 20 high
+        {{4000, 100}, {400, 10}, 4},      // 1/8 gives 500x13, under 15 high
         {{64, 48}, {200, 150}, 1},        // enlarging
     };
     for (const Case& c : cases) {
@@ -119,8 +125,10 @@ TEST_F(ReducedLoadTest, BitmapIsDecodedReducedAndFullSizeIsKept) {
     };
     const Case cases[] = {
         {"odd.jpg", format_code::jpeg, {1001, 333}, longest_side(100), {251, 84}},
-        {"odd.jpg", format_code::jpeg, {1001, 333}, longest_side(250), {501, 167}},
-        {"odd.jpg", format_code::jpeg, {1001, 333}, percent(50), {1001, 333}},
+        {"odd.jpg", format_code::jpeg, {1001, 333}, longest_side(250), {251, 84}},
+        {"odd.jpg", format_code::jpeg, {1001, 333}, longest_side(252), {501, 167}},
+        {"odd.jpg", format_code::jpeg, {1001, 333}, percent(50), {501, 167}},
+        {"odd.jpg", format_code::jpeg, {1001, 333}, percent(51), {1001, 333}},
         {"tall.jpeg", format_code::jpeg, {300, 1700}, longest_side(100), {38, 213}},
         {"tall.jpeg", format_code::jpeg, {300, 1700}, {0, 0, 0, 0}, {300, 1700}},  // no rule: read whole
         {"wide.png", format_code::png, {1600, 1200}, longest_side(100), {1600, 1200}},
@@ -214,10 +222,15 @@ TEST(ReducedDecodeQuality, PhotographsMatchTheFullDecode) {
         SizingRules rules;
         bool multi_step;
     };
+    // The sizes of the folder runs, and two where the decoder's scale is
+    // closest to the target: 1/4 at 1.01 and 1.07 times it, 1/8 at 1.5 and
+    // 1.6 times it.
     const Size sizes[] = {
         {"longest side 450", longest_side(450), false},
         {"thumbnail, longest side 100 in steps", longest_side(100), true},
         {"half size", percent(50), false},
+        {"longest side 900", longest_side(900), false},
+        {"longest side 300", longest_side(300), false},
     };
     constexpr double least_psnr = 38.0;
     for (const auto& picture : pictures) {

@@ -151,7 +151,6 @@ TEST_F(ResizeImage, ImagesThatCannotBeResizedAreNamedAndNothingIsWritten) {
     std::string bmp = read_file(temp / "pics/wide.bmp");
     bmp[20] = 0x01;  // biWidth 20 + 65536
     write_file(temp / "pics/wide.bmp", bmp);
-    write_gradient(temp / "pics/strip.png", 400, 1);
     write_gradient(temp / "pics/flat.png", 64, 48);
 
     struct Case {
@@ -166,7 +165,6 @@ TEST_F(ResizeImage, ImagesThatCannotBeResizedAreNamedAndNothingIsWritten) {
         {"pics/missing.png", 100, "png", format_code::png, path("pics/missing.png") + " not a valid image file"},
         {"pics/wide.bmp", 100, "png", format_code::png, path("pics/wide.bmp") + " is too large to resize"},
         {"pics/beach.jpg", 0, "png", format_code::png, "Resize parameters are bad!!"},
-        {"pics/strip.png", 100, "png", format_code::png, "Could not resize " + path("pics/strip.png")},
         {"pics/flat.png", 32, "ico", format_code::ico, "Could not save " + path("pics/out/flat.ico")},  // not square
     };
     core.new_size.SubFolder = "out";

@@ -40,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"width wins over the other rules", {800, 600}, {400, 0, 100, 10}, {400, 300}},
         SizeCase{"a longest side wins over a percentage", {800, 600}, {0, 0, 450, 50}, {450, 338}},
         SizeCase{"enlarging is allowed", {100, 50}, {400, 0, 0, 0}, {400, 200}},
-        SizeCase{"a side may round to 0", {1000, 1}, {400, 0, 0, 0}, {400, 0}},
+        SizeCase{"a side that rounds to 0 is 1 pixel: width", {1000, 1}, {400, 0, 0, 0}, {400, 1}},
+        SizeCase{"a side that rounds to 0 is 1 pixel: longest side", {1000, 1}, {0, 0, 450, 0}, {450, 1}},
+        SizeCase{"a side that rounds to 0 is 1 pixel: height", {1, 1000}, {0, 450, 0, 0}, {1, 450}},
+        SizeCase{"a side that rounds to 0 is 1 pixel: percentage", {1, 3}, {0, 0, 0, 10}, {1, 1}},
         SizeCase{"the thumbnail of the worked example", {1600, 1200}, {0, 0, 100, 0}, {100, 75}},
         SizeCase{"the largest side is allowed", {32767, 100}, {0, 0, 0, 100}, {32767, 100}}));
 

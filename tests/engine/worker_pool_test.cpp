@@ -11,6 +11,8 @@
 #include <functional>
 #include <new>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace scalora {
 namespace {
@@ -37,11 +39,17 @@ TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     job.multi_step = true;
     job.output.extension = "Same Format";
     job.output.save_flags = 128;
+    job.output.jpeg_quality = 55;
+    job.output.enlarge = false;
+    job.output.metadata = MetadataMode::no_location;
     const auto decoded = decode_job(encode_job(job));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->sequence, 77u);
     EXPECT_EQ(decoded->memory_limit, job.memory_limit);
     EXPECT_EQ(encode_job(*decoded), encode_job(job));
+    EXPECT_EQ(decoded->output.jpeg_quality, 55);
+    EXPECT_FALSE(decoded->output.enlarge);
+    EXPECT_EQ(decoded->output.metadata, MetadataMode::no_location);
 
     PreparedImage result;
     result.sequence = 77;
@@ -65,6 +73,47 @@ TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     EXPECT_FALSE(decode_result(bytes.substr(0, bytes.size() - 1)));
     EXPECT_FALSE(decode_result(bytes + "x"));
     EXPECT_FALSE(decode_job(encode_job(job).substr(3)));
+}
+
+// A result frame written with its encoded image in place reads back whole,
+// also when it is larger than a pipe holds at once, and one cut short is refused.
+TEST(WorkerProtocol, ResultFramesCrossAPipe) {
+    PreparedImage result;
+    result.status = JobStatus::ok;
+    result.image_size = {3840, 2400};
+    result.target_size = {1920, 1200};
+    result.encoded.resize(3 << 20);
+    for (std::size_t i = 0; i < result.encoded.size(); ++i) result.encoded[i] = static_cast<char>(i * 7 + i / 4096);
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::optional<PreparedImage> back;
+    std::thread reader([&] { back = read_result_frame(fds[0]); });
+    EXPECT_TRUE(write_result_frame(fds[1], result));
+    reader.join();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->status, result.status);
+    EXPECT_EQ(back->image_size, result.image_size);
+    EXPECT_EQ(back->target_size, result.target_size);
+    EXPECT_TRUE(back->encoded == result.encoded);
+
+    // The same bytes as a frame of encode_result, so either end may use either form.
+    std::string framed;
+    std::thread collector([&] { framed = read_frame(fds[0], largest_result_frame).value_or(""); });
+    EXPECT_TRUE(write_result_frame(fds[1], result));
+    collector.join();
+    EXPECT_TRUE(framed == encode_result(result));
+
+    const std::string frame = encode_result(result);
+    const std::uint64_t claimed = frame.size();
+    std::thread cut_writer([&] {
+        (void)!::write(fds[1], &claimed, sizeof claimed);
+        (void)!::write(fds[1], frame.data(), 100);
+        ::close(fds[1]);
+    });
+    EXPECT_FALSE(read_result_frame(fds[0]));
+    cut_writer.join();
+    ::close(fds[0]);
 }
 
 class WorkerPoolTest : public ::testing::Test {
@@ -133,9 +182,62 @@ TEST_F(WorkerPoolTest, AHangingWorkerIsStoppedAfterTheTimeLimit) {
     WorkerPool pool(script("hanging", "exec sleep 600"), 1);
     pool.job_time_limit = std::chrono::seconds(1);
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::load_failed);
+    // Out of time is out of what the image may cost.
+    EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::too_large);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
 }
+
+// How a worker ends names the fault: its limits on memory and processor
+// time mean an image too large to resize, anything else a file that could
+// not be read.
+TEST_F(WorkerPoolTest, TheWayAWorkerEndsNamesTheFault) {
+    struct Case {
+        const char* signal;
+        JobStatus expected;
+    };
+    const Case cases[] = {
+        {"XCPU", JobStatus::too_large},    // its processor time ran out
+        {"KILL", JobStatus::too_large},    // the system ran out of memory
+        {"SEGV", JobStatus::load_failed},  // a crash in the library
+        {"ABRT", JobStatus::load_failed},  // the C library found its heap damaged
+        {"BUS", JobStatus::load_failed},
+    };
+    for (const Case& c : cases) {
+        WorkerPool pool(
+            script(std::string("ends-") + c.signal, std::string("head -c 8 >/dev/null; kill -") + c.signal + " $$"), 1);
+        EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, c.expected) << c.signal;
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The real worker under a small limit on its address space: a picture whose
+// decoding needs more is too large, and the next small one still resizes.
+// (The address sanitizer's shadow memory cannot live under such a limit.)
+TEST_F(WorkerPoolTest, APictureThatNeedsMoreMemoryThanTheWorkerHasIsTooLarge) {
+    // The small picture's header made to say 11000 x 11000: the decoder asks
+    // for 363 MB before it finds that the data is short.
+    std::string png = testing::read_file(folder / "wide.png");
+    const auto put_be32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+    };
+    put_be32(16, 11000);
+    put_be32(20, 11000);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 12; i < 29; ++i) {
+        crc ^= static_cast<unsigned char>(png[i]);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put_be32(29, ~crc);
+    write_file(folder / "big.png", png);
+
+    // With room enough the same file is merely unreadable.
+    WorkerPool roomy(SCALORA_WORKER_PROGRAM, 1);
+    EXPECT_EQ(roomy.run(job_for(folder / "big.png", format_code::png, 50)).status, JobStatus::load_failed);
+    WorkerPool limited(script("limited", "ulimit -v 300000; exec '" + std::string(SCALORA_WORKER_PROGRAM) + "'"), 1);
+    EXPECT_EQ(limited.run(job_for(folder / "big.png", format_code::png, 50)).status, JobStatus::too_large);
+    EXPECT_EQ(limited.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::ok);
+}
+#endif
 
 TEST_F(WorkerPoolTest, AWorkerProgramThatCannotStartIsSaidOnceAndNoJobRunsHere) {
     write_file(folder / "not-executable", "#!/bin/sh\nexit 0\n");
@@ -156,17 +258,16 @@ TEST_F(WorkerPoolTest, AWorkerProgramThatCannotStartIsSaidOnceAndNoJobRunsHere) 
 // One fault, made at one step of taking a result from a worker.
 struct TakingFault {
     const char* step;
-    std::function<void(std::optional<std::string>&)> after_read;
-    std::function<void(std::optional<PreparedImage>&)> after_decode;
+    std::function<void()> before_read;
+    std::function<void(std::optional<PreparedImage>&)> after_read;
     JobStatus reported;
 };
 
 std::vector<TakingFault> taking_faults() {
     return {
-        {"the read fails", [](auto& frame) { frame.reset(); }, nullptr, JobStatus::load_failed},
-        {"the frame makes no sense", [](auto& frame) { frame = "nonsense"; }, nullptr, JobStatus::load_failed},
-        {"no memory to read", [](auto&) { throw std::bad_alloc(); }, nullptr, JobStatus::resize_failed},
-        {"no memory once decoded", nullptr, [](auto&) { throw std::bad_alloc(); }, JobStatus::resize_failed},
+        {"no memory to read", [] { throw std::bad_alloc(); }, nullptr, JobStatus::resize_failed},
+        {"the read fails", nullptr, [](auto& result) { result.reset(); }, JobStatus::load_failed},
+        {"no memory once read", nullptr, [](auto&) { throw std::bad_alloc(); }, JobStatus::resize_failed},
         {"another job's sequence", nullptr, [](auto& result) { result->sequence += 1; }, JobStatus::load_failed},
         {"another job's file", nullptr, [](auto& result) { result->load_path += "x"; }, JobStatus::load_failed},
     };
@@ -181,11 +282,11 @@ TEST_F(WorkerPoolTest, AFaultWhileTakingAResultFailsThatJobAlone) {
             SCOPED_TRACE(std::string(fault.step) + ", workers: " + std::to_string(workers));
             WorkerPool pool(SCALORA_WORKER_PROGRAM, workers);
             int taken = 0;  // the fault strikes the second result taken from a worker
-            pool.after_read = [&](std::optional<std::string>& frame) {
-                if (++taken == 2 && fault.after_read) fault.after_read(frame);
+            pool.before_read = [&] {
+                if (++taken == 2 && fault.before_read) fault.before_read();
             };
-            pool.after_decode = [&](std::optional<PreparedImage>& result) {
-                if (taken == 2 && fault.after_decode) fault.after_decode(result);
+            pool.after_read = [&](std::optional<PreparedImage>& result) {
+                if (taken == 2 && fault.after_read) fault.after_read(result);
             };
             std::vector<JobTicket> tickets;
             for (const auto& [name, size] : inputs) {

@@ -134,5 +134,59 @@ TEST(IniWrite, KeepsTheFilesPermissions) {
     EXPECT_EQ(status.st_mode & 0777, 0640u);
 }
 
+TEST(IniWrite, SeveralKeysGoIntoOneReplacementOfTheFile) {
+    TempFolder folder;
+    const auto file = folder / "s.ini";
+    const std::string before = "; mine\n[Size07]\nName=Old\nSuffix=x\n\n[Options]\nSample=a.jpg\n";
+    write_file(file, before);
+    const IniValues values = {{"Name", "New"}, {"Width", "120"}, {"suffix", ""}, {"Name", "Newer"}};
+    ASSERT_TRUE(write_ini_values(file, "Size07", values));
+    // The same as the writes one after another, which each replace the file.
+    std::string expected = before;
+    for (const auto& [key, value] : values) expected = with_ini_value(expected, "Size07", key, value);
+    EXPECT_EQ(read_file(file), expected);
+    EXPECT_EQ(read_file(file), "; mine\n[Size07]\nName=Newer\nSuffix=\nWidth=120\n\n[Options]\nSample=a.jpg\n");
+
+    // A new file, and a file that cannot be written.
+    ASSERT_TRUE(write_ini_values(folder / "new.ini", "Resize", {{"Name", "n"}, {"Height", "5"}}));
+    EXPECT_EQ(read_file(folder / "new.ini"), "[Resize]\nName=n\nHeight=5\n");
+    ::chmod(file.c_str(), 0444);
+    EXPECT_FALSE(write_ini_values(file, "Size07", {{"Name", "Lost"}}));
+    EXPECT_EQ(read_ini_value(file, "Size07", "Name"), "Newer");
+}
+
+TEST(IniSnapshot, KeepsWhatItReadWhileTheFileChanges) {
+    TempFolder folder;
+    const auto file = folder / "s.ini";
+    write_file(file, "[A]\nk=1\nj=2\n");
+    const IniSnapshot snapshot = IniSnapshot::read(file);
+    ASSERT_TRUE(write_ini_value(file, "A", "k", "changed"));
+    EXPECT_EQ(snapshot.value("a", "K"), "1");
+    EXPECT_EQ(snapshot.value("A", "j"), "2");
+    EXPECT_EQ(snapshot.value("A", "none"), std::nullopt);
+    EXPECT_EQ(IniSnapshot::read(file).value("A", "k"), "changed");
+    EXPECT_EQ(IniSnapshot::read(folder / "missing.ini").value("A", "k"), std::nullopt);
+}
+
+// Above 1 MiB a file reads as a missing one and is not written over: the
+// few lines a write would leave are not what its owner had.
+TEST(IniFileSize, AFileAbove1MiBIsNeitherReadNorReplaced) {
+    TempFolder folder;
+    const auto file = folder / "s.ini";
+    std::string text = "[A]\nk=1\n[Padding]\n";
+    text += "p=" + std::string(largest_ini_file - text.size() - 3, 'x') + "\n";
+    ASSERT_EQ(text.size(), largest_ini_file);
+    write_file(file, text);
+    EXPECT_FALSE(ini_file_too_large(file));
+    EXPECT_EQ(read_ini_value(file, "A", "k"), "1");
+
+    write_file(file, text + "\n");
+    EXPECT_TRUE(ini_file_too_large(file));
+    EXPECT_EQ(read_ini_value(file, "A", "k"), std::nullopt);
+    EXPECT_FALSE(write_ini_value(file, "A", "k", "2"));
+    EXPECT_EQ(read_file(file), text + "\n");
+    EXPECT_FALSE(ini_file_too_large(folder / "missing.ini"));
+}
+
 }  // namespace
 }  // namespace scalora

@@ -1,9 +1,13 @@
 #include "profiles/settings.h"
 
 #include "profiles/default_settings.h"
+#include "profiles/profile_loading.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace scalora {
 namespace {
@@ -75,6 +79,49 @@ TEST(Settings, WithoutAFileEverythingReadsEmptyAndWritesAreLost) {
     TempFolder folder;
     write_file(folder / "s.ini", "");  // a file the user emptied: every slot is free
     EXPECT_EQ(Settings(folder / "s.ini").NextSizeNumber(), "Size01");
+}
+
+// A profile is read from one moment of the file: while another process saves
+// one size after another, each in one replacement of the file, every load
+// gives one of the saved sizes whole, never a mix of two.
+TEST(Settings, AProfileIsLoadedFromOneMomentOfTheFile) {
+    TempFolder folder;
+    const Settings settings(folder / "s.ini");
+    const IniValues first = {{"Name", "First"}, {"Width", "100"}, {"Location", "/first"}, {"Suffix", "1"}};
+    const IniValues second = {{"Name", "Second"}, {"Width", "200"}, {"Location", ""}, {"Suffix", "2"}};
+    settings.WriteProfileStrings("Size01", first);
+
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 150; ++i) settings.WriteProfileStrings("Size01", i % 2 == 0 ? second : first);
+        done = true;
+    });
+    int loads = 0;
+    int mixed = 0;
+    while (!done || loads < 10) {
+        SizeProfile profile;
+        load_profile(settings, "Size01", profile);
+        const bool is_first = profile.Name == "First" && profile.Width == 100 && profile.Location == "/first" &&
+                              profile.suffix == "1";
+        const bool is_second = profile.Name == "Second" && profile.Width == 200 && profile.Location.empty() &&
+                               profile.suffix == "2";
+        if (!is_first && !is_second) ++mixed;
+        ++loads;
+    }
+    writer.join();
+    EXPECT_EQ(mixed, 0) << "of " << loads << " loads";
+}
+
+TEST(Settings, ASnapshotAnswersFromTheMomentItWasTaken) {
+    TempFolder folder;
+    write_file(folder / "s.ini", get_ini_file("/opt/scalora"));
+    const Settings settings(folder / "s.ini");
+    const SettingsSnapshot before = settings.snapshot();
+    settings.WriteProfileString("Size03", "Cmdline Option", "-q");
+    EXPECT_EQ(before.FindOption("-t", ""), "Size03");
+    EXPECT_EQ(before.GetProfileValue("Size01", "MaxSize"), 450);
+    EXPECT_EQ(settings.FindOption("-t", ""), "");
+    EXPECT_EQ(settings.FindOption("-Q", ""), "Size03");
 }
 
 }  // namespace

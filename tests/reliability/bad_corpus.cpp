@@ -226,6 +226,66 @@ Bytes photoshop_file() {
     return bytes;
 }
 
+// The noisy gradient in 8 bits with a palette, saved with RLE8 runs by the library.
+Bytes rle8_bmp() {
+    Bitmap source = noisy_gradient();
+    Bitmap indexed(FreeImage_ColorQuantize(source.get(), FIQ_WUQUANT));
+    Memory memory(FreeImage_OpenMemory());
+    if (!indexed || !memory || !FreeImage_SaveToMemory(FIF_BMP, indexed.get(), memory.get(), BMP_SAVE_RLE)) {
+        throw std::runtime_error("cannot write the corpus RLE8 BMP");
+    }
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    FreeImage_AcquireMemory(memory.get(), &data, &size);
+    Bytes bytes(reinterpret_cast<const char*>(data), size);
+    if (le32(bytes, 30) != 1) throw std::runtime_error("the corpus RLE8 BMP has no runs");
+    return bytes;
+}
+
+// A 16-colour picture with RLE4 runs, written here: each row as runs of two
+// pixels, then an end-of-line mark, and an end-of-picture mark at the end.
+Bytes rle4_bmp() {
+    constexpr unsigned side = original_side;
+    Bytes runs;
+    for (unsigned y = 0; y < side; ++y) {
+        for (unsigned x = 0; x < side; x += 2) {
+            const unsigned left = (x / 8 + y / 16) % 16;
+            const unsigned right = (x * 7 + y) % 16;
+            runs += static_cast<char>(2);
+            runs += static_cast<char>((left << 4) | right);
+        }
+        runs += std::string("\0\0", 2);
+    }
+    runs += std::string("\0\1", 2);
+    const unsigned pixels_start = 54 + 16 * 4;
+    Bytes bytes(pixels_start, '\0');
+    put(bytes, 0, 'B');
+    put(bytes, 1, 'M');
+    put_le32(bytes, 2, pixels_start + static_cast<unsigned>(runs.size()));
+    put_le32(bytes, 10, pixels_start);
+    put_le32(bytes, 14, 40);
+    put_le32(bytes, 18, side);
+    put_le32(bytes, 22, side);
+    put_le16(bytes, 26, 1);
+    put_le16(bytes, 28, 4);
+    put_le32(bytes, 30, 2);  // RLE4
+    put_le32(bytes, 34, static_cast<unsigned>(runs.size()));
+    put_le32(bytes, 46, 16);
+    for (unsigned i = 0; i < 16; ++i) {
+        put(bytes, 54 + 4 * i, i * 16);
+        put(bytes, 54 + 4 * i + 1, 255 - i * 16);
+        put(bytes, 54 + 4 * i + 2, (i * 40) % 256);
+    }
+    return bytes + runs;
+}
+
+// The JPEG with two stray bytes before its scan, as cameras and phones write them.
+Bytes with_stray_bytes_before_scan(const Bytes& jpeg) {
+    const std::size_t scan = jpeg.find(std::string("\xFF\xDA", 2));
+    if (scan == Bytes::npos) throw std::runtime_error("no scan in the corpus JPEG");
+    return jpeg.substr(0, scan) + std::string(2, '\0') + jpeg.substr(scan);
+}
+
 void write_bytes(const fs::path& file, const Bytes& bytes) {
     std::ofstream stream(file, std::ios::binary | std::ios::trunc);
     stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -280,6 +340,35 @@ std::vector<CorpusCase> make_bad_corpus(const fs::path& folder) {
         add(stem + "huge-area" + dot, "a header declaring 20000 x 20000 pixels", Expect::too_large,
             declaring_size(original, ending, 20000, 20000));
     }
+
+    // Run-length encoded BMPs, read by the program's own reader: sound ones
+    // are resized, ones whose runs stop short of the picture are refused.
+    const Bytes rle8 = rle8_bmp();
+    const std::size_t rle8_pixels = le32(rle8, 10);
+    add("bmp-rle8.bmp", "a sound BMP with RLE8 runs", Expect::resized, rle8);
+    add("bmp-rle8-cut-at-half.bmp", "an RLE8 BMP cut at half its length", Expect::refused,
+        rle8.substr(0, rle8.size() / 2));
+    add("bmp-rle8-no-runs.bmp", "an RLE8 BMP that ends after its palette", Expect::refused,
+        rle8.substr(0, rle8_pixels));
+    add("bmp-rle8-ends-at-once.bmp", "an RLE8 BMP whose runs end the picture at once", Expect::refused,
+        rle8.substr(0, rle8_pixels) + std::string("\0\1", 2));
+    const Bytes rle4 = rle4_bmp();
+    add("bmp-rle4.bmp", "a sound BMP with RLE4 runs", Expect::resized, rle4);
+    add("bmp-rle4-cut-near-end.bmp", "an RLE4 BMP cut at 90% of its length", Expect::refused,
+        rle4.substr(0, rle4.size() * 9 / 10));
+
+    // Stray bytes between JPEG markers lose nothing; a file cut short behind them still is.
+    const Bytes stray = with_stray_bytes_before_scan(encoded(FIF_JPEG));
+    add("jpg-stray-bytes.jpg", "2 stray bytes before the scan", Expect::resized, stray);
+    add("jpg-stray-bytes-cut-at-half.jpg", "2 stray bytes before the scan, then cut at half", Expect::refused,
+        stray.substr(0, stray.size() / 2));
+
+    // A GIF whose data covers far fewer pixels than its first image has.
+    const Bytes gif = encoded(FIF_GIF);
+    add("gif-data-short-of-image.gif", "a GIF declaring 4000 x 4000 pixels with the data of 128 x 128",
+        Expect::refused, declaring_size(gif, "gif", 4000, 4000));
+    add("gif-cut-with-trailer.gif", "a GIF cut at half, with its ending blocks put back", Expect::refused,
+        gif.substr(0, gif.size() / 2) + std::string("\0;", 2));
 
     // Formats the library reads but this program does not accept, under accepted names.
     add("jpg-holds-psd.jpg", "a Photoshop file", Expect::refused, photoshop_file());

@@ -1,8 +1,9 @@
 // The console program with a settings file it cannot use as it should: a
-// read-only file, a folder in its place, a file of random bytes. It goes on
-// working with what it can read (nothing, for the last two) and changes no
-// file.
+// read-only file, a folder in its place, a file of random bytes, a file above
+// the size limit. It goes on working with what it can read (nothing, for the
+// last three) and changes no file.
 #include "profiles/default_settings.h"
+#include "profiles/ini_file.h"
 #include "profiles/settings.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -52,6 +53,7 @@ struct SettingsFault {
     const char* what;
     std::function<void(const fs::path& settings_file)> make;
     bool sizes_readable;  // the named sizes can still be read from it
+    bool said_too_large = false;  // each run says that the file is too large to be read
 };
 
 class SettingsFaults : public ::testing::Test {
@@ -82,8 +84,15 @@ TEST_F(SettingsFaults, TheProgramWorksWithWhatItCanReadAndChangesNoFile) {
          },
          true},
         {"a folder in the settings file's place", [](const fs::path& file) { fs::create_directory(file); }, false},
-        {"a settings file of random bytes", [](const fs::path& file) { testing::write_file(file, random_bytes(4096)); },
-         false},
+        {"a settings file of random bytes",
+         [](const fs::path& file) { testing::write_file(file, random_bytes(4096)); }, false},
+        {"a settings file just above 1 MiB, good sizes first",
+         [this](const fs::path& file) {
+             std::string text = get_ini_file(app) + "\n[Padding]\n";
+             while (text.size() <= largest_ini_file) text += "Note=" + std::string(70, 'x') + "\n";
+             testing::write_file(file, text.substr(0, largest_ini_file + 1));
+         },
+         false, true},
     };
     for (const SettingsFault& fault : faults) {
         SCOPED_TRACE(fault.what);
@@ -96,16 +105,17 @@ TEST_F(SettingsFaults, TheProgramWorksWithWhatItCanReadAndChangesNoFile) {
         testing::write_gradient(pics / "b.png", 300, 200);
         const auto app_before = everything_in(app);
         const std::string a_before = testing::read_file(pics / "a.jpg");
+        const std::string errors = fault.said_too_large ? settings_too_large_message(settings_file) + "\n" : "";
 
         // The listing still comes out, with the sizes when they can be read.
         ProgramRun result = run({"?"});
         EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.errors, errors);
         EXPECT_EQ(result.output.find("\t-s\tSmall images for the web\n") != std::string::npos, fault.sizes_readable);
 
         // A named size works only when the sizes can be read.
         result = run({"-s", "a.jpg"});
-        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.errors, errors);
         if (fault.sizes_readable) {
             EXPECT_EQ(result.exit_status, 0);
             EXPECT_EQ(result.output, "");
@@ -121,7 +131,7 @@ TEST_F(SettingsFaults, TheProgramWorksWithWhatItCanReadAndChangesNoFile) {
         result = run({"100x150", "b.png"});
         EXPECT_EQ(result.exit_status, 0);
         EXPECT_EQ(result.output, "");
-        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.errors, errors);
         const auto info = testing::read_image_info(pics / "b.png");
         EXPECT_TRUE(info && info->width == 150 && info->height == 100);
 

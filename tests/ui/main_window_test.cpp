@@ -1,14 +1,18 @@
 // The main window: caption, colours, the menu bar of sizes and its width,
-// the least size, the enabled states, the welcome frame and closing.
+// the least size, the enabled states, the welcome frame, the keyboard, the
+// help viewer and the desktop's addresses, and closing.
 
 #include "ui/ui_test_support.h"
 
 #include "support/test_images.h"
+#include "ui/help_viewer.h"
+#include "ui/product_info.h"
 #include "ui/resize_panel.h"
 #include "ui/twips.h"
 #include "ui/welcome_frame.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -16,10 +20,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QtTest>
 
 using namespace scalora;
 using namespace scalora::testing;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -66,7 +73,15 @@ private slots:
     void welcome_frame_on_the_first_run_only();
     void menu_commands_open_their_dialogs_data();
     void menu_commands_open_their_dialogs();
-    void help_pages_and_web_pages_open();
+    void help_pages_open_in_the_help_viewer();
+    void links_and_styles_of_the_help_pages();
+    void the_shipped_help_pages_read_well_in_the_viewer();
+    void a_missing_help_page_is_named();
+    void web_pages_go_to_the_desktop();
+    void addresses_the_desktop_cannot_open_are_named();
+    void keyboard_hints_on_menus_and_buttons_data();
+    void keyboard_hints_on_menus_and_buttons();
+    void keys_reach_the_commands();
     void closing_ends_the_program();
     void closing_during_a_run_stops_it_and_ends_the_program();
 };
@@ -91,12 +106,12 @@ void MainWindowTest::caption_colour_and_menu_bar() {
     QVERIFY(!action(window, "mnuSeparator")->isEnabled());
 
     QStringList file_items;
-    for (QAction* item : window.findChild<QMenu*>("mnuFile")->actions()) file_items << item->text();
+    for (QAction* item : window.findChild<QMenu*>("mnuFile")->actions()) file_items << shown_caption(item->text());
     QCOMPARE(file_items, QStringList({"Custom sizes", "Options", "Quit"}));
     QStringList help_items;
-    for (QAction* item : window.findChild<QMenu*>("mnuHelp")->actions()) help_items << item->text();
-    QCOMPARE(help_items,
-             QStringList({"Getting started with Scalora", "Topics", "FAQ", "Scalora web site", "About Scalora"}));
+    for (QAction* item : window.findChild<QMenu*>("mnuHelp")->actions()) help_items << shown_caption(item->text());
+    QCOMPARE(help_items, QStringList({"Getting started with Scalora", "Topics", "FAQ", "Scalora web site",
+                                      "About Scalora"}));
 
     // The rule under the menu bar: grey, 5 pixels, the window's width.
     auto* rule = program.find<QFrame>("linMenu");
@@ -117,16 +132,10 @@ void MainWindowTest::menu_of_sizes_data() {
         << true << 12000;
     std::vector<std::pair<int, std::string>> five;
     for (int slot = 1; slot <= 5; ++slot) five.emplace_back(slot, repeated('a', 10));
-    QTest::newRow("five names of 10 characters")
-        << QString::fromStdString(settings_with_names(five)) << QList<int>{0, 1, 2, 3, 4} << true << 12000;
-    std::vector<std::pair<int, std::string>> ten;
-    for (int slot = 1; slot <= 10; ++slot) ten.emplace_back(slot, repeated('b', 12));
-    QTest::newRow("ten names of 12 characters") << QString::fromStdString(settings_with_names(ten))
-                                                << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << true << 13600;
-    std::vector<std::pair<int, std::string>> long_names;
-    for (int slot = 1; slot <= 10; ++slot) long_names.emplace_back(slot, repeated('c', 200));
-    QTest::newRow("names too long for the width") << QString::fromStdString(settings_with_names(long_names))
-                                                  << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << true << 32767;
+    QTest::newRow("five names of 10 characters") << QString::fromStdString(settings_with_names(five))
+                                                 << QList<int>{0, 1, 2, 3, 4} << true << 12000;
+    // Longer names widen the window by their measured width; menu_width_test
+    // has those cases, on a screen of a known size.
 }
 
 void MainWindowTest::menu_of_sizes() {
@@ -147,7 +156,7 @@ void MainWindowTest::menu_of_sizes() {
 void MainWindowTest::entries_keep_their_slots_across_gaps() {
     WindowProgram program(settings_with_names({{1, "Alpha"}, {4, "Delta & Co"}}));
     MainWindow& window = *program.window;
-    QCOMPARE(visible_menu_captions(window), QStringList({"File", "Resize", "||", "Alpha", "Delta && Co", "Help"}));
+    QCOMPARE(visible_menu_captions(window), QStringList({"File", "Resize", "||", "Alpha", "Delta & Co", "Help"}));
 
     // The second visible entry stands for the fourth slot.
     size_entries(window)[3]->trigger();
@@ -335,21 +344,244 @@ void MainWindowTest::menu_commands_open_their_dialogs() {
     QVERIFY(action(*program.window, "mnuResize")->isEnabled());
 }
 
-void MainWindowTest::help_pages_and_web_pages_open() {
+namespace {
+
+// The help viewer that the window shows, if any.
+HelpViewer* help_viewer(MainWindow& window) { return window.findChild<HelpViewer*>(); }
+
+// Two small help pages that link to each other, with a shared style sheet,
+// and a link that leads out to the web.
+void write_help_pages(const fs::path& program_folder) {
+    write_help_page(program_folder, "help.css", "h1 { color: #123456; }\n");
+    write_help_page(program_folder, "start01.htm",
+                    "<html><head><title>Getting started</title><link rel=\"stylesheet\" type=\"text/css\" href=\"help.css\"></head>"
+                    "<body><h1>Start here</h1><p><a href=\"topics.htm#menu\">All topics</a></p>"
+                    "<p><a href=\"https://example.org/more\">More on the web</a></p></body></html>");
+    write_help_page(program_folder, "topics.htm",
+                    "<html><head><title>Help topics</title><link rel=\"stylesheet\" type=\"text/css\" href=\"help.css\"></head>"
+                    "<body><h1>Topics</h1><h2 id=\"menu\">The menu bar</h2></body></html>");
+}
+
+// Clicks the link whose text is `text`, where the viewer shows it.
+void click_link(HelpViewer& viewer, const QString& text) {
+    QTextBrowser* browser = viewer.browser();
+    const QTextCursor found = browser->document()->find(text);
+    QVERIFY2(!found.isNull(), qPrintable(text));
+    QTextCursor inside = found;
+    inside.setPosition(found.selectionStart() + 1);
+    const QPoint point = browser->cursorRect(inside).center();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, point);
+}
+
+QColor heading_colour(QTextBrowser* browser) {
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() == 1 && !block.begin().atEnd()) {
+            return block.begin().fragment().charFormat().foreground().color();
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+void MainWindowTest::help_pages_open_in_the_help_viewer() {
+    WindowProgram program;
+    write_help_pages(program.program_folder);
+    QList<QUrl> desktop;
+    program.window->open_on_desktop = [&desktop](const QUrl& address) {
+        desktop << address;
+        return true;
+    };
+    const QString folder = QString::fromStdString(program.program_folder.string());
+
+    action(*program.window, "mnuStart")->trigger();
+    HelpViewer* viewer = help_viewer(*program.window);
+    QVERIFY(viewer != nullptr);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->browser()->source(), QUrl::fromLocalFile(folder + "/help/start01.htm"));
+    QCOMPARE(viewer->windowTitle(), QString("Getting started - Scalora Help"));
+
+    // Topics shows in the same viewer.
+    action(*program.window, "mnuTopics")->trigger();
+    QCOMPARE(program.window->findChildren<HelpViewer*>().size(), 1);
+    QCOMPARE(viewer->browser()->source(), QUrl::fromLocalFile(folder + "/help/topics.htm"));
+    QVERIFY(desktop.isEmpty());  // nothing went to the desktop
+    // It fits on the screen.
+    QVERIFY(viewer->screen()->availableGeometry().size().width() >= viewer->width());
+    QVERIFY(viewer->screen()->availableGeometry().size().height() >= viewer->height());
+}
+
+void MainWindowTest::links_and_styles_of_the_help_pages() {
+    WindowProgram program;
+    write_help_pages(program.program_folder);
+    QList<QUrl> desktop;
+    program.window->open_on_desktop = [&desktop](const QUrl& address) {
+        desktop << address;
+        return true;
+    };
+    const QString folder = QString::fromStdString(program.program_folder.string());
+    action(*program.window, "mnuStart")->trigger();
+    HelpViewer* viewer = help_viewer(*program.window);
+    QVERIFY(viewer != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    // The style sheet beside the pages is applied.
+    QCOMPARE(heading_colour(viewer->browser()), QColor("#123456"));
+
+    // A link to another page, to a part of it, is followed in the viewer.
+    click_link(*viewer, "All topics");
+    QUrl menu_part = QUrl::fromLocalFile(folder + "/help/topics.htm");
+    menu_part.setFragment("menu");
+    QTRY_COMPARE(viewer->browser()->source(), menu_part);
+    QCOMPARE(heading_colour(viewer->browser()), QColor("#123456"));
+    QVERIFY(viewer->findChild<QPushButton*>("cmdBack")->isEnabled());
+    viewer->findChild<QPushButton*>("cmdBack")->click();
+    QCOMPARE(viewer->browser()->source(), QUrl::fromLocalFile(folder + "/help/start01.htm"));
+
+    // A link out of the help goes to the desktop.
+    click_link(*viewer, "More on the web");
+    QTRY_COMPARE(desktop, QList<QUrl>{QUrl("https://example.org/more")});
+    QCOMPARE(viewer->browser()->source(), QUrl::fromLocalFile(folder + "/help/start01.htm"));
+
+    // Escape closes the viewer.
+    viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QPointer<HelpViewer> watched = viewer;
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    QTRY_VERIFY(watched.isNull() || !watched->isVisible());
+}
+
+void MainWindowTest::the_shipped_help_pages_read_well_in_the_viewer() {
+    WindowProgram program;
+    fs::copy(SCALORA_HELP_FOLDER, program.program_folder / "help", fs::copy_options::recursive);
+    const QString folder = QString::fromStdString((program.program_folder / "help").string());
+    int pages = 0;
+    for (const auto& item : fs::directory_iterator(program.program_folder / "help")) {
+        if (item.path().extension() != ".htm") continue;
+        ++pages;
+        program.window->GotoWebsite(program.window.get(), item.path().string());
+        HelpViewer* viewer = help_viewer(*program.window);
+        QVERIFY(viewer != nullptr);
+        QTextBrowser* browser = viewer->browser();
+        const QString page = item.path().filename().c_str();
+        QVERIFY2(!browser->documentTitle().isEmpty(), qPrintable(page));
+        // The shared style sheet is read: headings take its colour.
+        QVERIFY2(heading_colour(browser) == QColor("#404040"), qPrintable(page));
+        // Every link to another help page leads to a page that is there.
+        for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto part = block.begin(); !part.atEnd(); ++part) {
+                const QString href = part.fragment().charFormat().anchorHref();
+                if (href.isEmpty() || href.startsWith('#') || href.contains("://")) continue;
+                const QString target = QUrl(href).path();
+                QVERIFY2(QFileInfo(folder + "/" + target).isFile(), qPrintable(page + " links to " + href));
+            }
+        }
+    }
+    QVERIFY(pages >= 5);
+}
+
+void MainWindowTest::a_missing_help_page_is_named() {
+    WindowProgram program;  // no help folder beside the program
+    ModalAnswers answers;
+    answers.then(press_ok());
+    action(*program.window, "mnuStart")->trigger();
+    QCOMPARE(answers.seen.size(), 1u);
+    QCOMPARE(answers.seen[0].text.toStdString(),
+             "The help page could not be found:\n\n   " + (program.program_folder / "help/start01.htm").string());
+    QVERIFY(help_viewer(*program.window) == nullptr);
+}
+
+void MainWindowTest::web_pages_go_to_the_desktop() {
     WindowProgram program;
     OpenedAddresses addresses;
-    QDesktopServices::setUrlHandler("file", &addresses, "open");
     QDesktopServices::setUrlHandler("https", &addresses, "open");
-    for (const char* entry : {"mnuStart", "mnuTopics", "mnuFaq", "mnuWeb"}) action(*program.window, entry)->trigger();
-    QDesktopServices::unsetUrlHandler("file");
+    for (const char* entry : {"mnuFaq", "mnuWeb"}) action(*program.window, entry)->trigger();
     QDesktopServices::unsetUrlHandler("https");
+    QCOMPARE(addresses.opened.size(), 2);
+    QCOMPARE(addresses.opened[1].scheme(), QString("https"));
+    QCOMPARE(addresses.opened[0].toString(), addresses.opened[1].toString() + "/faq.htm");
+}
 
-    const QString folder = QString::fromStdString(program.program_folder.string());
-    QCOMPARE(addresses.opened.size(), 4);
-    QCOMPARE(addresses.opened[0], QUrl::fromLocalFile(folder + "/help/start01.htm"));
-    QCOMPARE(addresses.opened[1], QUrl::fromLocalFile(folder + "/help/topics.htm"));
-    QCOMPARE(addresses.opened[3].scheme(), QString("https"));
-    QCOMPARE(addresses.opened[2].toString(), addresses.opened[3].toString() + "/faq.htm");
+void MainWindowTest::addresses_the_desktop_cannot_open_are_named() {
+    WindowProgram program;
+    program.window->open_on_desktop = [](const QUrl&) { return false; };  // no browser on this desktop
+    ModalAnswers answers;
+    answers.then(press_ok()).then(press_ok());
+    action(*program.window, "mnuFaq")->trigger();
+    action(*program.window, "mnuWeb")->trigger();
+    QCOMPARE(answers.seen.size(), 2u);
+    const QString site = QString::fromUtf8(product::web_site);
+    QCOMPARE(answers.seen[0].text, "No program on this desktop could open the address:\n\n   " + site + "/faq.htm");
+    QCOMPARE(answers.seen[1].text, "No program on this desktop could open the address:\n\n   " + site);
+    QCOMPARE(answers.seen[1].title, QString("Scalora"));
+}
+
+void MainWindowTest::keyboard_hints_on_menus_and_buttons_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("File") << "mnuFile" << "File" << "Alt+F";
+    QTest::newRow("Resize") << "mnuResize" << "Resize" << "Alt+R";
+    QTest::newRow("Help") << "mnuHelp" << "Help" << "Alt+H";
+    QTest::newRow("Images") << "cmdImage" << "Images" << "Alt+I";
+    QTest::newRow("Folder") << "cmdFolder" << "Folder" << "Alt+F";
+    QTest::newRow("Ok") << "cmdOk" << "Ok" << "Alt+O";
+    QTest::newRow("Sample") << "cmdSample" << "Sample" << "Alt+S";
+    QTest::newRow("Cancel") << "cmdCancel" << "Cancel" << "Alt+C";
+}
+
+void MainWindowTest::keyboard_hints_on_menus_and_buttons() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, keys);
+    WindowProgram program;
+    QString text;
+    if (auto* menu = program.window->findChild<QMenu*>(name)) {
+        text = menu->title();
+    } else if (QAction* entry = action(*program.window, name.toUtf8().constData())) {
+        text = entry->text();
+    } else {
+        text = program.button(name.toUtf8().constData())->text();
+    }
+    QCOMPARE(shown_caption(text), caption);
+    QCOMPARE(QKeySequence::mnemonic(text), QKeySequence(keys));
+}
+
+void MainWindowTest::keys_reach_the_commands() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    write_help_pages(program.program_folder);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    // With the panel up, Alt+F is Folder (File is greyed and gives up its key).
+    size_entries(window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(cancel_dialog());
+    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+    QCOMPARE(answers.seen.size(), 1u);
+    QCOMPARE(answers.seen[0].title, QString("Select a folder of images"));
+    QCOMPARE(shown_caption(window.findChild<QMenu*>("mnuFile")->title()), QString("File"));
+
+    // Escape closes the panel; File has its key again.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
+    QVERIFY(action(window, "mnuResize")->isEnabled());
+    QCOMPARE(QKeySequence::mnemonic(window.findChild<QMenu*>("mnuFile")->title()), QKeySequence("Alt+F"));
+
+    // F1 opens the help topics.
+    QTest::keyClick(&window, Qt::Key_F1);
+    HelpViewer* viewer = help_viewer(window);
+    QVERIFY(viewer != nullptr);
+    QCOMPARE(viewer->browser()->source().fileName(), QString("topics.htm"));
+    viewer->close();
+
+    // Ctrl+Q quits, also while the panel has greyed the File menu.
+    size_entries(window)[0]->trigger();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(answers.unexpected.size(), 0u);
 }
 
 void MainWindowTest::closing_ends_the_program() {

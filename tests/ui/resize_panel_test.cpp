@@ -1,5 +1,6 @@
-// The resize panel: the summary of a size, choosing files and folders, the
-// run that Ok starts with its progress, and Cancel.
+// The resize panel: the summary of a size, choosing files and folders (also
+// by dropping them on the window), the run that Ok starts with its progress,
+// and Cancel.
 
 #include "ui/ui_test_support.h"
 
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QtTest>
 
@@ -22,6 +24,28 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string text(const QLabel* label) { return label->text().toStdString(); }
+
+// Drags the paths onto the middle of the window and drops them there, as the
+// desktop does; whether the window took the drag.
+bool drop_on(MainWindow& window, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint middle = window.rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+    // The window takes what was dropped once the drop itself has ended.
+    QCoreApplication::processEvents();
+    return drop.isAccepted();
+}
+
+QList<QUrl> urls_of(const std::vector<fs::path>& paths) {
+    QList<QUrl> urls;
+    for (const fs::path& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path.string()));
+    return urls;
+}
 
 }  // namespace
 
@@ -43,6 +67,12 @@ private slots:
     void the_file_dialog_opens_where_browse_points();
     void images_counted_in_a_folder_data();
     void images_counted_in_a_folder();
+    void dropped_files_are_taken_as_chosen_images_data();
+    void dropped_files_are_taken_as_chosen_images();
+    void a_dropped_folder_is_taken_as_the_chosen_folder();
+    void drops_that_cannot_be_taken_data();
+    void drops_that_cannot_be_taken();
+    void the_drop_hint_shows_while_a_choice_is_awaited();
 };
 
 void ResizePanelTest::summary_of_the_chosen_size_data() {
@@ -390,6 +420,152 @@ void ResizePanelTest::images_counted_in_a_folder() {
     for (const QString& file : files) write_file(folder / file.toStdString(), "x");
     fs::create_directories(folder / "sub.jpg");  // a folder is no file
     QCOMPARE(count_image_files(folder.path()), count);
+}
+
+void ResizePanelTest::dropped_files_are_taken_as_chosen_images_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("one file") << QStringList{"beach.jpg"};
+    QTest::newRow("three files, blanks in names") << QStringList{"day one.jpg", "day two.png", "last day.jpg"};
+}
+
+void ResizePanelTest::dropped_files_are_taken_as_chosen_images() {
+    QFETCH(QStringList, names);
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    const fs::path folder = program.images / "dropped here";
+    fs::create_directories(folder);
+    std::vector<fs::path> paths;
+    for (const QString& name : names) {
+        paths.push_back(folder / name.toStdString());
+        write_gradient(paths.back(), 900, 600);
+    }
+    program.start.settings().WriteProfileString("Options", "Browse", "/");
+
+    size_entries(window)[0]->trigger();
+    ModalAnswers answers;
+    QVERIFY(drop_on(window, urls_of(paths)));
+
+    // The same as choosing the files with Images: the caption, the choice,
+    // the folder remembered, and Ok in the place of Images.
+    const std::string first = paths.front().string();
+    const int count = static_cast<int>(paths.size());
+    QCOMPARE(window.panel().selection().selected_count, count);
+    if (count == 1) {
+        QCOMPARE(text(program.label("lblObjects")), " Image: " + first);
+        QCOMPARE(window.panel().selection().resize_this_image, first);
+    } else {
+        QCOMPARE(text(program.label("lblObjects")),
+                 " Image: " + first + " ... +  " + std::to_string(count - 1) + " images");
+        QCOMPARE(window.panel().selection().resize_this_image, std::string("xxx"));
+    }
+    QCOMPARE(program.setting("Options", "Browse"), folder.string() + "/");
+    QVERIFY(program.button("cmdOk")->isVisible());
+    QCOMPARE(program.button("cmdOk")->pos(), program.button("cmdImage")->pos());
+    for (const char* name : {"cmdImage", "cmdFolder", "cmdSample"}) QVERIFY2(!program.button(name)->isVisible(), name);
+    QVERIFY(!action(window, "mnuResize")->isEnabled());
+    QVERIFY(!size_entries(window)[0]->isEnabled());
+
+    // Ready for Ok.
+    program.button("cmdOk")->click();
+    QCOMPARE(answers.unexpected.size(), 0u);
+    for (const fs::path& path : paths) {
+        const auto output = read_image_info(folder / "web_small" / path.filename());
+        QVERIFY2(output.has_value(), path.c_str());
+        QCOMPARE(output->width, 450);
+    }
+}
+
+void ResizePanelTest::a_dropped_folder_is_taken_as_the_chosen_folder() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    const fs::path folder = program.images / "to do";
+    fs::create_directories(folder);
+    write_gradient(folder / "one.jpg", 300, 200);
+    write_gradient(folder / "two.png", 300, 200);
+    write_file(folder / "notes.txt", "notes");
+
+    size_entries(window)[0]->trigger();
+    ModalAnswers answers;
+    QVERIFY(drop_on(window, urls_of({folder})));
+    QCOMPARE(text(program.label("lblObjects")), "Resize folder: " + folder.string());
+    QCOMPARE(window.panel().selection().resize_this_folder, folder.string());
+    QCOMPARE(window.panel().selection().resize_this_number, 2);
+    QVERIFY(program.button("cmdOk")->isVisible());
+
+    answers.then(press_ok());  // the folder run's closing report, if it gives one
+    program.button("cmdOk")->click();
+    QVERIFY(fs::exists(folder / "web_small" / "one.jpg"));
+    QVERIFY(fs::exists(folder / "web_small" / "two.png"));
+}
+
+void ResizePanelTest::drops_that_cannot_be_taken_data() {
+    QTest::addColumn<bool>("size_chosen");
+    QTest::addColumn<QString>("what");     // "folder without images", "web address", "image"
+    QTest::addColumn<QString>("message");  // what the window says; empty when the drag is refused
+    QTest::newRow("a folder without images") << true << "folder without images"
+                                             << "There are no image files in the folder:\n\n   %1";
+    QTest::newRow("only a web address") << true << "web address"
+                                        << "Nothing dropped here can be resized: drop image files or one folder.";
+    QTest::newRow("an image before a size is chosen") << false << "image" << "";
+}
+
+void ResizePanelTest::drops_that_cannot_be_taken() {
+    QFETCH(bool, size_chosen);
+    QFETCH(QString, what);
+    QFETCH(QString, message);
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    const fs::path empty = program.images / "empty";
+    fs::create_directories(empty / "inner");
+    write_gradient(empty / "inner" / "deep.jpg", 30, 20);
+    write_gradient(program.images / "a.jpg", 30, 20);
+    QList<QUrl> urls;
+    if (what == "folder without images") urls = urls_of({empty});
+    if (what == "web address") urls = {QUrl("https://example.org/picture.jpg")};
+    if (what == "image") urls = urls_of({program.images / "a.jpg"});
+
+    if (size_chosen) size_entries(window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(press_ok());
+    const bool taken = drop_on(window, urls);
+    QTRY_VERIFY(answers.pending() == 0 || message.isEmpty());
+    QCOMPARE(taken, !message.isEmpty());
+    if (message.isEmpty()) {
+        QCOMPARE(answers.seen.size(), 0u);
+    } else {
+        QCOMPARE(answers.seen.size(), 1u);
+        QCOMPARE(answers.seen[0].text, message.arg(QString::fromStdString(empty.string())));
+    }
+    // Nothing was chosen: the panel still waits for a choice, or is not there.
+    QCOMPARE(program.find<QFrame>("FrmAll")->isVisible(), size_chosen);
+    QVERIFY(!program.button("cmdOk")->isVisible());
+    QVERIFY(window.panel().selection().resize_this_folder.empty());
+}
+
+void ResizePanelTest::the_drop_hint_shows_while_a_choice_is_awaited() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    write_gradient(program.images / "a.jpg", 30, 20);
+    size_entries(window)[0]->trigger();
+    QLabel* hint = program.label("lblDrop");
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), QString("or drop images or a folder here"));
+    // It stands within the panel, clear of the summary and the buttons.
+    const QRect panel_area = program.find<QFrame>("FrmAll")->rect();
+    QVERIFY(panel_area.contains(hint->geometry()));
+    for (const char* name : {"lblNamed", "lblSized", "lblLocation"}) {
+        QVERIFY2(!hint->geometry().intersects(program.label(name)->geometry()), name);
+    }
+    for (const char* name : {"cmdImage", "cmdFolder", "cmdSample", "cmdCancel"}) {
+        QVERIFY2(!hint->geometry().intersects(program.button(name)->geometry()), name);
+    }
+
+    QVERIFY(drop_on(window, urls_of({program.images / "a.jpg"})));
+    QVERIFY(!hint->isVisible());  // the chosen file is named in its place
+    QVERIFY(program.label("lblObjects")->isVisible());
+    program.button("cmdCancel")->click();
+    size_entries(window)[1]->trigger();
+    QVERIFY(hint->isVisible());
 }
 
 QTEST_MAIN(ResizePanelTest)

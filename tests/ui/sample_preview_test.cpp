@@ -1,5 +1,6 @@
 // The sample preview: the picture resized with the chosen size, its window
-// fitted around it, and the three messages of a picture that cannot be shown.
+// fitted around it but never beyond the screen, a failed preview that shows
+// no old picture, and the three messages of a picture that cannot be shown.
 
 #include "ui/ui_test_support.h"
 
@@ -12,6 +13,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace scalora;
@@ -44,8 +48,10 @@ private slots:
     void sample_button_previews_the_chosen_size();
     void the_sample_is_a_jpeg_whatever_the_format();
     void the_size_editor_passes_its_own_size();
-    void a_missing_sample_shows_the_earlier_one_or_says_so_data();
-    void a_missing_sample_shows_the_earlier_one_or_says_so();
+    void a_picture_larger_than_the_screen_scrolls_data();
+    void a_picture_larger_than_the_screen_scrolls();
+    void a_failed_sample_shows_no_old_picture_data();
+    void a_failed_sample_shows_no_old_picture();
     void a_working_file_that_is_no_picture();
     void a_sample_name_that_is_no_image();
     void a_file_in_the_way_of_the_working_folder();
@@ -150,36 +156,83 @@ void SamplePreviewTest::the_size_editor_passes_its_own_size() {
     QCOMPARE(shown.picture, QSize(240, 180));
 }
 
-void SamplePreviewTest::a_missing_sample_shows_the_earlier_one_or_says_so_data() {
-    QTest::addColumn<bool>("earlier_sample");
-    QTest::newRow("an earlier sample") << true;
-    QTest::newRow("no earlier sample") << false;
+void SamplePreviewTest::a_picture_larger_than_the_screen_scrolls_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("wider than the screen") << 1500 << 200;
+    QTest::newRow("higher than the screen") << 300 << 1400;
+    QTest::newRow("larger both ways") << 3840 << 2400;
 }
 
-void SamplePreviewTest::a_missing_sample_shows_the_earlier_one_or_says_so() {
+void SamplePreviewTest::a_picture_larger_than_the_screen_scrolls() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    TempFolder folder;
+    write_gradient(folder / "large.jpg", width, height);
+
+    SampleWindow window;
+    QVERIFY(!window.load((folder / "large.jpg").string()).has_value());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The window with its title bar and borders stays inside the screen's free area.
+    const QRect room = window.screen()->availableGeometry();
+    QVERIFY(window.width() + twips_to_pixels(SampleWindow::frame_width) <= room.width());
+    QVERIFY(window.height() + twips_to_pixels(SampleWindow::frame_height) <= room.height());
+
+    // Close is whole inside the window, clear of the picture's area.
+    auto* close = window.findChild<QPushButton*>("cmdClose");
+    QVERIFY(close->isVisible());
+    QVERIFY(window.rect().contains(close->geometry()));
+    auto* area = window.findChild<QScrollArea*>("picture_area");
+    QVERIFY(!area->geometry().intersects(close->geometry()));
+
+    // The picture keeps its own size, and the part off the window is reached by scrolling.
+    auto* picture = window.findChild<QLabel*>("imgSample");
+    QCOMPARE(picture->contentsRect().size(), QSize(width, height));
+    if (width > area->viewport()->width()) QVERIFY(area->horizontalScrollBar()->maximum() > 0);
+    if (height > area->viewport()->height()) QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const QPoint far_corner = picture->mapTo(area->viewport(), picture->contentsRect().bottomRight());
+    QVERIFY(area->viewport()->rect().contains(far_corner));
+
+    close->click();
+    QVERIFY(!window.isVisible());
+}
+
+void SamplePreviewTest::a_failed_sample_shows_no_old_picture_data() {
+    QTest::addColumn<bool>("earlier_sample");
+    QTest::addColumn<QString>("failure");  // "missing" sample picture, or a "zero" percentage
+    QTest::newRow("missing picture, an earlier sample") << true << "missing";
+    QTest::newRow("missing picture, no earlier sample") << false << "missing";
+    QTest::newRow("a percentage of 0, an earlier sample") << true << "zero";
+}
+
+void SamplePreviewTest::a_failed_sample_shows_no_old_picture() {
     QFETCH(bool, earlier_sample);
+    QFETCH(QString, failure);
     WindowProgram program;  // the default Sample names a file that is not there
     const fs::path working = program.data_folder / "sample" / "sample.jpg";
     if (earlier_sample) {
         fs::create_directories(working.parent_path());
         write_gradient(working, 64, 48);
     }
-    size_entries(*program.window)[0]->trigger();
+    if (failure == "zero") {
+        write_gradient(program.program_folder / "sample.jpg", 80, 60);
+        program.start.settings().WriteProfileString("Size06", "percentage", "0");
+    }
+    size_entries(*program.window)[failure == "zero" ? 5 : 0]->trigger();
 
-    ShownSample shown;
     ModalAnswers answers;
-    answers.then(press_ok()).then(earlier_sample ? look_and_close(shown) : press_ok());
+    answers.then(press_ok());
     program.button("cmdSample")->click();
     QCOMPARE(answers.unexpected.size(), 0u);
-    QCOMPARE(answers.seen.size(), 2u);
-    QCOMPARE(answers.seen[0].text.toStdString(),
-             (program.program_folder / "sample.jpg").string() + " not a valid image file");
-    if (earlier_sample) {
-        QCOMPARE(shown.picture, QSize(64, 48));
-    } else {
-        QCOMPARE(answers.seen[1].text.toStdString(), "\nThere is no file named:   " + working.string() + "  \n\n");
-        QCOMPARE(answers.seen[1].title, QString("Scalora"));
+    QCOMPARE(answers.seen.size(), 1u);  // the message only: no window with an old picture
+    if (failure == "missing") {
+        QCOMPARE(answers.seen[0].text.toStdString(),
+                 (program.program_folder / "sample.jpg").string() + " not a valid image file");
     }
+    QVERIFY(!fs::exists(working));  // and the old picture cannot come back later
 }
 
 void SamplePreviewTest::a_working_file_that_is_no_picture() {
@@ -187,17 +240,16 @@ void SamplePreviewTest::a_working_file_that_is_no_picture() {
     const fs::path working = program.data_folder / "sample" / "sample.jpg";
     fs::create_directories(working.parent_path());
     write_file(working, "these bytes are no picture");
-    size_entries(*program.window)[0]->trigger();
 
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     ModalAnswers answers;
-    answers.then(press_ok()).then([&icon](QWidget* dialog) {
+    answers.then([&icon](QWidget* dialog) {
         icon = qobject_cast<QMessageBox*>(dialog)->icon();
         press_ok()(dialog);
     });
-    program.button("cmdSample")->click();
-    QCOMPARE(answers.seen.size(), 2u);
-    QCOMPARE(answers.seen[1].text.toStdString(), "\nThe " + working.string() + " file is not an image file   \n\n");
+    DisplaySample(program.window.get(), working.string());
+    QCOMPARE(answers.seen.size(), 1u);
+    QCOMPARE(answers.seen[0].text.toStdString(), "\nThe " + working.string() + " file is not an image file   \n\n");
     QCOMPARE(icon, QMessageBox::Warning);
 }
 

@@ -1,21 +1,25 @@
 // The size editor on its real form: what it shows in add, edit and resize
 // mode, its option buttons, Ok with each check message, the replace warning's
-// three answers in each mode, the keys it writes, Sample, Browse and Help.
+// three answers in each mode, the keys it writes, a settings file that cannot
+// be written, Sample, Browse and Help.
 
 #include "ui/ui_test_support.h"
 
 #include "support/test_images.h"
+#include "ui/help_viewer.h"
 #include "ui/resize_panel.h"
 #include "ui/size_editor.h"
 #include "ui/twips.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QListWidget>
 #include <QMap>
+#include <QTextBrowser>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace scalora;
 using namespace scalora::testing;
@@ -112,6 +116,8 @@ private slots:
     void sample_with_a_value_beyond_16_bits_says_so();
     void browse_fills_the_specific_folder();
     void help_pages_follow_the_mode();
+    void a_settings_file_that_cannot_be_written_data();
+    void a_settings_file_that_cannot_be_written();
 };
 
 void SizeEditorTest::add_mode_starts_from_the_resize_section() {
@@ -690,33 +696,81 @@ void SizeEditorTest::browse_fills_the_specific_folder() {
 }
 
 // Records the addresses that the program hands to the desktop.
-class OpenedPages : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& address) { opened << address; }
-};
 
 void SizeEditorTest::help_pages_follow_the_mode() {
     WindowProgram program;
-    OpenedPages pages;
-    QDesktopServices::setUrlHandler("file", &pages, "open");
+    for (const char* page : {"start05.htm", "add01.htm"}) {
+        write_help_page(program.program_folder, page, std::string("<html><body>") + page + "</body></html>");
+    }
+    QList<QUrl> opened;
     ModalAnswers answers;
-    const auto help_then_cancel = [](QWidget* editor) {
+    const auto help_then_cancel = [&opened](QWidget* editor) {
         editor->findChild<QAbstractButton*>("cmdHelp")->click();
+        // The viewer belongs to the editor, so it can be read while the editor waits.
+        if (auto* viewer = editor->findChild<HelpViewer*>()) opened << viewer->browser()->source();
         after_events([] { QApplication::activeModalWidget()->findChild<QAbstractButton*>("cmdCancel")->click(); });
     };
     answers.then(help_then_cancel);
     action(*program.window, "mnuResize")->trigger();
     answers.then(click_later("cmdAdd")).then(help_then_cancel);
     action(*program.window, "mnuCustom")->trigger();
-    QDesktopServices::unsetUrlHandler("file");
 
     QCOMPARE(answers.unexpected.size(), 0u);
     const QString folder = QString::fromStdString(program.program_folder.string());
-    QCOMPARE(pages.opened, (QList<QUrl>{QUrl::fromLocalFile(folder + "/help/start05.htm"),
-                                        QUrl::fromLocalFile(folder + "/help/add01.htm")}));
+    QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(folder + "/help/start05.htm"),
+                                  QUrl::fromLocalFile(folder + "/help/add01.htm")}));
+}
+
+void SizeEditorTest::a_settings_file_that_cannot_be_written_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("add") << "add";
+    QTest::newRow("edit") << "edit";
+    QTest::newRow("resize") << "resize";
+}
+
+void SizeEditorTest::a_settings_file_that_cannot_be_written() {
+    QFETCH(QString, mode);
+    WindowProgram program;
+    const fs::path file = program.start.settings_file();
+    const std::string before = read_file(file);
+    const QStringList menu_before = visible_menu_captions(*program.window);
+    ::chmod(file.c_str(), 0444);
+
+    bool editor_still_open = false;
+    const auto type_then_ok = act_then_click(
+        [](QWidget* editor) {
+            type_into(editor, "txtName", "Mail");
+            type_into(editor, "txtPrefix", "m_");
+        },
+        "cmdOK");
+    const auto report = answer_box("OK", [&](QWidget* editor) {
+        editor_still_open = editor->isVisible() && editor->objectName() == "frmCustom";
+        QPointer<QAbstractButton> cancel = editor->findChild<QAbstractButton*>("cmdCancel");
+        QTimer::singleShot(0, editor, [cancel] {
+            if (cancel) cancel->click();
+        });
+    });
+    ModalAnswers answers;
+    if (mode == "resize") {
+        answers.then(type_then_ok).then(report);
+        action(*program.window, "mnuResize")->trigger();
+    } else {
+        answers.then(mode == "add" ? click_later("cmdAdd") : pick_then("Thumbnails", "cmdEdit"))
+            .then(type_then_ok)
+            .then(report);
+        action(*program.window, "mnuCustom")->trigger();
+    }
+    ::chmod(file.c_str(), 0644);
+
+    QCOMPARE(answers.unexpected.size(), 0u);
+    const QString message = answers.seen.back().text;
+    QVERIFY2(message.startsWith("The settings could not be saved."), qPrintable(message));
+    QVERIFY2(message.contains(QString::fromStdString(file.string())), qPrintable(message));
+    QCOMPARE(answers.seen.back().title, QString("Scalora"));
+    QVERIFY(editor_still_open);  // not closed as if the size were saved
+    QCOMPARE(read_file(file), before);
+    QCOMPARE(visible_menu_captions(*program.window), menu_before);
+    QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());  // no panel for a one-off size that was not kept
 }
 
 QTEST_MAIN(SizeEditorTest)

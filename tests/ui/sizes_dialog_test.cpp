@@ -15,8 +15,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace scalora;
 using namespace scalora::testing;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -81,6 +84,7 @@ private slots:
     void a_click_enables_edit_and_delete();
     void delete_empties_the_slot_and_add_refills_it();
     void answering_no_changes_nothing();
+    void a_delete_that_cannot_be_written_is_reported();
     void double_click_edits_the_entry();
     void with_ten_sizes_add_waits_for_a_delete();
     void after_saving_ten_sizes_nothing_is_selected();
@@ -199,6 +203,32 @@ void SizesDialogTest::answering_no_changes_nothing() {
     QCOMPARE(read_file(program.start.settings_file()), before);
     QCOMPARE(after_no.selected, 0);
     QVERIFY(after_no.edit && after_no.remove);
+}
+
+void SizesDialogTest::a_delete_that_cannot_be_written_is_reported() {
+    WindowProgram program;
+    const fs::path file = program.start.settings_file();
+    const std::string before = read_file(file);
+    ::chmod(file.c_str(), 0444);
+    ListView after;
+    ModalAnswers answers;
+    answers.then(act_then_click([](QWidget* sizes) { select_row(sizes, 0); }, "cmdDelete"))
+        .then(answer_box("Yes"))
+        .then(answer_box("OK", [&](QWidget* sizes) {
+            after = view_of(sizes);
+            sizes->findChild<QPushButton*>("cmdDone")->click();
+        }));
+    action(*program.window, "mnuCustom")->trigger();
+    ::chmod(file.c_str(), 0644);
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(answers.seen.size(), 3u);
+    QVERIFY2(answers.seen[2].text.contains(QString::fromStdString(file.string())), qPrintable(answers.seen[2].text));
+    QVERIFY(answers.seen[2].text.startsWith("The settings could not be saved."));
+    QCOMPARE(read_file(file), before);
+    // The list and the menu bar still show the size that is still there.
+    QVERIFY(!after.names.isEmpty());
+    QCOMPARE(after.names.front(), QString("Small Web"));
+    QVERIFY(visible_menu_captions(*program.window).contains("Small Web"));
 }
 
 void SizesDialogTest::double_click_edits_the_entry() {

@@ -248,9 +248,23 @@ std::vector<QAction*> size_entries(MainWindow& window) {
 QStringList visible_menu_captions(MainWindow& window) {
     QStringList captions;
     for (QAction* entry : window.menuBar()->actions()) {
-        if (entry->isVisible()) captions << entry->text();
+        if (entry->isVisible()) captions << shown_caption(entry->text());
     }
     return captions;
+}
+
+QString shown_caption(const QString& caption) {
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;  // the next character is shown as it is
+        shown += caption[i];
+    }
+    return shown;
+}
+
+void write_help_page(const std::filesystem::path& program_folder, const std::string& name, const std::string& html) {
+    fs::create_directories(program_folder / "help");
+    write_file(program_folder / "help" / name, html);
 }
 
 namespace {

@@ -116,8 +116,16 @@ QStringList section_lines(const std::filesystem::path& settings_file, const std:
 // Menu entries.
 QAction* action(MainWindow& window, const char* object_name);
 std::vector<QAction*> size_entries(MainWindow& window);
-// Captions of the visible top-level entries of the menu bar, left to right.
+// Captions of the visible top-level entries of the menu bar, left to right,
+// as they are shown (see shown_caption).
 QStringList visible_menu_captions(MainWindow& window);
+
+// A caption as it is shown: the '&' that marks a keyboard hint left out,
+// and "&&" shown as one '&'.
+QString shown_caption(const QString& caption);
+
+// Writes a help page into the program's help folder.
+void write_help_page(const std::filesystem::path& program_folder, const std::string& name, const std::string& html);
 
 // Widget geometry in twips, rounded to whole twips.
 int twips_x(const QWidget& widget);
