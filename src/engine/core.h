@@ -21,23 +21,25 @@ namespace scalora {
 
 class Core {
 public:
-    Core(Settings settings, Frontend& frontend) : settings(std::move(settings)), frontend(&frontend) {}
+    // `runner` runs the image jobs (in worker processes); it outlives the core.
+    Core(Settings settings, Frontend& frontend, ImageJobRunner& runner)
+        : settings(std::move(settings)), frontend(&frontend), job_runner(&runner) {}
 
     Settings settings;
     Frontend* frontend;
 
-    SizeProfile new_size;                  // the current size profile
-    SummaryCaptions captions;              // the panel's summary of new_size, set by get_size
-    bool in_batch = false;                 // running from the command line
-    ContentSink* output_sink = nullptr;    // how output files are written; null for plain writes
-    ImageJobRunner* job_runner = nullptr;  // where image jobs run; null runs them in this process
+    SizeProfile new_size;                // the current size profile
+    SummaryCaptions captions;            // the panel's summary of new_size, set by get_size
+    bool in_batch = false;               // running from the command line
+    ContentSink* output_sink = nullptr;  // how output files are written; null for plain writes
+    ImageJobRunner* job_runner;          // where image jobs run; never null
 
     // Loads a settings section into new_size and its captions. Whether the
     // window then shows its panel is the window's business.
     void get_size(std::string_view section, bool for_custom);
 
     // The runner that image jobs go to.
-    ImageJobRunner& runner() { return job_runner != nullptr ? *job_runner : in_process_; }
+    ImageJobRunner& runner() { return *job_runner; }
 
     // Passes a report on to the front end.
     void show_message(const std::string& text) { frontend->show_message(text); }
@@ -54,9 +56,6 @@ public:
     // True when `path` is (now) a folder; creates at most its last level.
     // False after a message.
     bool make_folder(const std::string& path);
-
-private:
-    InProcessRunner in_process_;
 };
 
 }  // namespace scalora

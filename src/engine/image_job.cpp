@@ -95,15 +95,18 @@ JobStatus job_status_of(SizeStatus status) {
 }
 
 PreparedImage prepare_image(const ImageJob& job, Decoding decoding) {
+    PreparedImage result;
     try {
-        return run_job(job, decoding);
+        result = run_job(job, decoding);
     } catch (const std::bad_alloc&) {
         // Only our own copies allocate through new here; running out of the
         // memory an image is given means it is too large to resize.
-        PreparedImage failed;
-        failed.status = JobStatus::too_large;
-        return failed;
+        result = PreparedImage{};
+        result.status = JobStatus::too_large;
     }
+    result.sequence = job.sequence;
+    result.load_path = job.load_path;
+    return result;
 }
 
 }  // namespace scalora

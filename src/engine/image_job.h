@@ -28,11 +28,13 @@ struct OutputOptions {
 };
 
 struct ImageJob {
+    std::uint64_t sequence = 0;                     // given by the runner as it takes the job
     std::string load_path;                          // the file to read
     std::int16_t input_format = format_code::none;  // its format code, from its name
     SizingRules sizing;                             // the profile's sizing fields
     bool multi_step = false;                        // shrink in steps first
     OutputOptions output;
+    std::int64_t memory_limit = 0;  // bytes the job may use beyond what its worker holds; 0: the worker's default
 };
 
 // Every value is listed in job_status_of_number (worker_protocol.cpp), which
@@ -51,12 +53,21 @@ enum class JobStatus {
 JobStatus job_status_of(SizeStatus status);
 
 struct PreparedImage {
+    // Which job this is the result of: its sequence number and input path,
+    // checked before anything is written.
+    std::uint64_t sequence = 0;
+    std::string load_path;
     JobStatus status = JobStatus::load_failed;
     ImageSize image_size;   // the input's full size as seen (turned by its orientation), also when it
                             // was decoded reduced; 0x0 when not read
     ImageSize target_size;  // set once computed
     std::string encoded;    // the output file's content, when status is ok
 };
+
+// True when `result` answers the job with this sequence number and input path.
+inline bool is_result_of(const PreparedImage& result, std::uint64_t sequence, const std::string& load_path) {
+    return result.sequence == sequence && result.load_path == load_path;
+}
 
 // How the input is decoded. A JPEG far larger than its target is normally
 // decoded at a reduced scale (see load_image_for_resize); a full decode is

@@ -1,41 +1,44 @@
-// Where image jobs run: in this process, or in worker processes that a crash
-// of the image library cannot take down. Results come back in the order the
-// jobs were submitted.
+// Where image jobs run: in worker processes, which a crash of the image
+// library cannot take down. Nothing decodes a file in the program itself.
 #pragma once
 
 #include "engine/image_job.h"
 
-#include <deque>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
 
 namespace scalora {
+
+// Names a job that has been handed out; its result carries it back.
+using JobTicket = std::uint64_t;
 
 class ImageJobRunner {
 public:
     virtual ~ImageJobRunner() = default;
 
-    // Starts a job; it may run at once or wait for a free worker.
-    virtual void submit(ImageJob job) = 0;
-    // The result of the oldest submitted job whose result has not been taken.
-    // Only called while such a job exists.
-    virtual PreparedImage next_result() = 0;
+    // Takes a job; it may start at once or wait for a worker and for memory.
+    // The job is given a sequence number, returned as its ticket.
+    virtual JobTicket submit(ImageJob job) = 0;
+    // The result of the job with this ticket, which the runner then forgets,
+    // also when this throws: the runner and its caller cannot fall out of step.
+    virtual PreparedImage take_result(JobTicket ticket) = 0;
     // How many jobs are worth keeping submitted at once.
     virtual int capacity() const = 0;
 
-    PreparedImage run(ImageJob job) {
-        submit(std::move(job));
-        return next_result();
+    // take_result, and a throw unless the result names this job: no image is
+    // ever written with another image's picture.
+    PreparedImage take_result_of(JobTicket ticket, const std::string& load_path) {
+        PreparedImage result = take_result(ticket);
+        if (!is_result_of(result, ticket, load_path)) throw std::runtime_error("the result of another job");
+        return result;
     }
-};
 
-// Runs each job in this process when its result is asked for.
-class InProcessRunner final : public ImageJobRunner {
-public:
-    void submit(ImageJob job) override { waiting_.push_back(std::move(job)); }
-    PreparedImage next_result() override;
-    int capacity() const override { return 1; }
-
-private:
-    std::deque<ImageJob> waiting_;
+    PreparedImage run(ImageJob job) {
+        const std::string load_path = job.load_path;
+        const JobTicket ticket = submit(std::move(job));
+        return take_result_of(ticket, load_path);
+    }
 };
 
 }  // namespace scalora

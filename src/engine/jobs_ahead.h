@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace scalora {
@@ -24,6 +25,8 @@ public:
 
     // The result of entry `index`, which must have a job. Entries are asked
     // for in rising order; the results of entries passed over are dropped.
+    // Throws when the runner fails or answers for another job; the entry is
+    // then done with all the same, so later entries get their own results.
     PreparedImage take(std::size_t index);
 
     // Waits for the jobs handed out whose results were not taken and throws
@@ -33,12 +36,18 @@ public:
 
 private:
     void hand_out_up_to(std::size_t index);
+    void drop_oldest();
 
     ImageJobRunner& runner_;
     std::vector<std::optional<ImageJob>> jobs_;
     std::size_t ahead_;
     std::size_t next_to_hand_out_ = 0;
-    std::deque<std::size_t> out_;  // entries handed out, results not taken, in order
+    struct HandedOut {
+        std::size_t index;  // the list's entry
+        JobTicket ticket;
+        std::string load_path;
+    };
+    std::deque<HandedOut> out_;  // results not taken, in list order
 };
 
 }  // namespace scalora

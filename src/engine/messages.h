@@ -19,6 +19,12 @@ inline std::string too_large_to_resize(const std::string& image) { return image 
 inline std::string bad_resize_parameters() { return "Resize parameters are bad!!"; }
 inline std::string could_not_resize(const std::string& path) { return "Could not resize " + path; }
 inline std::string could_not_save(const std::string& path) { return "Could not save " + path; }
+inline std::string would_overwrite(const std::string& image, const std::string& first_input) {
+    return image + " would overwrite " + first_input + " - skipped";
+}
+
+// The installation.
+inline std::string could_not_start(const std::string& program) { return "Could not start " + program; }
 
 // Folders.
 inline std::string no_folder_named(const std::string& folder) { return "There is no folder named '" + folder + "'"; }

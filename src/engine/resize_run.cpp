@@ -24,6 +24,15 @@ bool file_exists(const std::string& path) {
     return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
+// Paths that name one file give one key: "pics/a.bmp", "./pics/a.bmp" and
+// the absolute path alike.
+std::string same_file_key(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path key = std::filesystem::weakly_canonical(path, error);
+    if (error) key = std::filesystem::absolute(path, error).lexically_normal();
+    return error ? path : key.string();
+}
+
 }  // namespace
 
 ResizeRun::ResizeRun(Core& core, RunOptions options)
@@ -148,6 +157,13 @@ ImageOutcome ResizeRun::write_output(const std::string& output_path, const std::
     // results of images still on their way are dropped.
     if (core_.in_batch && stop_requested_) return ImageOutcome::kept;
     note_stop_after_this_file();
+    // An output this run wrote is no existing file to keep or replace: it
+    // holds another input's picture, which stays.
+    const std::string written_key = same_file_key(output_path);
+    if (const auto earlier = written_.find(written_key); earlier != written_.end()) {
+        say_failure(message::would_overwrite(current_image_, earlier->second));
+        return ImageOutcome::failed;
+    }
     bool replace_this_image = true;
     if (!replace_all_ && file_exists(output_path)) {
         if (core_.in_batch) {
@@ -169,6 +185,7 @@ ImageOutcome ResizeRun::write_output(const std::string& output_path, const std::
         say_failure(message::could_not_save(output_path));
         return ImageOutcome::failed;
     }
+    written_.emplace(written_key, current_image_);
     return ImageOutcome::saved;
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ private:
     std::string current_image_;  // names the image in messages
     std::string output_folder_;  // the output folder of the image or folder at hand
     RunSummary counts_;          // saved, kept, failed and the first failure
+    // The outputs this run has written, each with the image it came from.
+    std::map<std::string, std::string> written_;
 };
 
 }  // namespace scalora

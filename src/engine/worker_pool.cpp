@@ -1,8 +1,10 @@
 #include "engine/worker_pool.h"
 
+#include "engine/messages.h"
 #include "engine/worker_protocol.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -26,9 +28,11 @@ bool make_pipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC) == 0; }
 
 }  // namespace
 
-PreparedImage failed_in_worker(WorkerEnd end) {
+PreparedImage failed_job(const ImageJob& job, JobStatus status) {
     PreparedImage result;
-    result.status = end == WorkerEnd::crashed ? JobStatus::load_failed : JobStatus::too_large;
+    result.sequence = job.sequence;
+    result.load_path = job.load_path;
+    result.status = status;
     return result;
 }
 
@@ -41,8 +45,10 @@ WorkerEnd worker_end_of(int wait_status) {
     return WorkerEnd::crashed;
 }
 
-WorkerPool::WorkerPool(std::filesystem::path worker_program, int workers)
-    : program_(std::move(worker_program)), workers_(static_cast<std::size_t>(std::max(1, workers))) {
+WorkerPool::WorkerPool(std::filesystem::path worker_program, int workers, std::int64_t memory_budget)
+    : program_(std::move(worker_program)),
+      workers_(static_cast<std::size_t>(std::max(1, workers))),
+      budget_(memory_budget) {
     // A worker that dies while we write to it must not take this process along.
     std::signal(SIGPIPE, SIG_IGN);
 }
@@ -114,53 +120,106 @@ WorkerEnd WorkerPool::end_of_silent(Worker& worker) {
     return WorkerEnd::crashed;  // alive, yet it answered nonsense
 }
 
-void WorkerPool::submit(ImageJob job) {
-    entries_.push_back(Entry{std::move(job), -1, std::nullopt});
-    dispatch();
+// A worker that died since its last job is replaced once. A worker program
+// that cannot be started at all is a broken installation, said once; no job
+// is ever run in this process instead.
+bool WorkerPool::send(Worker& worker, const std::string& request) {
+    if (worker.pid >= 0 && write_frame(worker.to_worker, request)) return true;
+    stop(worker);
+    if (!start(worker)) {
+        if (!start_failure_told_ && on_start_failure) on_start_failure(message::could_not_start(program_.string()));
+        start_failure_told_ = true;
+        return false;
+    }
+    if (write_frame(worker.to_worker, request)) return true;
+    stop(worker);
+    return false;
+}
+
+JobTicket WorkerPool::submit(ImageJob job) {
+    job.sequence = next_sequence_++;
+    // A file whose header cannot be read is given the whole budget: it runs
+    // alone, and its worker is held to the budget.
+    const std::int64_t need = estimated_job_memory(job).value_or(budget_);
+    job.memory_limit = std::min(need, budget_);
+    const JobTicket ticket = job.sequence;
+    entries_.push_back(Entry{std::move(job), need, -1, std::nullopt});
+    // The job is the pool's now; should starting it fail here, it starts when
+    // a result is asked for.
+    try {
+        dispatch();
+    } catch (...) {}
+    return ticket;
 }
 
 void WorkerPool::dispatch() {
     for (Entry& entry : entries_) {
         if (entry.worker >= 0 || entry.result) continue;
-        const auto idle = std::find_if(workers_.begin(), workers_.end(), [](const Worker& w) { return !w.busy; });
-        if (idle == workers_.end()) return;
-        Worker& worker = *idle;
-        const std::string request = encode_job(entry.job);
-        // A worker that died since its last job is replaced once; a worker
-        // program that cannot be started at all leaves the job to this process.
-        bool sent = worker.pid >= 0 && write_frame(worker.to_worker, request);
-        if (!sent) {
-            stop(worker);
-            sent = start(worker) && write_frame(worker.to_worker, request);
-        }
-        if (!sent) {
-            stop(worker);
-            entry.result = prepare_image(entry.job);
+        if (entry.need > budget_) {
+            entry.result = failed_job(entry.job, JobStatus::too_large);
             continue;
         }
-        worker.busy = true;
-        worker.started = std::chrono::steady_clock::now();
+        // Jobs start in their order; a job that does not fit yet waits for
+        // the running ones, and the jobs after it wait with it.
+        if (entry.need > budget_ - in_use_) return;
+        const auto idle = std::find_if(workers_.begin(), workers_.end(), [](const Worker& w) { return !w.busy; });
+        if (idle == workers_.end()) return;
+        if (!send(*idle, encode_job(entry.job))) {
+            entry.result = failed_job(entry.job, JobStatus::load_failed);
+            continue;
+        }
+        idle->busy = true;
+        idle->started = std::chrono::steady_clock::now();
         entry.worker = static_cast<int>(idle - workers_.begin());
+        in_use_ += entry.need;
+        const auto running = std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return w.busy; });
+        most_jobs_at_once_ = std::max(most_jobs_at_once_, static_cast<int>(running));
     }
 }
 
-void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result, bool timed_out) {
+void WorkerPool::release(Entry& entry) {
+    if (entry.worker < 0) return;
+    in_use_ -= entry.need;
+    entry.worker = -1;
+}
+
+// Ends the job that `worker` runs with `result`. Without a usable result, the
+// job fails with `failure` when one is given, else as the way its worker
+// ended says: too large after a limit, unreadable after a crash. A worker
+// whose answer is not used is stopped: what it would say next cannot be trusted.
+void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result, std::optional<JobStatus> failure) {
     const int index = static_cast<int>(&worker - workers_.data());
-    // A worker that gave no result is stopped; how it ended names the file's fault.
-    WorkerEnd end = WorkerEnd::crashed;
-    if (!result && timed_out) {
-        stop(worker);
-        end = WorkerEnd::out_of_limits;
-    } else if (!result) {
-        end = end_of_silent(worker);
-    }
-    for (Entry& entry : entries_) {
-        if (entry.worker != index || entry.result) continue;
-        entry.result = result ? std::move(*result) : failed_in_worker(end);
-        entry.worker = -1;
-        break;
+    const auto entry =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.worker == index && !e.result; });
+    const bool usable =
+        entry != entries_.end() && result && is_result_of(*result, entry->job.sequence, entry->job.load_path);
+    JobStatus status = failure.value_or(JobStatus::load_failed);
+    if (!usable) {
+        if (!result && !failure) {
+            status = end_of_silent(worker) == WorkerEnd::crashed ? JobStatus::load_failed : JobStatus::too_large;
+        } else {
+            stop(worker);  // still marked busy, so it is killed rather than waited for
+        }
     }
     worker.busy = false;
+    if (entry == entries_.end()) return;
+    release(*entry);
+    entry->result = usable ? std::move(*result) : failed_job(entry->job, status);
+}
+
+void WorkerPool::take_from(Worker& worker) {
+    try {
+        if (before_read) before_read();
+        std::optional<PreparedImage> result = read_result_frame(worker.from_worker);
+        if (after_read) after_read(result);
+        // A worker that gave no answer is asked how it ended; one that
+        // answered for another job is taken as one that babbles.
+        finish(worker, std::move(result), std::nullopt);
+    } catch (...) {
+        // Out of memory, or any other trouble here, while the result was
+        // taken: this job fails and its worker goes, the others carry on.
+        finish(worker, std::nullopt, JobStatus::resize_failed);
+    }
 }
 
 void WorkerPool::wait_for_results() {
@@ -178,21 +237,50 @@ void WorkerPool::wait_for_results() {
     for (std::size_t i = 0; i < waits.size(); ++i) {
         Worker& worker = *waiting[i];
         if (waits[i].revents != 0) {
-            finish(worker, read_result_frame(worker.from_worker), false);
+            take_from(worker);
         } else if (now - worker.started > job_time_limit) {
-            finish(worker, std::nullopt, true);  // out of time: stop it
+            finish(worker, std::nullopt, JobStatus::too_large);  // out of time: stop it
         }
     }
 }
 
-PreparedImage WorkerPool::next_result() {
-    while (!entries_.front().result) {
-        dispatch();
-        if (!entries_.front().result) wait_for_results();
+WorkerPool::Entry* WorkerPool::entry_of(JobTicket ticket) {
+    const auto entry =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.job.sequence == ticket; });
+    return entry != entries_.end() ? &*entry : nullptr;
+}
+
+// The job leaves the pool; a worker still running it is stopped.
+void WorkerPool::forget(JobTicket ticket) {
+    const auto entry =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.job.sequence == ticket; });
+    if (entry == entries_.end()) return;
+    if (entry->worker >= 0) {
+        stop(workers_[static_cast<std::size_t>(entry->worker)]);
+        release(*entry);
     }
-    PreparedImage result = std::move(*entries_.front().result);
-    entries_.pop_front();
-    dispatch();
+    entries_.erase(entry);
+}
+
+PreparedImage WorkerPool::take_result(JobTicket ticket) {
+    // Whatever happens here, the job is gone afterwards.
+    struct Forget {
+        WorkerPool& pool;
+        JobTicket ticket;
+        ~Forget() { pool.forget(ticket); }
+    } forget_job{*this, ticket};
+
+    if (entry_of(ticket) == nullptr) return PreparedImage{};  // answers no job, so nothing is written from it
+    while (!entry_of(ticket)->result) {
+        dispatch();
+        if (!entry_of(ticket)->result) wait_for_results();
+    }
+    PreparedImage result = std::move(*entry_of(ticket)->result);
+    // The worker this job had is free again: the next waiting job starts now
+    // rather than at the next call. Should that fail, it starts at the next call.
+    try {
+        dispatch();
+    } catch (...) {}
     return result;
 }
 

@@ -110,9 +110,8 @@ void write_output_options(Writer& out, const OutputOptions& options) {
 bool read_output_options(Reader& in, OutputOptions& options) {
     std::int64_t enlarge = 0;
     std::int64_t metadata = 0;
-    const bool whole = in.text(options.extension) && in.number_as(options.format) &&
-                       in.number_as(options.save_flags) && in.number_as(options.jpeg_quality) && in.number(enlarge) &&
-                       in.number(metadata);
+    const bool whole = in.text(options.extension) && in.number_as(options.format) && in.number_as(options.save_flags) &&
+                       in.number_as(options.jpeg_quality) && in.number(enlarge) && in.number(metadata);
     if (!whole || metadata < 0 || metadata > static_cast<std::int64_t>(MetadataMode::none)) return false;
     options.enlarge = enlarge != 0;
     options.metadata = static_cast<MetadataMode>(metadata);
@@ -140,6 +139,7 @@ std::optional<JobStatus> job_status_of_number(std::int64_t number) {
 
 std::string encode_job(const ImageJob& job) {
     Writer out;
+    out.number(static_cast<std::int64_t>(job.sequence));
     out.text(job.load_path);
     out.number(job.input_format);
     out.number(job.sizing.Width);
@@ -148,6 +148,7 @@ std::string encode_job(const ImageJob& job) {
     out.number(job.sizing.percentage);
     out.number(job.multi_step ? 1 : 0);
     write_output_options(out, job.output);
+    out.number(job.memory_limit);
     return out.take();
 }
 
@@ -155,10 +156,11 @@ std::optional<ImageJob> decode_job(std::string_view bytes) {
     Reader in(bytes);
     ImageJob job;
     std::int64_t multi_step = 0;
-    const bool whole = in.text(job.load_path) && in.number_as(job.input_format) && in.number_as(job.sizing.Width) &&
-                       in.number_as(job.sizing.Height) && in.number_as(job.sizing.MaxSize) &&
-                       in.number_as(job.sizing.percentage) && in.number(multi_step) &&
-                       read_output_options(in, job.output) && in.done();
+    const bool whole = in.number_as(job.sequence) && in.text(job.load_path) && in.number_as(job.input_format) &&
+                       in.number_as(job.sizing.Width) && in.number_as(job.sizing.Height) &&
+                       in.number_as(job.sizing.MaxSize) && in.number_as(job.sizing.percentage) &&
+                       in.number(multi_step) && read_output_options(in, job.output) && in.number(job.memory_limit) &&
+                       in.done();
     if (!whole) return std::nullopt;
     job.multi_step = multi_step != 0;
     return job;
@@ -166,49 +168,71 @@ std::optional<ImageJob> decode_job(std::string_view bytes) {
 
 namespace {
 
-// A result frame is its fixed fields, ending with the length of the encoded
-// image, and then the encoded image itself; the image is large, so it is
-// written and read where it lies rather than copied into and out of a frame.
-constexpr std::size_t result_header_size = 6 * sizeof(std::int64_t);
+// A result frame is its fixed fields, ending with the lengths of the input
+// path and of the encoded image, then the path, then the encoded image; the
+// image is large, so it is written and read where it lies rather than copied
+// into and out of a frame.
+constexpr std::size_t result_header_size = 8 * sizeof(std::int64_t);
 
 std::string result_header(const PreparedImage& result) {
     Writer out;
+    out.number(static_cast<std::int64_t>(result.sequence));
     out.number(static_cast<std::int64_t>(result.status));
     out.number(result.image_size.width);
     out.number(result.image_size.height);
     out.number(result.target_size.width);
     out.number(result.target_size.height);
+    out.number(static_cast<std::int64_t>(result.load_path.size()));
     out.number(static_cast<std::int64_t>(result.encoded.size()));
     return out.take();
 }
 
-// The result's fixed fields and the length its encoded image must have;
-// nothing when a field is out of range.
-std::optional<std::pair<PreparedImage, std::uint64_t>> decode_result_header(std::string_view bytes) {
-    Reader in(bytes);
+// The result's fixed fields and the lengths its path and encoded image must
+// have; nothing when a field is out of range.
+struct ResultHeader {
     PreparedImage result;
+    std::uint64_t path_size = 0;
+    std::uint64_t encoded_size = 0;
+};
+
+std::optional<ResultHeader> decode_result_header(std::string_view bytes) {
+    Reader in(bytes);
+    ResultHeader header;
+    PreparedImage& result = header.result;
     std::int64_t status = 0;
+    std::int64_t path_size = 0;
     std::int64_t encoded_size = 0;
-    const bool whole = in.number(status) && in.number_as(result.image_size.width) &&
+    const bool whole = in.number_as(result.sequence) && in.number(status) && in.number_as(result.image_size.width) &&
                        in.number_as(result.image_size.height) && in.number_as(result.target_size.width) &&
-                       in.number_as(result.target_size.height) && in.number(encoded_size) && in.done();
+                       in.number_as(result.target_size.height) && in.number(path_size) && in.number(encoded_size) &&
+                       in.done();
     const std::optional<JobStatus> known = job_status_of_number(status);
-    if (!whole || !known || encoded_size < 0) return std::nullopt;
+    if (!whole || !known || path_size < 0 || path_size > static_cast<std::int64_t>(largest_job_frame) ||
+        encoded_size < 0) {
+        return std::nullopt;
+    }
     result.status = *known;
-    return std::pair{std::move(result), static_cast<std::uint64_t>(encoded_size)};
+    header.path_size = static_cast<std::uint64_t>(path_size);
+    header.encoded_size = static_cast<std::uint64_t>(encoded_size);
+    return header;
 }
 
 }  // namespace
 
-std::string encode_result(const PreparedImage& result) { return result_header(result) + result.encoded; }
+std::string encode_result(const PreparedImage& result) {
+    return result_header(result) + result.load_path + result.encoded;
+}
 
 std::optional<PreparedImage> decode_result(std::string_view bytes) {
     if (bytes.size() < result_header_size) return std::nullopt;
-    auto header = decode_result_header(bytes.substr(0, result_header_size));
+    std::optional<ResultHeader> header = decode_result_header(bytes.substr(0, result_header_size));
     bytes.remove_prefix(result_header_size);
-    if (!header || header->second != bytes.size()) return std::nullopt;
-    header->first.encoded.assign(bytes);
-    return std::move(header->first);
+    if (!header || header->path_size > bytes.size() || header->encoded_size != bytes.size() - header->path_size) {
+        return std::nullopt;
+    }
+    header->result.load_path.assign(bytes.substr(0, header->path_size));
+    header->result.encoded.assign(bytes.substr(header->path_size));
+    return std::move(header->result);
 }
 
 bool write_frame(int fd, std::string_view payload) {
@@ -227,10 +251,11 @@ std::optional<std::string> read_frame(int fd, std::size_t largest) {
 
 bool write_result_frame(int fd, const PreparedImage& result) {
     const std::string header = result_header(result);
-    const std::uint64_t size = header.size() + result.encoded.size();
+    const std::uint64_t size = header.size() + result.load_path.size() + result.encoded.size();
     iovec parts[] = {
         {const_cast<std::uint64_t*>(&size), sizeof size},
         {const_cast<char*>(header.data()), header.size()},
+        {const_cast<char*>(result.load_path.data()), result.load_path.size()},
         {const_cast<char*>(result.encoded.data()), result.encoded.size()},
     };
     return write_all(fd, parts, std::size(parts));
@@ -238,16 +263,23 @@ bool write_result_frame(int fd, const PreparedImage& result) {
 
 std::optional<PreparedImage> read_result_frame(int fd) {
     std::uint64_t size = 0;
-    std::string header(result_header_size, '\0');
+    std::string header_bytes(result_header_size, '\0');
     if (!read_all(fd, reinterpret_cast<char*>(&size), sizeof size) || size < result_header_size ||
-        size > largest_result_frame || !read_all(fd, header.data(), header.size())) {
+        size > largest_result_frame || !read_all(fd, header_bytes.data(), header_bytes.size())) {
         return std::nullopt;
     }
-    auto decoded = decode_result_header(header);
-    if (!decoded || decoded->second != size - result_header_size) return std::nullopt;
-    PreparedImage& result = decoded->first;
-    result.encoded.resize(static_cast<std::size_t>(decoded->second));
-    if (!read_all(fd, result.encoded.data(), result.encoded.size())) return std::nullopt;
+    std::optional<ResultHeader> header = decode_result_header(header_bytes);
+    if (!header || header->path_size > size - result_header_size ||
+        header->encoded_size != size - result_header_size - header->path_size) {
+        return std::nullopt;
+    }
+    PreparedImage& result = header->result;
+    result.load_path.resize(static_cast<std::size_t>(header->path_size));
+    result.encoded.resize(static_cast<std::size_t>(header->encoded_size));
+    if (!read_all(fd, result.load_path.data(), result.load_path.size()) ||
+        !read_all(fd, result.encoded.data(), result.encoded.size())) {
+        return std::nullopt;
+    }
     return std::move(result);
 }
 

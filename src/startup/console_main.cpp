@@ -30,11 +30,14 @@ int console_main(int argc, char** argv) {
     if (!start) return exit_status::bad_command;
 
     ConsoleFrontend frontend(console);
-    Core core(start->settings(), frontend);
+    // One worker per core, so folder runs keep them all busy, within one
+    // memory budget for the whole run.
+    const Settings settings = start->settings();
+    WorkerPool workers(start->program_folder / "scalora-worker", static_cast<int>(std::thread::hardware_concurrency()),
+                       memory_budget_from(settings));
+    workers.on_start_failure = [&frontend](const std::string& text) { frontend.message_box(text); };
+    Core core(settings, frontend, workers);
     core.in_batch = true;
-    // One worker per core: folder runs keep them all busy.
-    WorkerPool workers(start->program_folder / "scalora-worker", static_cast<int>(std::thread::hardware_concurrency()));
-    core.job_runner = &workers;
     if (program_request(start->arguments) == ProgramRequest::usage) {
         ShowOptions(core);
         return exit_status::handled;

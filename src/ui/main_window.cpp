@@ -58,10 +58,12 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     : QMainWindow(parent),
       start_(start),
       worker_count_(std::max(1, static_cast<int>(std::thread::hardware_concurrency()))),
-      workers_(start.program_folder / "scalora-worker", worker_count_),
-      sample_workers_(start.program_folder / "scalora-worker", 1),
-      core_(start.settings(), *this) {
-    core_.job_runner = &sample_jobs_;
+      workers_(start.program_folder / "scalora-worker", worker_count_, memory_budget_from(start.settings())),
+      sample_workers_(start.program_folder / "scalora-worker", 1, memory_budget_from(start.settings())),
+      core_(start.settings(), *this, sample_jobs_) {
+    // A missing worker program is a broken installation: said once by each pool.
+    workers_.on_start_failure = [this](const std::string& text) { message_box(text); };
+    sample_workers_.on_start_failure = [this](const std::string& text) { message_box(text); };
     setObjectName("frmScalora");
     setWindowTitle("S c a l o r a");
     // The dark grey is the window's own area; the menu bar keeps the
@@ -152,12 +154,10 @@ void MainWindow::build_menus() {
         item->setObjectName(QString::fromUtf8(object_name));
         connect(item, &QAction::triggered, this, handler);
     };
-    add_help("mnuStart", "&Getting started with Scalora", [this] {
-        GotoWebsite(this, (start_.program_folder / product::help_start_page).string());
-    });
-    add_help("mnuTopics", "&Topics", [this] {
-        GotoWebsite(this, (start_.program_folder / product::help_topics_page).string());
-    });
+    add_help("mnuStart", "&Getting started with Scalora",
+             [this] { GotoWebsite(this, (start_.program_folder / product::help_start_page).string()); });
+    add_help("mnuTopics", "&Topics",
+             [this] { GotoWebsite(this, (start_.program_folder / product::help_topics_page).string()); });
     add_help("mnuFaq", "&FAQ", [this] { GotoWebsite(this, std::string(product::web_site) + product::faq_page); });
     add_help("mnuWeb", "Scalora &web site", [this] { GotoWebsite(this, product::web_site); });
     add_help("mnuAbout", "&About Scalora", [this] { show_about(); });
@@ -174,9 +174,8 @@ void MainWindow::build_menus() {
 void MainWindow::build_shortcuts() {
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setObjectName("keyHelp");
-    connect(help, &QShortcut::activated, this, [this] {
-        GotoWebsite(this, (start_.program_folder / product::help_topics_page).string());
-    });
+    connect(help, &QShortcut::activated, this,
+            [this] { GotoWebsite(this, (start_.program_folder / product::help_topics_page).string()); });
     auto* close_panel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     close_panel->setObjectName("keyClosePanel");
     connect(close_panel, &QShortcut::activated, this, [this] {
@@ -334,9 +333,8 @@ void MainWindow::GotoWebsite(QWidget* window, const std::string& url) {
             show_plain_box(owner, texts::help_page_missing(url));
             return;
         }
-        HelpViewer::open(owner, QUrl::fromLocalFile(text), [this, owner](const QUrl& address) {
-            open_address(owner, address);
-        });
+        HelpViewer::open(owner, QUrl::fromLocalFile(text),
+                         [this, owner](const QUrl& address) { open_address(owner, address); });
         return;
     }
     open_address(owner, QUrl(text));

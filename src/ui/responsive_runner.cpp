@@ -8,13 +8,13 @@
 
 namespace scalora {
 
-PreparedImage ResponsiveRunner::next_result() {
+PreparedImage ResponsiveRunner::take_result(JobTicket ticket) {
     QEventLoop loop;
     PreparedImage result;
     std::exception_ptr failure;
     std::thread waiter([&] {
         try {
-            result = inner_.next_result();
+            result = inner_.take_result(ticket);
         } catch (...) {
             failure = std::current_exception();
         }

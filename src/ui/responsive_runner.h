@@ -15,9 +15,9 @@ public:
     // it has dropped the jobs it handed out ahead.
     ResponsiveRunner(ImageJobRunner& inner, int jobs_at_once) : inner_(inner), jobs_at_once_(jobs_at_once) {}
 
-    void submit(ImageJob job) override { inner_.submit(std::move(job)); }
+    JobTicket submit(ImageJob job) override { return inner_.submit(std::move(job)); }
     // Runs the window's event loop until the result is there.
-    PreparedImage next_result() override;
+    PreparedImage take_result(JobTicket ticket) override;
     int capacity() const override { return jobs_at_once_; }
 
 private:

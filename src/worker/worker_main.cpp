@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fstream>
 #include <initializer_list>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -15,9 +16,9 @@
 
 namespace {
 
-// Room for the largest image the program accepts (268 million pixels) with
-// its rescaled copies.
-constexpr rlim_t address_space_limit = rlim_t{6} << 30;
+// The limit of a job that names none: room for the largest image the program
+// accepts (268 million pixels) with its rescaled copies.
+constexpr rlim_t default_job_memory = rlim_t{6} << 30;
 // Free memory at the top of the heap that is kept rather than returned
 // between images: room for the working buffers of a large photograph.
 constexpr int kept_free_heap = 256 << 20;
@@ -30,12 +31,30 @@ constexpr bool address_sanitizer = true;  // its shadow memory needs a vast addr
 constexpr bool address_sanitizer = false;
 #endif
 
-void limit_memory() {
-    const rlimit no_core_files{0, 0};
-    ::setrlimit(RLIMIT_CORE, &no_core_files);
+void no_core_files() {
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+}
+
+// The address space this process holds now: its code, its libraries and the
+// heap it keeps between jobs.
+rlim_t address_space_in_use() {
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0;
+    if (!(statm >> pages)) return 0;
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Each job may map what its worker holds plus the memory the program set
+// aside for it. Only the soft limit moves, so the next job can raise it again.
+void limit_memory_to(const scalora::ImageJob& job) {
     if (address_sanitizer) return;
-    const rlimit memory{address_space_limit, address_space_limit};
-    ::setrlimit(RLIMIT_AS, &memory);
+    const rlim_t job_memory = job.memory_limit > 0 ? static_cast<rlim_t>(job.memory_limit) : default_job_memory;
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = address_space_in_use() + job_memory;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max) limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_AS, &limit);
 }
 
 // The limit counts the process's whole life, so it is moved on before each job.
@@ -55,8 +74,8 @@ void allow_processor_time_for_one_job() {
 scalora::PreparedImage prepare_within_limits(const scalora::ImageJob& job) {
     errno = 0;
     scalora::PreparedImage result = scalora::prepare_image(job);
-    const bool failed = result.status == scalora::JobStatus::load_failed ||
-                        result.status == scalora::JobStatus::resize_failed;
+    const bool failed =
+        result.status == scalora::JobStatus::load_failed || result.status == scalora::JobStatus::resize_failed;
     if (failed && errno == ENOMEM) result.status = scalora::JobStatus::too_large;
     return result;
 }
@@ -75,12 +94,14 @@ int main() {
     // from the heap, whose free top is kept up to a limit for the next image.
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, kept_free_heap);
-    limit_memory();
+    no_core_files();
     scalora::quiet_image_library();
     while (const auto frame = scalora::read_frame(STDIN_FILENO, scalora::largest_job_frame)) {
         const auto job = scalora::decode_job(*frame);
         if (!job) return 1;
         allow_processor_time_for_one_job();
+        limit_memory_to(*job);
+        // The result names its job, so the program can check what it is given.
         if (!scalora::write_result_frame(STDOUT_FILENO, prepare_within_limits(*job))) return 1;
     }
     return 0;

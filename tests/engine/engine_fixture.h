@@ -3,6 +3,7 @@
 
 #include "engine/core.h"
 #include "engine/resize_run.h"
+#include "engine/worker_pool.h"
 #include "recording_frontend.h"
 #include "support/temp_folder.h"
 
@@ -21,7 +22,8 @@ class EngineTest : public ::testing::Test {
 protected:
     TempFolder temp;
     RecordingFrontend frontend;
-    Core core{Settings{}, frontend};
+    WorkerPool workers{SCALORA_WORKER_PROGRAM, 2};
+    Core core{Settings{}, frontend, workers};
     std::optional<ResizeRun> run;  // the last run started by new_run
 
     // A fresh run with the profile as it now stands in the core.

@@ -3,6 +3,9 @@
 
 #include "support/temp_folder.h"
 
+#include <functional>
+#include <new>
+
 namespace scalora {
 namespace {
 
@@ -229,6 +232,163 @@ TEST_F(SameFolderLimit, TheImageAfterThreeThousandIsLeftOut) {
     ASSERT_EQ(frontend.messages.size(), 3000u);
     EXPECT_EQ(frontend.messages.front(), path("many/0000.bmp") + "  -  Not a valid image file.");
     EXPECT_EQ(frontend.messages.back(), path("many/2999.bmp") + "  -  Not a valid image file.");
+}
+
+// The faults that once shifted every later picture by one image: each is made
+// at one step of taking the second result, and only that image may fail.
+class TakingResults : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(temp / "pics");
+        // Four pictures of four shapes: a picture written to the wrong file shows.
+        for (const auto& [name, width, height] : shapes) write_gradient(temp / "pics" / name, width, height);
+        write_gradient(temp / "after.png", 30, 90);
+        core.new_size.percentage = 50;
+        core.new_size.extension = "png";
+        core.new_size.ImageType = format_code::png;
+        core.new_size.SubFolder = "half";
+        core.in_batch = true;
+    }
+
+    // Runs the folder and then one more image; every output present has its
+    // own input's shape, and exactly one image is missing, with a message
+    // that names it.
+    void expect_one_image_lost_and_said() {
+        EXPECT_FALSE(new_run().resize_folder(path("pics"), 4));
+        EXPECT_TRUE(run->resize_image(path("after.png")));
+        int missing = 0;
+        for (const auto& [name, width, height] : shapes) {
+            const auto info = read_image_info(temp / "pics/half" / name);
+            if (!info) {
+                ++missing;
+                ASSERT_EQ(frontend.messages.size(), 1u);
+                EXPECT_NE(frontend.messages[0].find(name), std::string::npos) << frontend.messages[0];
+                continue;
+            }
+            EXPECT_EQ(std::pair(info->width, info->height), std::pair(width / 2, height / 2)) << name;
+        }
+        EXPECT_EQ(missing, 1);
+        const auto after = read_image_info(temp / "half/after.png");
+        ASSERT_TRUE(after);
+        EXPECT_EQ(std::pair(after->width, after->height), std::pair(15, 45));
+        EXPECT_EQ(run->summary().failed, 1);
+        EXPECT_EQ(run->summary().saved, 4);
+    }
+
+    struct Shape {
+        const char* name;
+        int width;
+        int height;
+    };
+    static constexpr Shape shapes[] = {{"a.png", 40, 20}, {"b.png", 20, 40}, {"c.png", 60, 60}, {"d.png", 80, 20}};
+};
+
+TEST_F(TakingResults, AFaultInThePoolCostsOneImage) {
+    using Result = std::optional<PreparedImage>;
+    struct Fault {
+        const char* step;
+        std::function<void()> before_read;
+        std::function<void(Result&)> after_read;
+    };
+    const Fault faults[] = {
+        {"no memory to read", [] { throw std::bad_alloc(); }, nullptr},
+        {"the read fails", nullptr, [](Result& result) { result.reset(); }},
+        {"no memory once read", nullptr, [](Result&) { throw std::bad_alloc(); }},
+        {"the result of another job", nullptr, [](Result& result) { result->sequence -= 1; }},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.step);
+        std::filesystem::remove_all(temp / "pics/half");
+        std::filesystem::remove_all(temp / "half");
+        frontend.messages.clear();
+        int taken = 0;
+        workers.before_read = [&] {
+            if (++taken == 2 && fault.before_read) fault.before_read();
+        };
+        workers.after_read = [&](Result& result) {
+            if (taken == 2 && fault.after_read) fault.after_read(result);
+        };
+        expect_one_image_lost_and_said();
+    }
+}
+
+// A runner that misbehaves once, at the second result, in the ways a runner
+// can: it throws after it has let the job go, or it answers for another job.
+class FaultyRunner final : public ImageJobRunner {
+public:
+    enum class Fault { throws, another_sequence, another_file };
+    FaultyRunner(ImageJobRunner& inner, Fault fault) : inner_(inner), fault_(fault) {}
+
+    JobTicket submit(ImageJob job) override { return inner_.submit(std::move(job)); }
+    PreparedImage take_result(JobTicket ticket) override {
+        PreparedImage result = inner_.take_result(ticket);
+        if (++taken_ != 2) return result;
+        switch (fault_) {
+            case Fault::throws: throw std::bad_alloc();
+            case Fault::another_sequence: result.sequence += 1; break;
+            case Fault::another_file: result.load_path += ".other"; break;
+        }
+        return result;
+    }
+    int capacity() const override { return inner_.capacity(); }
+
+private:
+    ImageJobRunner& inner_;
+    Fault fault_;
+    int taken_ = 0;
+};
+
+TEST_F(TakingResults, TheRunWritesOnlyAResultThatNamesItsJob) {
+    for (const auto fault :
+         {FaultyRunner::Fault::throws, FaultyRunner::Fault::another_sequence, FaultyRunner::Fault::another_file}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        std::filesystem::remove_all(temp / "pics/half");
+        std::filesystem::remove_all(temp / "half");
+        frontend.messages.clear();
+        FaultyRunner runner(workers, fault);
+        core.job_runner = &runner;
+        expect_one_image_lost_and_said();
+        EXPECT_EQ(frontend.messages, std::vector<std::string>{"Could not resize " + path("pics/b.png")});
+        core.job_runner = &workers;
+    }
+}
+
+// Two inputs with one output name: the second does not replace the first's
+// output, is named with the first, and counts as failed.
+TEST_F(ResizeFolder, AnOutputThisRunWroteIsNotReplacedByAnotherInput) {
+    write_gradient(temp / "pics/photo.jpg", 40, 20);
+    write_gradient(temp / "pics/photo.png", 20, 40);
+    core.new_size.extension = "bmp";
+    core.new_size.ImageType = format_code::bmp;
+    core.new_size.SubFolder = "bitmaps";
+    for (const bool replace_all : {false, true}) {
+        SCOPED_TRACE(replace_all);
+        std::filesystem::remove_all(temp / "pics/bitmaps");
+        frontend.messages.clear();
+        core.in_batch = true;
+        EXPECT_FALSE(new_run({.replace_all = replace_all}).resize_folder(path("pics"), 2));
+        EXPECT_EQ(frontend.messages, std::vector<std::string>{"photo.png would overwrite photo.jpg - skipped"});
+        const auto info = read_image_info(temp / "pics/bitmaps/photo.bmp");
+        ASSERT_TRUE(info);
+        EXPECT_EQ(std::pair(info->width, info->height), std::pair(20, 10));
+        EXPECT_EQ(run->summary().failed, 1);
+    }
+    // Single images of one run, named two ways, and the window, which asks
+    // about existing files but not about this.
+    std::filesystem::remove_all(temp / "pics/bitmaps");
+    frontend.messages.clear();
+    core.in_batch = false;
+    ResizeRun& single = new_run();
+    EXPECT_TRUE(single.resize_image(path("pics/photo.jpg")));
+    EXPECT_FALSE(single.resize_image(path("pics/../pics/photo.png")));
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{path("pics/../pics/photo.png") + " would overwrite " +
+                                                          path("pics/photo.jpg") + " - skipped"});
+    EXPECT_TRUE(frontend.questions.empty());
+    // A new run meets the file as an existing one.
+    frontend.answers = {ReplaceAnswer::yes};
+    EXPECT_TRUE(new_run().resize_image(path("pics/photo.png")));
+    EXPECT_EQ(frontend.questions.size(), 1u);
+    EXPECT_EQ(read_image_info(temp / "pics/bitmaps/photo.bmp").value().width, 10);
 }
 
 }  // namespace

@@ -237,11 +237,12 @@ TEST_F(ResizeImage, TheWindowAsksBeforeReplacing) {
     ResizeRun& run = new_run();
     frontend.questions.clear();
     frontend.answers = {ReplaceAnswer::yes_to_all};
+    write_gradient(temp / "pics/shore.jpg", 400, 300);
+    write_file(temp / "pics/thumbs/shoreabc.jpg", "older output");
     EXPECT_TRUE(run.resize_image(path("pics/beach.jpg")));
-    write_file(output, "older output");
-    EXPECT_TRUE(run.resize_image(path("pics/beach.jpg")));
+    EXPECT_TRUE(run.resize_image(path("pics/shore.jpg")));
     EXPECT_EQ(frontend.questions, std::vector<std::string>{output});
-    EXPECT_EQ(read_image_info(output).value().width, 100);
+    EXPECT_EQ(read_image_info(path("pics/thumbs/shoreabc.jpg")).value().width, 100);
     EXPECT_TRUE(frontend.messages.empty());
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -31,6 +33,8 @@ ImageJob job_for(const std::filesystem::path& file, std::int16_t format, int max
 
 TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     ImageJob job = job_for("/pics/a b.jpg", format_code::jpeg, 450);
+    job.sequence = 77;
+    job.memory_limit = std::int64_t{5} << 30;
     job.sizing = {1, -2, 3, 32767};
     job.multi_step = true;
     job.output.extension = "Same Format";
@@ -40,18 +44,25 @@ TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     job.output.metadata = MetadataMode::no_location;
     const auto decoded = decode_job(encode_job(job));
     ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->sequence, 77u);
+    EXPECT_EQ(decoded->memory_limit, job.memory_limit);
     EXPECT_EQ(encode_job(*decoded), encode_job(job));
     EXPECT_EQ(decoded->output.jpeg_quality, 55);
     EXPECT_FALSE(decoded->output.enlarge);
     EXPECT_EQ(decoded->output.metadata, MetadataMode::no_location);
 
     PreparedImage result;
+    result.sequence = 77;
+    result.load_path = "/pics/a b.jpg";
     result.status = JobStatus::encode_failed;
     result.image_size = {4000, 3000};
     result.target_size = {450, 338};
     result.encoded = std::string("\0\x01\xff", 3);
     const auto back = decode_result(encode_result(result));
     ASSERT_TRUE(back);
+    EXPECT_TRUE(is_result_of(*back, 77, "/pics/a b.jpg"));
+    EXPECT_FALSE(is_result_of(*back, 78, "/pics/a b.jpg"));
+    EXPECT_FALSE(is_result_of(*back, 77, "/pics/a b.png"));
     EXPECT_EQ(back->status, result.status);
     EXPECT_EQ(back->image_size, result.image_size);
     EXPECT_EQ(back->target_size, result.target_size);
@@ -123,7 +134,7 @@ protected:
     TempFolder folder;
 };
 
-TEST_F(WorkerPoolTest, ResultsComeBackInSubmissionOrder) {
+TEST_F(WorkerPoolTest, EachResultNamesItsJob) {
     WorkerPool pool(SCALORA_WORKER_PROGRAM, 2);
     const std::vector<std::pair<std::filesystem::path, std::int16_t>> inputs = {
         {folder / "wide.png", format_code::png},
@@ -131,21 +142,27 @@ TEST_F(WorkerPoolTest, ResultsComeBackInSubmissionOrder) {
         {folder / "missing.png", format_code::png},
         {folder / "wide.png", format_code::png}};
     for (int round = 0; round < 3; ++round) {
-        for (const auto& [file, format] : inputs) pool.submit(job_for(file, format, 50));
-    }
-    for (int round = 0; round < 3; ++round) {
-        PreparedImage a = pool.next_result();
-        PreparedImage b = pool.next_result();
-        PreparedImage c = pool.next_result();
-        PreparedImage d = pool.next_result();
+        std::vector<JobTicket> tickets;
+        for (const auto& [file, format] : inputs) tickets.push_back(pool.submit(job_for(file, format, 50)));
+        // Taken out of order, each still answers its own job.
+        PreparedImage d = pool.take_result(tickets[3]);
+        PreparedImage a = pool.take_result(tickets[0]);
+        PreparedImage c = pool.take_result(tickets[2]);
+        PreparedImage b = pool.take_result(tickets[1]);
+        EXPECT_TRUE(is_result_of(a, tickets[0], (folder / "wide.png").string()));
+        EXPECT_TRUE(is_result_of(b, tickets[1], (folder / "tall.bmp").string()));
+        EXPECT_TRUE(is_result_of(c, tickets[2], (folder / "missing.png").string()));
+        EXPECT_TRUE(is_result_of(d, tickets[3], (folder / "wide.png").string()));
         EXPECT_EQ(a.status, JobStatus::ok);
         EXPECT_EQ(a.target_size, (ImageSize{50, 12}));
         EXPECT_EQ(b.target_size, (ImageSize{10, 50}));
         EXPECT_EQ(c.status, JobStatus::load_failed);
         EXPECT_EQ(d.encoded, a.encoded);
-        // The same job in this process gives the same bytes.
+        // The worker gives the bytes the pipeline gives.
         EXPECT_EQ(a.encoded, prepare_image(job_for(folder / "wide.png", format_code::png, 50)).encoded);
     }
+    // A ticket the pool does not hold gets a result that answers no job.
+    EXPECT_FALSE(is_result_of(pool.take_result(12345), 12345, ""));
 }
 
 TEST_F(WorkerPoolTest, AWorkerThatDiesCostsItsJobOnly) {
@@ -186,9 +203,8 @@ TEST_F(WorkerPoolTest, TheWayAWorkerEndsNamesTheFault) {
         {"BUS", JobStatus::load_failed},
     };
     for (const Case& c : cases) {
-        WorkerPool pool(script(std::string("ends-") + c.signal, std::string("head -c 8 >/dev/null; kill -") +
-                                                                     c.signal + " $$"),
-                        1);
+        WorkerPool pool(
+            script(std::string("ends-") + c.signal, std::string("head -c 8 >/dev/null; kill -") + c.signal + " $$"), 1);
         EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, c.expected) << c.signal;
     }
 }
@@ -223,11 +239,150 @@ TEST_F(WorkerPoolTest, APictureThatNeedsMoreMemoryThanTheWorkerHasIsTooLarge) {
 }
 #endif
 
-TEST_F(WorkerPoolTest, WithoutAWorkerProgramJobsRunHere) {
-    WorkerPool pool(folder / "no-such-worker", 2);
-    const PreparedImage result = pool.run(job_for(folder / "wide.png", format_code::png, 50));
-    EXPECT_EQ(result.status, JobStatus::ok);
-    EXPECT_EQ(result.target_size, (ImageSize{50, 12}));
+TEST_F(WorkerPoolTest, AWorkerProgramThatCannotStartIsSaidOnceAndNoJobRunsHere) {
+    write_file(folder / "not-executable", "#!/bin/sh\nexit 0\n");
+    for (const std::filesystem::path& program : {folder / "no-such-worker", folder / "not-executable"}) {
+        SCOPED_TRACE(program);
+        WorkerPool pool(program, 2);
+        std::vector<std::string> said;
+        pool.on_start_failure = [&](const std::string& text) { said.push_back(text); };
+        for (int i = 0; i < 3; ++i) {
+            const PreparedImage result = pool.run(job_for(folder / "wide.png", format_code::png, 50));
+            EXPECT_EQ(result.status, JobStatus::load_failed);
+            EXPECT_TRUE(result.encoded.empty());
+        }
+        EXPECT_EQ(said, std::vector<std::string>{"Could not start " + program.string()});
+    }
+}
+
+// One fault, made at one step of taking a result from a worker.
+struct TakingFault {
+    const char* step;
+    std::function<void()> before_read;
+    std::function<void(std::optional<PreparedImage>&)> after_read;
+    JobStatus reported;
+};
+
+std::vector<TakingFault> taking_faults() {
+    return {
+        {"no memory to read", [] { throw std::bad_alloc(); }, nullptr, JobStatus::resize_failed},
+        {"the read fails", nullptr, [](auto& result) { result.reset(); }, JobStatus::load_failed},
+        {"no memory once read", nullptr, [](auto&) { throw std::bad_alloc(); }, JobStatus::resize_failed},
+        {"another job's sequence", nullptr, [](auto& result) { result->sequence += 1; }, JobStatus::load_failed},
+        {"another job's file", nullptr, [](auto& result) { result->load_path += "x"; }, JobStatus::load_failed},
+    };
+}
+
+TEST_F(WorkerPoolTest, AFaultWhileTakingAResultFailsThatJobAlone) {
+    write_gradient(folder / "square.gif", 80, 80);
+    const std::vector<std::pair<std::string, ImageSize>> inputs = {
+        {"wide.png", {50, 12}}, {"tall.bmp", {10, 50}}, {"square.gif", {50, 50}}, {"wide.png", {50, 12}}};
+    for (const TakingFault& fault : taking_faults()) {
+        for (const int workers : {1, 2}) {
+            SCOPED_TRACE(std::string(fault.step) + ", workers: " + std::to_string(workers));
+            WorkerPool pool(SCALORA_WORKER_PROGRAM, workers);
+            int taken = 0;  // the fault strikes the second result taken from a worker
+            pool.before_read = [&] {
+                if (++taken == 2 && fault.before_read) fault.before_read();
+            };
+            pool.after_read = [&](std::optional<PreparedImage>& result) {
+                if (taken == 2 && fault.after_read) fault.after_read(result);
+            };
+            std::vector<JobTicket> tickets;
+            for (const auto& [name, size] : inputs) {
+                const std::int16_t format = name.ends_with(".png")   ? format_code::png
+                                            : name.ends_with(".bmp") ? format_code::bmp
+                                                                     : format_code::gif;
+                tickets.push_back(pool.submit(job_for(folder / name, format, 50)));
+            }
+            int failed = 0;
+            for (std::size_t i = 0; i < inputs.size(); ++i) {
+                const PreparedImage result = pool.take_result(tickets[i]);
+                ASSERT_TRUE(is_result_of(result, tickets[i], (folder / inputs[i].first).string()));
+                if (result.status == JobStatus::ok) {
+                    EXPECT_EQ(result.target_size, inputs[i].second);
+                } else {
+                    EXPECT_EQ(result.status, fault.reported);
+                    EXPECT_TRUE(result.encoded.empty());
+                    ++failed;
+                }
+            }
+            EXPECT_EQ(failed, 1);
+            // The pool goes on with the right pictures.
+            const PreparedImage next = pool.run(job_for(folder / "tall.bmp", format_code::bmp, 50));
+            EXPECT_EQ(next.status, JobStatus::ok);
+            EXPECT_EQ(next.target_size, (ImageSize{10, 50}));
+        }
+    }
+}
+
+TEST_F(WorkerPoolTest, JobsThatDoNotFitTogetherRunOneAtATime) {
+    const std::vector<std::pair<std::filesystem::path, std::int16_t>> inputs = {
+        {folder / "wide.png", format_code::png},
+        {folder / "tall.bmp", format_code::bmp},
+        {folder / "wide.png", format_code::png},
+        {folder / "tall.bmp", format_code::bmp}};
+    std::int64_t largest_need = 0;
+    for (const auto& [file, format] : inputs) {
+        const std::optional<std::int64_t> need = estimated_job_memory(job_for(file, format, 50));
+        ASSERT_TRUE(need);
+        largest_need = std::max(largest_need, *need);
+    }
+    // The same jobs under a budget that holds two of them and under one that
+    // holds one and a half.
+    for (const auto& [budget, together] : {std::pair{2 * largest_need, 2}, std::pair{largest_need * 3 / 2, 1}}) {
+        SCOPED_TRACE(together);
+        WorkerPool pool(SCALORA_WORKER_PROGRAM, 2, budget);
+        std::vector<JobTicket> tickets;
+        for (const auto& [file, format] : inputs) tickets.push_back(pool.submit(job_for(file, format, 50)));
+        for (const JobTicket ticket : tickets) EXPECT_EQ(pool.take_result(ticket).status, JobStatus::ok);
+        EXPECT_EQ(pool.most_jobs_at_once(), together);
+    }
+}
+
+TEST_F(WorkerPoolTest, AJobLargerThanTheWholeBudgetIsTooLarge) {
+    const ImageJob job = job_for(folder / "wide.png", format_code::png, 50);
+    const std::int64_t need = estimated_job_memory(job).value();
+    WorkerPool pool(SCALORA_WORKER_PROGRAM, 2, need - 1);
+    EXPECT_EQ(pool.run(job).status, JobStatus::too_large);
+    EXPECT_EQ(pool.most_jobs_at_once(), 0);  // no worker was troubled with it
+    WorkerPool roomy(SCALORA_WORKER_PROGRAM, 2, need);
+    EXPECT_EQ(roomy.run(job).status, JobStatus::ok);
+}
+
+TEST(JobMemory, GrowsWithTheSidesTheDepthAndTheTarget) {
+    TempFolder folder;
+    write_gradient(folder / "small.png", 100, 100);
+    write_gradient(folder / "large.png", 400, 400);
+    const auto need = [&](const char* name, int max_size) {
+        return estimated_job_memory(job_for(folder / name, format_code::png, max_size)).value();
+    };
+    // 400x400 at 4 bytes, twice, and the 50x50 target three times over the
+    // decoders' 32 MiB.
+    EXPECT_EQ(need("large.png", 50), (std::int64_t{32} << 20) + 2 * 400 * 400 * 4 + 3 * 50 * 50 * 4);
+    EXPECT_LT(need("small.png", 50), need("large.png", 50));
+    EXPECT_LT(need("large.png", 50), need("large.png", 4000));
+    EXPECT_FALSE(estimated_job_memory(job_for(folder / "missing.png", format_code::png, 50)));
+}
+
+TEST(MemoryBudget, ComesFromTheOptionsOrIsHalfThePhysicalMemory) {
+    TempFolder folder;
+    const Settings settings(folder / "scalora.ini");
+    const std::int64_t half = default_memory_budget();
+    EXPECT_GT(half, 0);
+    EXPECT_EQ(memory_budget_from(settings), half);
+    const std::vector<std::pair<std::string, std::int64_t>> cases = {{"512", std::int64_t{512} << 20},
+                                                                     {" 64 ", std::int64_t{64} << 20},
+                                                                     {"0", half},
+                                                                     {"-5", half},
+                                                                     {"lots", half},
+                                                                     {"12MB", half},
+                                                                     {"", half}};
+    for (const auto& [text, budget] : cases) {
+        SCOPED_TRACE(text);
+        settings.WriteProfileString("Options", "MemoryLimitMB", text);
+        EXPECT_EQ(memory_budget_from(settings), budget);
+    }
 }
 
 }  // namespace

@@ -336,8 +336,8 @@ TEST_F(ConsoleProgram, AnImageWhoseWorkerCrashesCostsThatImageOnly) {
 }
 
 TEST_F(ConsoleProgram, ParallelFolderRunMatchesAOneAtATimeRun) {
-    // Two copies of one folder: a run with workers, and one with no worker
-    // program beside scalora2, which then resizes one image at a time itself.
+    // Two copies of one folder: a run with all workers, and one whose memory
+    // budget holds one of these jobs at a time.
     for (const char* folder : {"parallel", "serial"}) {
         const fs::path dir = pics / folder;
         fs::create_directories(dir);
@@ -350,17 +350,19 @@ TEST_F(ConsoleProgram, ParallelFolderRunMatchesAOneAtATimeRun) {
         write_gradient(dir / "same.png", 60, 90);
     }
     const ProgramRun parallel = run({"-b", "parallel"});
-    fs::remove(app / "scalora-worker");
+    Settings(app / "scalora.ini").WriteProfileString("Options", "MemoryLimitMB", "50");
     const ProgramRun serial = run({"-b", "serial"});
 
     EXPECT_EQ(parallel.exit_status, 1);
     EXPECT_EQ(serial.exit_status, 1);
     EXPECT_EQ(parallel.output,
               "parallel/c broken.jpg  -  Not a valid image file.\n"
-              "parallel/p5 broken.jpg  -  Not a valid image file.\n");
+              "parallel/p5 broken.jpg  -  Not a valid image file.\n"
+              "same.png would overwrite same.gif - skipped\n");
     EXPECT_EQ(serial.output,
               "serial/c broken.jpg  -  Not a valid image file.\n"
-              "serial/p5 broken.jpg  -  Not a valid image file.\n");
+              "serial/p5 broken.jpg  -  Not a valid image file.\n"
+              "same.png would overwrite same.gif - skipped\n");
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(pics / "serial" / "bitmaps")) {
         names.push_back(entry.path().filename().string());
@@ -371,7 +373,7 @@ TEST_F(ConsoleProgram, ParallelFolderRunMatchesAOneAtATimeRun) {
             << name;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(pics / "parallel" / "bitmaps"), {}), 13);
-    // same.gif came first in name order; its twin found the output there and left it.
+    // same.gif came first in name order; its twin left that output as it was.
     write_gradient(pics / "same.gif", 90, 60);
     ASSERT_EQ(run({"-b", "same.gif"}).exit_status, 0);
     EXPECT_EQ(read_file(pics / "bitmaps" / "same.bmp"), read_file(pics / "serial" / "bitmaps" / "same.bmp"));
@@ -434,6 +436,62 @@ TEST_F(ConsoleProgram, NoProgressForSingleImagesOnATerminal) {
     EXPECT_EQ(shown.errors, "");
 }
 
+TEST_F(ConsoleProgram, TwoInputsWithOneOutputKeepTheFirstAndSaySo) {
+    write_gradient(pics / "photo.jpg", 90, 60);
+    write_gradient(pics / "photo.png", 60, 90);
+    const ProgramRun images = run({"-b", "photo.jpg", "photo.png"});
+    EXPECT_EQ(images.exit_status, 1);
+    EXPECT_EQ(images.output, "photo.png would overwrite photo.jpg - skipped\n");
+    const std::string first = read_file(pics / "bitmaps" / "photo.bmp");
+    fs::rename(pics / "bitmaps", pics / "both");
+    ASSERT_EQ(run({"-b", "photo.jpg"}).exit_status, 0);
+    EXPECT_EQ(read_file(pics / "bitmaps" / "photo.bmp"), first);  // the JPEG's picture
+
+    // A later run finds that output an existing file and keeps it quietly.
+    const ProgramRun again = run({"-b", "photo.png"});
+    EXPECT_EQ(again.exit_status, 0);
+    EXPECT_EQ(again.output, "");
+    EXPECT_EQ(read_file(pics / "bitmaps" / "photo.bmp"), first);
+}
+
+TEST_F(ConsoleProgram, AWorkerProgramThatCannotStartIsABrokenInstallation) {
+    write_gradient(pics / "a.jpg", 300, 200);
+    fs::create_directories(pics / "trip");
+    write_gradient(pics / "trip" / "b.jpg", 300, 200);
+    write_gradient(pics / "trip" / "c.jpg", 300, 200);
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "not executable" : "missing");
+        fs::remove(app / "scalora-worker");
+        if (present) {
+            fs::copy_file(SCALORA_WORKER_PROGRAM, app / "scalora-worker");
+            fs::permissions(app / "scalora-worker", fs::perms::owner_read | fs::perms::owner_write);
+        }
+        const ProgramRun result = run({"-t", "a.jpg", "trip"});
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.errors, "Could not start " + (app / "scalora-worker").string() + "\n");
+        EXPECT_EQ(result.output,
+                  "a.jpg not a valid image file\n"
+                  "trip/b.jpg  -  Not a valid image file.\n"
+                  "trip/c.jpg  -  Not a valid image file.\n");
+        EXPECT_FALSE(fs::exists(pics / "thumbs" / "aabc.jpg"));
+        EXPECT_FALSE(fs::exists(pics / "trip" / "thumbs" / "babc.jpg"));
+    }
+}
+
+TEST_F(ConsoleProgram, TheMemoryLimitOfTheOptionsHoldsForEveryImage) {
+    write_gradient(pics / "a.jpg", 300, 200);
+    write_file(app / "scalora.ini", get_ini_file(app));
+    Settings(app / "scalora.ini").WriteProfileString("Options", "MemoryLimitMB", "1");
+    const ProgramRun result = run({"-t", "a.jpg"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.output, "a.jpg is too large to resize\n");
+    EXPECT_FALSE(fs::exists(pics / "thumbs" / "aabc.jpg"));
+
+    Settings(app / "scalora.ini").WriteProfileString("Options", "MemoryLimitMB", "200");
+    EXPECT_EQ(run({"-t", "a.jpg"}).exit_status, 0);
+    EXPECT_EQ(size_of(pics / "thumbs" / "aabc.jpg"), std::pair(100, 67));
+}
+
 TEST_F(ConsoleProgram, SizesAddedToTheSettingsFileByHand) {
     ASSERT_EQ(run({"?"}).exit_status, 0);  // writes the default file
     std::string settings = read_file(app / "scalora.ini");
@@ -458,12 +516,11 @@ TEST_F(ConsoleProgram, OutputChoicesOfASizeReachTheFilesWritten) {
         return testing::run_program(exiftool, {"-n", "-s3", "-GPSLatitude", file.string()}, pics).output;
     };
     write_gradient(pics / "small.jpg", 300, 200);
-    ASSERT_EQ(testing::run_program(exiftool,
-                                   {"-q", "-overwrite_original", "-GPSLatitude=48.8566", "-GPSLatitudeRef=N",
-                                    "small.jpg"},
-                                   pics)
-                  .exit_status,
-              0);
+    ASSERT_EQ(
+        testing::run_program(
+            exiftool, {"-q", "-overwrite_original", "-GPSLatitude=48.8566", "-GPSLatitudeRef=N", "small.jpg"}, pics)
+            .exit_status,
+        0);
     ASSERT_NE(gps_latitude(pics / "small.jpg"), "");
 
     // The default Small Web enlarges and keeps the position.

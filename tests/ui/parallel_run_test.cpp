@@ -85,7 +85,6 @@ void answer_the_run(ModalAnswers& answers) { answers.then(click("cmdNo")).then(p
 // The same run of one image at a time: one worker, one job out at once.
 RunRecord one_at_a_time(const std::string& target_kind) {
     WindowProgram program;
-    fs::copy_file(SCALORA_WORKER_PROGRAM, program.program_folder / "scalora-worker");
     const std::vector<std::string> names = make_pictures(program.images);
     size_entries(*program.window)[half_size_slot]->trigger();
 
@@ -110,7 +109,6 @@ RunRecord one_at_a_time(const std::string& target_kind) {
 // The run as the window makes it, with its workers.
 RunRecord through_the_window(const std::string& target_kind) {
     WindowProgram program;
-    fs::copy_file(SCALORA_WORKER_PROGRAM, program.program_folder / "scalora-worker");
     const std::vector<std::string> names = make_pictures(program.images);
     size_entries(*program.window)[half_size_slot]->trigger();
 
@@ -216,7 +214,6 @@ void ParallelRunTest::a_stop_writes_nothing_handed_out_ahead() {
     QFETCH(QString, target_kind);
     QFETCH(QString, how);
     WindowProgram program;
-    fs::copy_file(SCALORA_WORKER_PROGRAM, program.program_folder / "scalora-worker");
     const std::vector<std::string> names = make_pictures(program.images);
     size_entries(*program.window)[half_size_slot]->trigger();
 

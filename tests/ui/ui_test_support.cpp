@@ -26,6 +26,8 @@ WindowProgram::WindowProgram(std::optional<std::string> settings_text, bool firs
     fs::create_directories(program_folder);
     fs::create_directories(data_folder);
     fs::create_directories(images);
+    // Images are resized by the worker program, which lies beside the program.
+    fs::create_symlink(SCALORA_WORKER_PROGRAM, program_folder / "scalora-worker");
     start.program_folder = program_folder;
     start.data_folder = data_folder;
     start.first_run = first_run;
