@@ -25,8 +25,10 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QMenuBar>
+#include <QMetaObject>
 #include <QScreen>
 #include <QShortcut>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -61,9 +63,19 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
       workers_(start.program_folder / "scalora-worker", worker_count_, memory_budget_from(start.settings())),
       sample_workers_(start.program_folder / "scalora-worker", 1, memory_budget_from(start.settings())),
       core_(start.settings(), *this, sample_jobs_) {
-    // A missing worker program is a broken installation: said once by each pool.
-    workers_.on_start_failure = [this](const std::string& text) { message_box(text); };
-    sample_workers_.on_start_failure = [this](const std::string& text) { message_box(text); };
+    // A missing worker program is a broken installation: said once by each
+    // pool. A pool may find it out while a result is awaited on another
+    // thread; the box is then shown by the window's own thread.
+    const auto say_broken = [this](const std::string& text) {
+        if (QThread::currentThread() == thread()) {
+            message_box(text);
+        } else {
+            QMetaObject::invokeMethod(
+                this, [this, text] { message_box(text); }, Qt::QueuedConnection);
+        }
+    };
+    workers_.on_start_failure = say_broken;
+    sample_workers_.on_start_failure = say_broken;
     setObjectName("frmScalora");
     setWindowTitle("S c a l o r a");
     // The dark grey is the window's own area; the menu bar keeps the
