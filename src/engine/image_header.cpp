@@ -53,8 +53,8 @@ std::optional<ImageSize> read_gif_size(const std::string& path) {
             // decoded with the rest made up. (Sides too large to resize are
             // refused from the size alone.)
             const std::uint64_t pixels = std::uint64_t{frame_width} * frame_height;
-            const bool within_range = size.width <= largest_side && size.height <= largest_side &&
-                                      pixels <= largest_pixel_count;
+            const bool within_range =
+                size.width <= largest_side && size.height <= largest_side && pixels <= largest_pixel_count;
             if (within_range && !gif_data_covers(file, code_size, pixels)) return std::nullopt;
             return size;
         }
@@ -75,10 +75,12 @@ bool is_start_of_frame(int marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+}  // namespace
+
 // The JPEG decoder cannot report the sides of a progressive file without
 // first reading all of its scans, so the markers are walked here up to the
 // frame header, skipping stray bytes between markers as the decoder does.
-std::optional<ImageSize> read_jpeg_size(const std::string& path) {
+std::optional<JpegFrame> read_jpeg_frame(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (file.get() != 0xFF || file.get() != 0xD8) return std::nullopt;
     for (;;) {
@@ -91,17 +93,21 @@ std::optional<ImageSize> read_jpeg_size(const std::string& path) {
         if (!file.read(reinterpret_cast<char*>(length_bytes.data()), length_bytes.size())) return std::nullopt;
         const unsigned length = big_endian_16(length_bytes.data());
         if (length < 2) return std::nullopt;
-        if (is_start_of_frame(marker)) {  // precision, height, width
-            std::array<unsigned char, 5> frame{};
+        if (is_start_of_frame(marker)) {  // precision, height, width, components
+            std::array<unsigned char, 6> frame{};
             if (length < 2 + frame.size() || !file.read(reinterpret_cast<char*>(frame.data()), frame.size())) {
                 return std::nullopt;
             }
-            return ImageSize{static_cast<std::int32_t>(big_endian_16(&frame[3])),
-                             static_cast<std::int32_t>(big_endian_16(&frame[1]))};
+            return JpegFrame{{static_cast<std::int32_t>(big_endian_16(&frame[3])),
+                              static_cast<std::int32_t>(big_endian_16(&frame[1]))},
+                             frame[5],
+                             (marker & 0x03) == 0x02};  // C2, C6, CA and CE
         }
         file.seekg(length - 2, std::ios::cur);
     }
 }
+
+namespace {
 
 std::optional<ImageSize> read_size_without_pixels(const std::string& path, std::int16_t format) {
     const Bitmap header(FreeImage_Load(library_format(format), path.c_str(), FIF_LOAD_NOPIXELS));
@@ -118,7 +124,11 @@ bool can_read_declared_size(std::int16_t format) {
 
 std::optional<ImageSize> read_declared_size(const std::string& path, std::int16_t format) {
     if (format == format_code::gif) return read_gif_size(path);
-    if (format == format_code::jpeg) return read_jpeg_size(path);
+    if (format == format_code::jpeg) {
+        const std::optional<JpegFrame> frame = read_jpeg_frame(path);
+        if (!frame) return std::nullopt;
+        return frame->size;
+    }
     return read_size_without_pixels(path, format);
 }
 

@@ -20,4 +20,13 @@ bool can_read_declared_size(std::int16_t format);
 // JPEG those of its frame header.
 std::optional<ImageSize> read_declared_size(const std::string& path, std::int16_t format);
 
+// What a JPEG's frame header declares. A progressive JPEG is decoded from
+// every coefficient of the picture at once, whatever the scale it is decoded at.
+struct JpegFrame {
+    ImageSize size;
+    int components = 0;
+    bool progressive = false;
+};
+std::optional<JpegFrame> read_jpeg_frame(const std::string& path);
+
 }  // namespace scalora

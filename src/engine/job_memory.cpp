@@ -22,9 +22,15 @@ constexpr std::int64_t decoder_allowance = 32 * mebibyte;
 // (palette images are expanded); deeper pixels keep their own depth.
 constexpr std::int64_t least_working_bytes_per_pixel = 4;
 
+// A file's bytes are held several times over: the decoder keeps its markers,
+// the library makes its metadata of them, and what is kept is copied into the
+// output. A photograph's Exif and XMP can run to megabytes.
+constexpr std::int64_t copies_of_the_file = 4;
+
 struct DeclaredLayout {
     ImageSize size;
     std::int64_t bytes_per_pixel = least_working_bytes_per_pixel;
+    std::int64_t decoder_bytes = 0;  // what the decoder holds for the whole picture, whatever the scale
 };
 
 std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std::int16_t format) {
@@ -33,7 +39,15 @@ std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std:
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
     // Read by the program's own header readers; their pixels are decoded as
     // 24 or 32 bits.
-    if (format == format_code::jpeg || format == format_code::gif) {
+    if (format == format_code::jpeg) {
+        const std::optional<JpegFrame> frame = read_jpeg_frame(path);
+        if (!frame) return std::nullopt;
+        // Every coefficient, two bytes each, of every component at full size.
+        const std::int64_t coefficients =
+            frame->progressive ? std::int64_t{frame->size.width} * frame->size.height * frame->components * 2 : 0;
+        return DeclaredLayout{frame->size, least_working_bytes_per_pixel, coefficients};
+    }
+    if (format == format_code::gif) {
         const std::optional<ImageSize> size = read_declared_size(path, format);
         if (!size) return std::nullopt;
         return DeclaredLayout{*size, least_working_bytes_per_pixel};
@@ -68,7 +82,10 @@ std::optional<std::int64_t> estimated_job_memory(const ImageJob& job) {
     }
     const std::int64_t source = pixels(decoded) * layout->bytes_per_pixel;
     const std::int64_t output = pixels(target.size) * layout->bytes_per_pixel;
-    return decoder_allowance + 2 * source + 3 * output;
+    std::error_code error;
+    const auto file_bytes = static_cast<std::int64_t>(std::filesystem::file_size(job.load_path, error));
+    return decoder_allowance + layout->decoder_bytes + 2 * source + 3 * output +
+           (error ? 0 : copies_of_the_file * file_bytes);
 }
 
 std::int64_t default_memory_budget() {

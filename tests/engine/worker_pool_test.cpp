@@ -6,6 +6,7 @@
 #include "support/temp_folder.h"
 #include "support/test_images.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,6 +18,7 @@
 namespace scalora {
 namespace {
 
+using testing::read_file;
 using testing::TempFolder;
 using testing::write_file;
 using testing::write_gradient;
@@ -350,6 +352,31 @@ TEST_F(WorkerPoolTest, AJobLargerThanTheWholeBudgetIsTooLarge) {
     EXPECT_EQ(roomy.run(job).status, JobStatus::ok);
 }
 
+// A camera's progressive JPEG decodes from every coefficient of the picture
+// whatever its scale, and may carry megabytes of extended XMP. Its worker,
+// held to the estimate, must have room for both.
+TEST_F(WorkerPoolTest, AProgressivePhotographWithLargeMetadataFitsItsEstimate) {
+    const auto photo = folder / "photo.jpg";
+    write_gradient(photo, 3840, 2400, JPEG_PROGRESSIVE | JPEG_SUBSAMPLING_444);
+    std::string bytes = read_file(photo);
+    std::string segments;
+    const std::string header("http://ns.adobe.com/xmp/extension/\0", 35);
+    for (int i = 0; i < 110; ++i) {
+        const std::string payload = header + std::string(65000 - header.size(), static_cast<char>('a' + i % 26));
+        const std::size_t length = payload.size() + 2;
+        segments += {'\xFF', '\xE1', static_cast<char>(length >> 8), static_cast<char>(length & 0xFF)};
+        segments += payload;
+    }
+    bytes.insert(2, segments);  // after the start-of-image marker
+    write_file(photo, bytes);
+
+    WorkerPool pool(SCALORA_WORKER_PROGRAM, 1);
+    const PreparedImage result = pool.run(job_for(photo, format_code::jpeg, 450));
+    EXPECT_EQ(result.status, JobStatus::ok);
+    EXPECT_EQ(std::pair(result.image_size.width, result.image_size.height), std::pair(3840, 2400));
+    EXPECT_FALSE(result.encoded.empty());
+}
+
 TEST(JobMemory, GrowsWithTheSidesTheDepthAndTheTarget) {
     TempFolder folder;
     write_gradient(folder / "small.png", 100, 100);
@@ -358,8 +385,10 @@ TEST(JobMemory, GrowsWithTheSidesTheDepthAndTheTarget) {
         return estimated_job_memory(job_for(folder / name, format_code::png, max_size)).value();
     };
     // 400x400 at 4 bytes, twice, and the 50x50 target three times over the
-    // decoders' 32 MiB.
-    EXPECT_EQ(need("large.png", 50), (std::int64_t{32} << 20) + 2 * 400 * 400 * 4 + 3 * 50 * 50 * 4);
+    // decoders' 32 MiB, with four copies of the file.
+    EXPECT_EQ(need("large.png", 50),
+              (std::int64_t{32} << 20) + 2 * 400 * 400 * 4 + 3 * 50 * 50 * 4 +
+                  4 * static_cast<std::int64_t>(std::filesystem::file_size(folder / "large.png")));
     EXPECT_LT(need("small.png", 50), need("large.png", 50));
     EXPECT_LT(need("large.png", 50), need("large.png", 4000));
     EXPECT_FALSE(estimated_job_memory(job_for(folder / "missing.png", format_code::png, 50)));

@@ -16,7 +16,7 @@ using Bitmap = std::unique_ptr<FIBITMAP, Unload>;
 
 }  // namespace
 
-void write_gradient(const std::filesystem::path& file, int width, int height) {
+void write_gradient(const std::filesystem::path& file, int width, int height, int save_flags) {
     const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(file.c_str());
     if (format == FIF_UNKNOWN) throw std::runtime_error("no format for " + file.string());
     Bitmap bitmap(FreeImage_Allocate(width, height, 24));
@@ -36,7 +36,8 @@ void write_gradient(const std::filesystem::path& file, int width, int height) {
         to_save.reset(FreeImage_ConvertTo32Bits(bitmap.get()));
     }
     FIBITMAP* saved = to_save ? to_save.get() : bitmap.get();
-    if (!FreeImage_Save(format, saved, file.c_str(), 0)) throw std::runtime_error("cannot write " + file.string());
+    if (!FreeImage_Save(format, saved, file.c_str(), save_flags))
+        throw std::runtime_error("cannot write " + file.string());
 }
 
 std::optional<ImageInfo> read_image_info(const std::filesystem::path& file) {

@@ -7,8 +7,9 @@
 namespace scalora::testing {
 
 // A colour gradient of the given size, written in the format that the file
-// name's ending calls for (.jpg .jpeg .png .bmp .gif .tiff .ico).
-void write_gradient(const std::filesystem::path& file, int width, int height);
+// name's ending calls for (.jpg .jpeg .png .bmp .gif .tiff .ico), with the
+// image library's save flags of that format.
+void write_gradient(const std::filesystem::path& file, int width, int height, int save_flags = 0);
 
 struct ImageInfo {
     int width = 0;
