@@ -96,43 +96,75 @@ std::optional<std::vector<Entry>> read_directory(const TiffView& tiff, std::uint
 // Bytes of one value of each TIFF type; 0 for types the block should not have.
 std::uint64_t type_size(std::uint16_t type) {
     switch (type) {
-        case 1: case 2: case 6: case 7: return 1;   // bytes, text, undefined
-        case 3: case 8: return 2;                   // shorts
-        case 4: case 9: case 11: case 13: return 4; // longs, floats, directories
-        case 5: case 10: case 12: return 8;         // rationals, doubles
+        case 1:
+        case 2:
+        case 6:
+        case 7: return 1;  // bytes, text, undefined
+        case 3:
+        case 8: return 2;  // shorts
+        case 4:
+        case 9:
+        case 11:
+        case 13: return 4;  // longs, floats, directories
+        case 5:
+        case 10:
+        case 12: return 8;  // rationals, doubles
         default: return 0;
     }
 }
 
+struct Directory {
+    std::uint32_t offset;
+    std::vector<Entry> entries;
+};
+
+// The block's first directory, or nothing when the block cannot be walked to it.
+std::optional<Directory> first_directory(TiffView& tiff) {
+    if (!tiff.open()) return std::nullopt;
+    const auto offset = tiff.first_directory();
+    if (!offset) return std::nullopt;
+    auto entries = read_directory(tiff, *offset);
+    if (!entries) return std::nullopt;
+    return Directory{*offset, std::move(*entries)};
+}
+
 }  // namespace
+
+std::optional<std::uint16_t> exif_block_orientation(std::string block) {
+    TiffView tiff(block);
+    const auto first = first_directory(tiff);
+    if (!first) return std::nullopt;
+    for (const Entry& entry : first->entries) {
+        if (entry.tag == orientation_tag && entry.type == type_short && entry.count == 1) {
+            return tiff.read16(entry.offset + 8);
+        }
+    }
+    return std::nullopt;
+}
 
 bool set_exif_block_orientation(std::string& block, std::uint16_t value) {
     TiffView tiff(block);
-    if (!tiff.open()) return false;
-    const auto first = tiff.first_directory();
+    const auto first = first_directory(tiff);
     if (!first) return false;
-    const auto entries = read_directory(tiff, *first);
-    if (!entries) return false;
-    for (const Entry& entry : *entries) {
+    const auto& entries = first->entries;
+    for (const Entry& entry : entries) {
         if (entry.tag != orientation_tag) continue;
         if (entry.type != type_short || entry.count != 1) return false;
         if (*tiff.read16(entry.offset + 8) == value) return true;
         tiff.write16(entry.offset + 8, value);
-        tiff.write32(*first + 2 + entries->size() * entry_size, 0);  // no next directory
+        tiff.write32(first->offset + 2 + entries.size() * entry_size, 0);  // no next directory
     }
     return true;
 }
 
 bool remove_exif_block_gps(std::string& block) {
     TiffView tiff(block);
-    if (!tiff.open()) return false;
-    const auto first = tiff.first_directory();
+    const auto first = first_directory(tiff);
     if (!first) return false;
-    const auto entries = read_directory(tiff, *first);
-    if (!entries) return false;
-    const auto pointer = std::find_if(entries->begin(), entries->end(),
-                                      [](const Entry& entry) { return entry.tag == gps_pointer_tag; });
-    if (pointer == entries->end()) return true;
+    const std::vector<Entry>& entries = first->entries;
+    const auto pointer =
+        std::find_if(entries.begin(), entries.end(), [](const Entry& entry) { return entry.tag == gps_pointer_tag; });
+    if (pointer == entries.end()) return true;
 
     // Everything of the GPS directory is checked before anything is changed.
     const auto gps_offset = tiff.read32(pointer->offset + 8);
@@ -153,11 +185,11 @@ bool remove_exif_block_gps(std::string& block) {
 
     // The pointer's entry leaves the first directory: the entries after it
     // and the next-directory offset move up one place.
-    const std::uint64_t directory_end = *first + 2 + entries->size() * entry_size + 4;
+    const std::uint64_t directory_end = first->offset + 2 + entries.size() * entry_size + 4;
     const std::uint64_t after = pointer->offset + entry_size;
     tiff.move(pointer->offset, after, directory_end - after);
     tiff.zero(directory_end - entry_size, entry_size);
-    tiff.write16(*first, static_cast<std::uint16_t>(entries->size() - 1));
+    tiff.write16(first->offset, static_cast<std::uint16_t>(entries.size() - 1));
     return true;
 }
 

@@ -1,4 +1,4 @@
-// Edits of a raw Exif block, the bytes of a JPEG's APP1 segment that the
+// Reading and editing a raw Exif block, the bytes of a JPEG's APP1 segment that the
 // image library keeps and writes back unchanged into a saved JPEG: the
 // optional "Exif\0\0" header, then a TIFF structure. Changes to the library's
 // parsed tags do not reach a saved JPEG, so what must change in it is changed
@@ -7,9 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace scalora {
+
+// The Orientation of the block's first directory, or nothing when it has
+// none or the block cannot be walked.
+std::optional<std::uint16_t> exif_block_orientation(std::string block);
 
 // Sets the Orientation of the block's first directory to `value`. When it
 // changes, the thumbnail directory that follows is unlinked too: its small

@@ -8,6 +8,7 @@
 #include <array>
 #include <fstream>
 #include <limits>
+#include <string_view>
 
 namespace scalora {
 
@@ -67,6 +68,8 @@ std::optional<ImageSize> read_gif_size(const std::string& path) {
     }
 }
 
+constexpr std::string_view exif_header{"Exif\0\0", 6};
+
 unsigned big_endian_16(const unsigned char* bytes) { return (bytes[0] << 8) | bytes[1]; }
 
 // The start-of-frame markers that carry the sides: every SOFn but the
@@ -83,6 +86,7 @@ bool is_start_of_frame(int marker) {
 std::optional<JpegFrame> read_jpeg_frame(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (file.get() != 0xFF || file.get() != 0xD8) return std::nullopt;
+    std::string exif_block;
     for (;;) {
         int marker = file.get();
         while (marker != 0xFF && marker != EOF) marker = file.get();
@@ -93,6 +97,12 @@ std::optional<JpegFrame> read_jpeg_frame(const std::string& path) {
         if (!file.read(reinterpret_cast<char*>(length_bytes.data()), length_bytes.size())) return std::nullopt;
         const unsigned length = big_endian_16(length_bytes.data());
         if (length < 2) return std::nullopt;
+        if (marker == 0xE1 && exif_block.empty()) {
+            std::string segment(length - 2, '\0');
+            if (!file.read(segment.data(), static_cast<std::streamsize>(segment.size()))) return std::nullopt;
+            if (segment.starts_with(exif_header)) exif_block = std::move(segment);
+            continue;
+        }
         if (is_start_of_frame(marker)) {  // precision, height, width, components
             std::array<unsigned char, 6> frame{};
             if (length < 2 + frame.size() || !file.read(reinterpret_cast<char*>(frame.data()), frame.size())) {
@@ -101,7 +111,8 @@ std::optional<JpegFrame> read_jpeg_frame(const std::string& path) {
             return JpegFrame{{static_cast<std::int32_t>(big_endian_16(&frame[3])),
                               static_cast<std::int32_t>(big_endian_16(&frame[1]))},
                              frame[5],
-                             (marker & 0x03) == 0x02};  // C2, C6, CA and CE
+                             (marker & 0x03) == 0x02,  // C2, C6, CA and CE
+                             std::move(exif_block)};
         }
         file.seekg(length - 2, std::ios::cur);
     }

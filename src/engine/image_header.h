@@ -20,12 +20,14 @@ bool can_read_declared_size(std::int16_t format);
 // JPEG those of its frame header.
 std::optional<ImageSize> read_declared_size(const std::string& path, std::int16_t format);
 
-// What a JPEG's frame header declares. A progressive JPEG is decoded from
-// every coefficient of the picture at once, whatever the scale it is decoded at.
+// What a JPEG's header declares: its frame (a progressive JPEG is decoded
+// from every coefficient of the picture at once, whatever the scale it is
+// decoded at) and its Exif segment.
 struct JpegFrame {
     ImageSize size;
     int components = 0;
     bool progressive = false;
+    std::string exif_block;  // the first APP1 segment that holds Exif, "Exif\0\0" included; empty when none
 };
 std::optional<JpegFrame> read_jpeg_frame(const std::string& path);
 

@@ -1,5 +1,7 @@
 #include "engine/orientation.h"
 
+#include "engine/exif_block.h"
+#include "engine/image_header.h"
 #include "profiles/resize_profile.h"
 
 namespace scalora {
@@ -48,8 +50,12 @@ int exif_orientation(FIBITMAP* bitmap) {
 
 int file_orientation(const std::string& path, std::int16_t format) {
     if (format != format_code::jpeg) return 1;
-    const Bitmap header(FreeImage_Load(FIF_JPEG, path.c_str(), FIF_LOAD_NOPIXELS));
-    return header ? exif_orientation(header.get()) : 1;
+    // Read from the file's own Exif segment: the library's header-only load
+    // decodes every scan of a progressive JPEG.
+    const std::optional<JpegFrame> header = read_jpeg_frame(path);
+    if (!header) return 1;
+    const std::optional<std::uint16_t> value = exif_block_orientation(header->exif_block);
+    return value && *value >= 1 && *value <= 8 ? *value : 1;
 }
 
 bool swaps_sides(int orientation) { return orientation >= 5 && orientation <= 8; }

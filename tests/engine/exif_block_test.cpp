@@ -1,4 +1,4 @@
-// Edits of the raw Exif block on blocks built byte by byte, in both byte
+// Reading and editing the raw Exif block on blocks built byte by byte, in both byte
 // orders, and on blocks that cannot be walked.
 #include "engine/exif_block.h"
 
@@ -52,10 +52,10 @@ std::string photo_block(bool little) {
     w.entry(0x0112, 3, 1, 6);
     w.entry(0x8825, 4, 1, 50);
     w.entry(0x010F, 2, 8, 92);
-    w.u32(0x11223344);           // 8 + 2 + 36 + 4 = 50
+    w.u32(0x11223344);  // 8 + 2 + 36 + 4 = 50
     w.u16(1);
     w.entry(0x0002, 5, 3, 68);
-    w.u32(0);                    // 50 + 2 + 12 + 4 = 68
+    w.u32(0);                                                                      // 50 + 2 + 12 + 4 = 68
     for (const std::uint32_t part : {48u, 1u, 51u, 1u, 5977u, 100u}) w.u32(part);  // up to 92
     std::string block = w.take();
     block += std::string("TestCam\0", 8);
@@ -76,7 +76,9 @@ TEST(ExifBlock, OrientationIsSetAndGpsRemovedInBothByteOrders) {
         for (const bool with_header : {true, false}) {
             const std::size_t base = with_header ? 6 : 0;
             std::string block = (with_header ? std::string("Exif\0\0", 6) : "") + photo_block(little);
+            EXPECT_EQ(exif_block_orientation(block), 6);
             ASSERT_TRUE(set_exif_block_orientation(block, 1));
+            EXPECT_EQ(exif_block_orientation(block), 1);
             EXPECT_EQ(read(block, base + 10 + 8, 2, little), 1u);
             EXPECT_EQ(read(block, base + 46, 4, little), 0u) << "the stored pixels' thumbnail unlinked";
             block.replace(base + 46, 4, little ? "\x44\x33\x22\x11" : "\x11\x22\x33\x44");
@@ -105,8 +107,8 @@ TEST(ExifBlock, BlocksThatCannotBeWalkedAreLeftAlone) {
     std::string value_outside = whole;
     value_outside[50 + 2 + 8] = static_cast<char>(0xF0);  // latitude beyond the end
     const std::string cases[] = {
-        whole.substr(0, 30),           // IFD0 cut short
-        "IX*\0\x08\0\0\0",             // no byte order
+        whole.substr(0, 30),  // IFD0 cut short
+        "IX*\0\x08\0\0\0",    // no byte order
         gps_outside,
         value_outside,
     };
@@ -116,6 +118,7 @@ TEST(ExifBlock, BlocksThatCannotBeWalkedAreLeftAlone) {
         EXPECT_EQ(block, original);
     }
     std::string cut = whole.substr(0, 30);
+    EXPECT_FALSE(exif_block_orientation(cut));
     EXPECT_FALSE(set_exif_block_orientation(cut, 1));
     EXPECT_EQ(cut, whole.substr(0, 30));
 }
