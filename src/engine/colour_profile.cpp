@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace scalora {
@@ -48,8 +49,7 @@ Profile srgb_grey_profile() {
 Transform make_transform(const Profile& from, cmsUInt32Number from_type, const Profile& to, cmsUInt32Number to_type,
                          cmsUInt32Number flags = 0) {
     if (!from || !to) return nullptr;
-    return Transform(
-        cmsCreateTransform(from.get(), from_type, to.get(), to_type, INTENT_RELATIVE_COLORIMETRIC, flags));
+    return Transform(cmsCreateTransform(from.get(), from_type, to.get(), to_type, INTENT_RELATIVE_COLORIMETRIC, flags));
 }
 
 bool is_grey(FIBITMAP* bitmap) {
@@ -85,7 +85,8 @@ bool convert_palette(FIBITMAP* bitmap, const Profile& source, bool grey) {
     }
     const Transform transform = make_transform(source, TYPE_RGB_8, srgb_profile(), TYPE_RGB_8);
     if (!transform) return false;
-    for (unsigned i = 0; i < count; ++i) in.insert(in.end(), {palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue});
+    for (unsigned i = 0; i < count; ++i)
+        in.insert(in.end(), {palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue});
     out.resize(in.size());
     cmsDoTransform(transform.get(), in.data(), out.data(), count);
     for (unsigned i = 0; i < count; ++i) {
@@ -107,6 +108,24 @@ cmsUInt32Number rgb_pixel_type(FIBITMAP* bitmap) {
         case FIT_RGBA16: return TYPE_RGBA_16;
         default: return 0;
     }
+}
+
+// The transform into sRGB of the last RGB profile converted, for pixels of
+// one type. The photographs of one camera or phone share their profile, and
+// making the transform costs more than running it over a resized picture.
+const Transform& rgb_to_srgb(const std::string& profile, const Profile& source, cmsUInt32Number type) {
+    struct Last {
+        std::string profile;
+        cmsUInt32Number type = 0;
+        Transform transform;
+    };
+    thread_local Last last;
+    if (!last.transform || last.type != type || last.profile != profile) {
+        last.transform = make_transform(source, type, srgb_profile(), type, cmsFLAGS_COPY_ALPHA);
+        last.profile = profile;
+        last.type = type;
+    }
+    return last.transform;
 }
 
 }  // namespace
@@ -154,7 +173,9 @@ Bitmap settle_colours(Bitmap bitmap, const std::string& profile, std::int16_t fo
     if (format_holds_profile(format) && mode != MetadataMode::none) {
         const std::string space = profile_colour_space(profile);
         const bool fits = is_grey(bitmap.get()) ? space == "GRAY" : space == "RGB ";
-        if (fits) FreeImage_CreateICCProfile(bitmap.get(), const_cast<char*>(profile.data()), static_cast<long>(profile.size()));
+        if (fits)
+            FreeImage_CreateICCProfile(bitmap.get(), const_cast<char*>(profile.data()),
+                                       static_cast<long>(profile.size()));
         return bitmap;
     }
     return convert_to_srgb(std::move(bitmap), profile);
@@ -181,7 +202,7 @@ Bitmap convert_to_srgb(Bitmap bitmap, const std::string& profile) {
     }
     const cmsUInt32Number type = rgb_pixel_type(bitmap.get());
     if (type == 0 || space != cmsSigRgbData) return bitmap;
-    const Transform transform = make_transform(source, type, srgb_profile(), type, cmsFLAGS_COPY_ALPHA);
+    const Transform& transform = rgb_to_srgb(profile, source, type);
     if (!transform) return bitmap;
     transform_lines(transform, bitmap.get());
     return bitmap;
