@@ -138,9 +138,12 @@ bool WorkerPool::send(Worker& worker, const std::string& request) {
 
 JobTicket WorkerPool::submit(ImageJob job) {
     job.sequence = next_sequence_++;
-    // A file whose header cannot be read is given the whole budget: it runs
-    // alone, and its worker is held to the budget.
-    const std::int64_t need = estimated_job_memory(job).value_or(budget_);
+    // A file whose header is not read here (HEIC and AVIF, or a damaged
+    // one) is given an equal share of the budget, so that a folder of phone
+    // photographs still keeps every worker busy; its worker is held to that
+    // share.
+    const std::int64_t fair_share = budget_ / static_cast<std::int64_t>(workers_.size());
+    const std::int64_t need = estimated_job_memory(job).value_or(fair_share);
     job.memory_limit = std::min(need, budget_);
     const JobTicket ticket = job.sequence;
     entries_.push_back(Entry{std::move(job), need, -1, std::nullopt});

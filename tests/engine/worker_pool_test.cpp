@@ -3,6 +3,7 @@
 #include "engine/worker_pool.h"
 
 #include "engine/worker_protocol.h"
+#include "support/heif_images.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
 
@@ -340,6 +341,19 @@ TEST_F(WorkerPoolTest, JobsThatDoNotFitTogetherRunOneAtATime) {
         for (const JobTicket ticket : tickets) EXPECT_EQ(pool.take_result(ticket).status, JobStatus::ok);
         EXPECT_EQ(pool.most_jobs_at_once(), together);
     }
+}
+
+// The sides of a HEIC are not read outside a worker; its job still leaves
+// room for the other workers.
+TEST_F(WorkerPoolTest, PhonePhotographsShareTheBudgetWithoutTheirHeaderRead) {
+    WorkerPool pool(SCALORA_WORKER_PROGRAM, 2);
+    std::vector<JobTicket> tickets;
+    for (const char* name : {"a.heic", "b.heic", "c.heic"}) {
+        testing::write_heif_picture(folder / name, {});
+        tickets.push_back(pool.submit(job_for(folder / name, format_code::heif, 32)));
+    }
+    for (const JobTicket ticket : tickets) EXPECT_EQ(pool.take_result(ticket).status, JobStatus::ok);
+    EXPECT_EQ(pool.most_jobs_at_once(), 2);
 }
 
 TEST_F(WorkerPoolTest, AJobLargerThanTheWholeBudgetIsTooLarge) {
