@@ -74,6 +74,7 @@ private slots:
     void a_second_click_on_ok_does_nothing();
     void the_window_handles_events_while_an_image_is_worked_on();
     void a_bad_file_among_several_is_reported_and_the_run_goes_on();
+    void a_missing_worker_is_said_once_and_each_image_fails();
     void a_folder_is_counted_and_resized_with_progress();
     void a_folder_without_images_is_reported();
     void the_status_line_says_how_a_run_ended_data();
@@ -326,6 +327,28 @@ void ResizePanelTest::a_bad_file_among_several_is_reported_and_the_run_goes_on()
     QCOMPARE(answers.seen[1].title, QString("Scalora"));
     QVERIFY(fs::exists(program.images / "web_small" / "a.jpg"));
     QVERIFY(fs::exists(program.images / "web_small" / "c.jpg"));
+}
+
+void ResizePanelTest::a_missing_worker_is_said_once_and_each_image_fails() {
+    WindowProgram program;
+    fs::remove(program.program_folder / "scalora-worker");
+    write_gradient(program.images / "a.jpg", 200, 100);
+    write_gradient(program.images / "b.jpg", 200, 100);
+
+    size_entries(*program.window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(choose_files(program.images, {"a.jpg", "b.jpg"}));
+    program.button("cmdImage")->click();
+    for (int k = 0; k < 3; ++k) answers.then(press_ok());
+    program.button("cmdOk")->click();
+    QTRY_COMPARE(answers.seen.size(), 4u);
+    QCOMPARE(answers.seen[1].text,
+             QString::fromStdString("Could not start " + (program.program_folder / "scalora-worker").string()));
+    QCOMPARE(answers.seen[2].text,
+             QString::fromStdString((program.images / "a.jpg").string() + " not a valid image file"));
+    QCOMPARE(answers.seen[3].text,
+             QString::fromStdString((program.images / "b.jpg").string() + " not a valid image file"));
+    QVERIFY(fs::is_empty(program.images / "web_small"));  // made before the images were read
 }
 
 void ResizePanelTest::a_folder_is_counted_and_resized_with_progress() {
