@@ -4,6 +4,7 @@
 #include "profiles/settings.h"
 #include "support/frame_images.h"
 #include "support/heif_images.h"
+#include "copied_program.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
@@ -25,19 +26,8 @@ using testing::read_image_info;
 using testing::write_file;
 using testing::write_gradient;
 
-class ConsoleProgram : public ::testing::Test {
+class ConsoleProgram : public testing::CopiedProgram {
 protected:
-    void SetUp() override {
-        fs::create_directories(app);
-        fs::create_directories(pics);
-        fs::copy_file(SCALORA2_PROGRAM, app / "scalora2");
-        fs::copy_file(SCALORA_WORKER_PROGRAM, app / "scalora-worker");
-    }
-
-    ProgramRun run(const std::vector<std::string>& arguments) {
-        return testing::run_program(app / "scalora2", arguments, pics);
-    }
-
     // Puts a size into the free slot [Size07] of the default settings file:
     // `keys` are lines "Key=value", `option` its command-line option.
     void add_size_by_hand(const std::string& keys, const std::string& option) {
@@ -53,16 +43,6 @@ protected:
         settings.replace(at, no_option.size(), "Cmdline Option=" + option + "\nDescription=\n\n[Size08]");
         write_file(app / "scalora.ini", settings);
     }
-
-    // Width and height of an image file; {0, 0} when there is none.
-    std::pair<int, int> size_of(const fs::path& file) {
-        const auto info = read_image_info(file);
-        return info ? std::pair{info->width, info->height} : std::pair{0, 0};
-    }
-
-    testing::TempFolder root;
-    fs::path app = root / "app";
-    fs::path pics = root / "pics";
 };
 
 TEST_F(ConsoleProgram, ThumbnailOptionWritesIntoTheThumbsFolderWithTheSuffix) {

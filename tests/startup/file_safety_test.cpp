@@ -1,6 +1,7 @@
 // The console program never writes a picture where it does not belong, and
 // never loses or loosens an original: permissions, owners, odd names, odd
 // files, unreadable folders and stop signals, run end to end.
+#include "copied_program.h"
 #include "support/other_user.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -23,19 +24,8 @@ using testing::read_image_info;
 using testing::write_file;
 using testing::write_gradient;
 
-class FileSafety : public ::testing::Test {
+class FileSafety : public testing::CopiedProgram {
 protected:
-    void SetUp() override {
-        fs::create_directories(app);
-        fs::create_directories(pics);
-        fs::copy_file(SCALORA2_PROGRAM, app / "scalora2");
-        fs::copy_file(SCALORA_WORKER_PROGRAM, app / "scalora-worker");
-    }
-
-    ProgramRun run(const std::vector<std::string>& arguments) {
-        return testing::run_program(app / "scalora2", arguments, pics);
-    }
-
     // Runs scalora2 as an ordinary user, who may use the program and the
     // pictures' folder; nothing when this process cannot switch users.
     std::optional<ProgramRun> run_as_ordinary_user(const std::vector<std::string>& arguments) {
@@ -48,11 +38,6 @@ protected:
         return testing::run_program("/usr/bin/setpriv", words, pics);
     }
 
-    std::pair<int, int> size_of(const fs::path& file) {
-        const auto info = read_image_info(file);
-        return info ? std::pair{info->width, info->height} : std::pair{0, 0};
-    }
-
     // Every path below `folder`, to see that a run added nothing.
     std::set<std::string> everything_in(const fs::path& folder) {
         std::set<std::string> paths;
@@ -61,10 +46,6 @@ protected:
         }
         return paths;
     }
-
-    testing::TempFolder root;
-    fs::path app = root / "app";
-    fs::path pics = root / "pics";
 };
 
 TEST_F(FileSafety, AnOriginalWithoutAnyWriteBitIsKeptAndTheRunGoesOn) {

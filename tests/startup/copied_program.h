@@ -1,0 +1,41 @@
+// The built console program and its worker copied into a fresh folder, which
+// then is its data folder, with a folder for the test's pictures beside it.
+#pragma once
+
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+#include "support/test_images.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace scalora::testing {
+
+class CopiedProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(app);
+        std::filesystem::create_directories(pics);
+        std::filesystem::copy_file(SCALORA2_PROGRAM, app / "scalora2");
+        std::filesystem::copy_file(SCALORA_WORKER_PROGRAM, app / "scalora-worker");
+    }
+
+    // Runs scalora2 in the pictures' folder.
+    ProgramRun run(const std::vector<std::string>& arguments) { return run_program(app / "scalora2", arguments, pics); }
+
+    // The sides of a picture file; 0x0 when it cannot be read.
+    std::pair<int, int> size_of(const std::filesystem::path& file) {
+        const auto info = read_image_info(file);
+        return info ? std::pair{info->width, info->height} : std::pair{0, 0};
+    }
+
+    TempFolder root;
+    std::filesystem::path app = root / "app";
+    std::filesystem::path pics = root / "pics";
+};
+
+}  // namespace scalora::testing
