@@ -82,6 +82,18 @@ bool in_order(const QStringList& recorded, const QStringList& expected) {
 // The answers both runs get: No to the question about p3, OK to the message about the broken file.
 void answer_the_run(ModalAnswers& answers) { answers.then(click("cmdNo")).then(press_ok()); }
 
+// Chooses the pictures' folder, or the pictures themselves, on the panel.
+void choose_the_targets(WindowProgram& program, ModalAnswers& answers, bool folder,
+                        const std::vector<std::string>& names) {
+    if (folder) {
+        answers.then(choose_folder(program.images));
+        program.button("cmdFolder")->click();
+    } else {
+        answers.then(choose_files(program.images, names));
+        program.button("cmdImage")->click();
+    }
+}
+
 // The same run of one image at a time: one worker, one job out at once.
 RunRecord one_at_a_time(const std::string& target_kind) {
     WindowProgram program;
@@ -113,13 +125,7 @@ RunRecord through_the_window(const std::string& target_kind) {
     size_entries(*program.window)[half_size_slot]->trigger();
 
     ModalAnswers answers;
-    if (target_kind == "folder") {
-        answers.then(choose_folder(program.images));
-        program.button("cmdFolder")->click();
-    } else {
-        answers.then(choose_files(program.images, names));
-        program.button("cmdImage")->click();
-    }
+    choose_the_targets(program, answers, target_kind == "folder", names);
     answers.seen.clear();
     answer_the_run(answers);
     CaptionRecorder recorder({program.label("lblResize"), program.label("lblCount"), program.label("lblObjects")});
@@ -218,13 +224,7 @@ void ParallelRunTest::a_stop_writes_nothing_handed_out_ahead() {
     size_entries(*program.window)[half_size_slot]->trigger();
 
     ModalAnswers answers;
-    if (target_kind == "folder") {
-        answers.then(choose_folder(program.images));
-        program.button("cmdFolder")->click();
-    } else {
-        answers.then(choose_files(program.images, names));
-        program.button("cmdImage")->click();
-    }
+    choose_the_targets(program, answers, target_kind == "folder", names);
     // The question about p3 comes while the pictures after it are already out
     // with the workers. Stop resizing there, or Cancel while it is up and No.
     if (how == "cmdStop") {
