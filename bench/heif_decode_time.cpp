@@ -5,9 +5,9 @@
 // of each.
 //
 //   heif_decode_time FILE [RUNS]     (built by bench/heif_speed)
-#include "engine/heif_decoder.h"
-#include "engine/image_job.h"
-#include "engine/worker_pool.h"
+#include "engine/formats/heif_decoder.h"
+#include "engine/records/image_job.h"
+#include "engine/worker/worker_pool.h"
 
 #include <algorithm>
 #include <chrono>

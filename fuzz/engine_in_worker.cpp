@@ -4,9 +4,9 @@
 // file's content. Whatever the content,
 // this process must come to no harm, a result must make sense, and the
 // workers must go on serving good files after a bad one.
-#include "engine/image_job.h"
-#include "engine/profile_job.h"
-#include "engine/worker_pool.h"
+#include "engine/records/image_job.h"
+#include "engine/run/profile_job.h"
+#include "engine/worker/worker_pool.h"
 #include "fuzz_support.h"
 
 #include <FreeImage.h>
@@ -25,14 +25,14 @@ struct Format {
     std::int16_t code;
 };
 constexpr std::array<Format, 9> formats{{{".jpg", format_code::jpeg},
-                                          {".gif", format_code::gif},
-                                          {".png", format_code::png},
-                                          {".bmp", format_code::bmp},
-                                          {".tiff", format_code::tiff},
-                                          {".ico", format_code::ico},
-                                          {".webp", format_code::webp},
-                                          {".heic", format_code::heif},
-                                          {".avif", format_code::avif}}};
+                                         {".gif", format_code::gif},
+                                         {".png", format_code::png},
+                                         {".bmp", format_code::bmp},
+                                         {".tiff", format_code::tiff},
+                                         {".ico", format_code::ico},
+                                         {".webp", format_code::webp},
+                                         {".heic", format_code::heif},
+                                         {".avif", format_code::avif}}};
 
 constexpr std::int32_t largest_output_side = 48;
 

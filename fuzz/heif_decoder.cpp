@@ -3,7 +3,7 @@
 // byte whose lowest bit picks HEIF (0) or AVIF (1), then the content.
 // Whatever the content, the result must be a whole 8-bit bitmap within the
 // program's limits, or a refusal with no bitmap.
-#include "engine/heif_decoder.h"
+#include "engine/formats/heif_decoder.h"
 #include "fuzz_support.h"
 
 #include <FreeImage.h>

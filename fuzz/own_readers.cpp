@@ -4,9 +4,9 @@
 // the GIF check the next byte is the LZW code size, the next two the
 // image's width and height (one byte each, so that the pixel count stays
 // within reach of short inputs), and the rest the data sub-blocks.
-#include "engine/gif_data.h"
-#include "engine/rle_bitmap.h"
-#include "engine/target_size.h"
+#include "engine/formats/gif_data.h"
+#include "engine/formats/rle_bitmap.h"
+#include "engine/pixels/target_size.h"
 #include "fuzz_support.h"
 
 #include <sstream>

@@ -15,8 +15,7 @@ inline constexpr const char* line_end = "\n";
 
 // The whole content of a regular file, or nothing when it cannot be read or
 // holds more than `largest_size` bytes.
-std::optional<std::string> read_text_file(const std::filesystem::path& file,
-                                          std::uintmax_t largest_size = UINTMAX_MAX);
+std::optional<std::string> read_text_file(const std::filesystem::path& file, std::uintmax_t largest_size = UINTMAX_MAX);
 
 // True when `file` is a regular file that this process may write.
 bool is_writable_regular_file(const std::filesystem::path& file);

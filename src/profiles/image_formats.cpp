@@ -68,7 +68,7 @@ constexpr std::array<ImageFormat, 9> rows{{
      library_default,
      image_library},
     // A WebP's save flags carry its quality, for every run alike: they come
-    // from the size (engine/profile_job.cpp), not from this column.
+    // from the size (engine/run/profile_job.cpp), not from this column.
     {format_code::webp,
      "webp",
      {".webp", ""},

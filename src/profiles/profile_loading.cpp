@@ -22,7 +22,6 @@ void load_profile(const Settings& settings, std::string_view section, SizeProfil
     profile.Height = number("Height");
     profile.Width = number("Width");
     profile.extension = text("ImageType");
-    if (const auto code = format_code_of_word(profile.extension)) profile.ImageType = *code;
     profile.MultiStep = text("MultiStep") == "Yes";
     profile.Location = text("Location");
     profile.SubFolder = text("Subfolder");

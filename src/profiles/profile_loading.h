@@ -10,9 +10,9 @@
 
 namespace scalora {
 
-// Overwrites the stored fields of `profile` with the keys of `section`. A
-// format word that names none of the six formats leaves ImageType as it was
-// ("Same Format" gets its code per image when resizing).
+// Overwrites the stored fields of `profile` with the keys of `section`. The
+// format word is kept as written; a word that names no format ("Same Format")
+// keeps each image's own format when resizing.
 void load_profile(const Settings& settings, std::string_view section, SizeProfile& profile);
 
 struct SummaryCaptions {

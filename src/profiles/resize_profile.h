@@ -19,7 +19,6 @@ struct SizeProfile {
     std::int16_t percentage = 0;  // scale in percent, set when > 0
     bool MultiStep = false;       // shrink in several steps first
     std::string extension;        // "jpg", "gif", "ico", "png", "tiff", "bmp", "webp" or "Same Format"
-    std::int16_t ImageType = 0;   // format code used for saving
     std::string Location;         // a chosen output folder
     std::string SubFolder;        // an output sub-folder below the input's folder
     std::string Prefix;           // put before the output's base name

@@ -1,9 +1,9 @@
 #include "startup/command_line.h"
 
-#include "engine/core.h"
-#include "engine/messages.h"
-#include "engine/resize_run.h"
-#include "engine/stop_signals.h"
+#include "engine/run/core.h"
+#include "engine/run/messages.h"
+#include "engine/run/resize_run.h"
+#include "engine/run/stop_signals.h"
 #include "profiles/file_io.h"
 #include "profiles/number_text.h"
 #include "startup/console_output.h"
@@ -176,7 +176,7 @@ int run_batch(Core& core, Console& console, const std::vector<std::string>& argu
         core.new_size = ad_hoc_profile(*scan.size_argument);
         options.replace_all = true;
     } else {
-        core.get_size(scan.size_number, false);
+        core.get_size(scan.size_number);
     }
 
     const auto started = std::chrono::steady_clock::now();

@@ -1,8 +1,9 @@
 #include "startup/console_main.h"
 
-#include "engine/core.h"
-#include "engine/stop_signals.h"
-#include "engine/worker_pool.h"
+#include "engine/run/core.h"
+#include "engine/run/messages.h"
+#include "engine/run/stop_signals.h"
+#include "engine/worker/worker_pool.h"
 #include "profiles/file_io.h"
 #include "startup/command_line.h"
 #include "startup/console_output.h"
@@ -35,7 +36,9 @@ int console_main(int argc, char** argv) {
     const Settings settings = start->settings();
     WorkerPool workers(start->program_folder / "scalora-worker", static_cast<int>(std::thread::hardware_concurrency()),
                        memory_budget_from(settings));
-    workers.on_start_failure = [&frontend](const std::string& text) { frontend.message_box(text); };
+    workers.on_start_failure = [&frontend](const std::filesystem::path& program) {
+        frontend.message_box(message::could_not_start(program.string()));
+    };
     Core core(settings, frontend, workers);
     core.in_batch = true;
     if (program_request(start->arguments) == ProgramRequest::usage) {

@@ -4,7 +4,7 @@
 // there, and the run a closing line; pipes and files never see either.
 #pragma once
 
-#include "engine/frontend.h"
+#include "engine/run/frontend.h"
 #include "startup/progress_line.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "startup/progress_line.h"
 
-#include "engine/messages.h"
+#include "engine/run/messages.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "startup/usage_listing.h"
 
-#include "engine/core.h"
+#include "engine/run/core.h"
 #include "profiles/file_io.h"
 
 namespace scalora {

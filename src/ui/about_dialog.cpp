@@ -162,8 +162,8 @@ void AboutDialog::place_lines() {
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == frmBox && event->type() == QEvent::Resize) place_lines();
-    const bool click = event->type() == QEvent::MouseButtonRelease &&
-                       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    const bool click =
+        event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
     if (click && (watched == lblDescription || watched == lblWeb)) {
         window_.GotoWebsite(this, product::web_site);
         return true;

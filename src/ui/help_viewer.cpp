@@ -18,9 +18,7 @@ constexpr int preferred_width = 760;
 constexpr int preferred_height = 620;
 const char* const contents_page = "topics.htm";
 
-bool is_help_page(const QUrl& link) {
-    return link.isLocalFile() || link.scheme().isEmpty();
-}
+bool is_help_page(const QUrl& link) { return link.isLocalFile() || link.scheme().isEmpty(); }
 
 }  // namespace
 
@@ -81,9 +79,7 @@ HelpViewer::HelpViewer(QWidget* parent, std::function<void(const QUrl&)> open_ou
     resize(size);
 }
 
-void HelpViewer::show_page(const QUrl& page) {
-    browser_->setSource(page);
-}
+void HelpViewer::show_page(const QUrl& page) { browser_->setSource(page); }
 
 void HelpViewer::follow(const QUrl& link) {
     const QUrl target = browser_->source().resolved(link);

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
-#include "engine/profile_job.h"
+#include "engine/run/messages.h"
+#include "engine/run/profile_job.h"
 #include "ui/about_dialog.h"
 #include "ui/help_viewer.h"
 #include "ui/menu_fit.h"
@@ -66,7 +67,8 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     // A missing worker program is a broken installation: said once by each
     // pool. A pool may find it out while a result is awaited on another
     // thread; the box is then shown by the window's own thread.
-    const auto say_broken = [this](const std::string& text) {
+    const auto say_broken = [this](const std::filesystem::path& program) {
+        const std::string text = message::could_not_start(program.string());
         if (QThread::currentThread() == thread()) {
             message_box(text);
         } else {
@@ -261,7 +263,7 @@ void MainWindow::enable_file_menu(bool enabled) {
 }
 
 void MainWindow::get_size(std::string_view section, bool for_custom) {
-    core_.get_size(section, for_custom);
+    core_.get_size(section);
     if (!for_custom && !state_.for_resize) {
         centre_panel();
         panel_->show();

@@ -2,10 +2,10 @@
 // and the resize panel. It owns the core and is the engine's front end.
 #pragma once
 
-#include "engine/core.h"
-#include "engine/frontend.h"
-#include "engine/target_size.h"
-#include "engine/worker_pool.h"
+#include "engine/run/core.h"
+#include "engine/run/frontend.h"
+#include "engine/pixels/target_size.h"
+#include "engine/worker/worker_pool.h"
 #include "startup/program_start.h"
 #include "ui/responsive_runner.h"
 #include "ui/window_state.h"

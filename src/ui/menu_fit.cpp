@@ -61,9 +61,7 @@ QString shortened(const QMenuBar& bar, const QString& name, int text_width) {
 
 }  // namespace
 
-QString menu_caption(const QString& name) {
-    return QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
+QString menu_caption(const QString& name) { return QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
 int menu_bar_needed_width(const QMenuBar& bar) {
     const BarRoom room = bar_room(bar);

@@ -1,6 +1,6 @@
 #include "ui/options_dialog.h"
 
-#include "engine/core.h"
+#include "engine/run/core.h"
 #include "profiles/default_settings.h"
 #include "profiles/file_io.h"
 #include "ui/main_window.h"

@@ -1,7 +1,7 @@
 // The question asked before a resized image is saved over an existing file.
 #pragma once
 
-#include "engine/frontend.h"
+#include "engine/run/frontend.h"
 
 #include <QDialog>
 

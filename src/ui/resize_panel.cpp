@@ -1,7 +1,7 @@
 #include "ui/resize_panel.h"
 
-#include "engine/core.h"
-#include "engine/messages.h"
+#include "engine/run/core.h"
+#include "engine/run/messages.h"
 #include "profiles/file_io.h"
 #include "profiles/image_formats.h"
 #include "profiles/number_text.h"

@@ -2,7 +2,7 @@
 // choice of image files or a folder, and the run that Ok starts.
 #pragma once
 
-#include "engine/resize_run.h"
+#include "engine/run/resize_run.h"
 #include "profiles/profile_loading.h"
 #include "ui/window_state.h"
 

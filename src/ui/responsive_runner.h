@@ -3,7 +3,7 @@
 // and Cancel or closing the window is answered while an image is worked on.
 #pragma once
 
-#include "engine/job_runner.h"
+#include "engine/worker/job_runner.h"
 
 namespace scalora {
 

@@ -1,10 +1,10 @@
 #include "ui/sample_preview.h"
 
-#include "engine/core.h"
-#include "engine/image_job.h"
-#include "engine/image_name.h"
-#include "engine/messages.h"
-#include "engine/profile_job.h"
+#include "engine/run/core.h"
+#include "engine/records/image_job.h"
+#include "engine/run/image_name.h"
+#include "engine/run/messages.h"
+#include "engine/run/profile_job.h"
 #include "profiles/file_io.h"
 #include "ui/message_boxes.h"
 #include "ui/sample_window.h"
@@ -43,21 +43,19 @@ void run_sample_preview(Core& core, const std::filesystem::path& data_folder, co
     // The window may have been closed while the preview was made.
     if (parent != nullptr && !parent->window()->isVisible()) return;
 
-    switch (prepared.status) {
-        case JobStatus::ok:
-            if (!replace_file_contents(working_file, prepared.encoded, core.output_sink)) {
-                show_image_error(parent, ImageError::other, name);
-                return;
-            }
-            break;
-        // An image that cannot be sized is reported, and no picture is shown;
-        // one the library cannot read counts as one without size.
-        case JobStatus::load_failed:
-        case JobStatus::not_an_image: core.show_message(message::not_a_valid_image(source)); return;
-        case JobStatus::too_large: core.show_message(message::too_large_to_resize(source)); return;
-        case JobStatus::bad_parameters: core.show_message(message::bad_resize_parameters()); return;
-        case JobStatus::resize_failed:
-        case JobStatus::encode_failed: show_image_error(parent, ImageError::other, name); return;
+    // A picture that was read but could not be made or saved gets the
+    // image error box; one that cannot be sized is reported in words, and one
+    // the library cannot read counts as one without size. No picture is shown.
+    const bool made = prepared.status == JobStatus::ok;
+    if ((made && !replace_file_contents(working_file, prepared.encoded, core.output_sink)) ||
+        prepared.status == JobStatus::resize_failed || prepared.status == JobStatus::encode_failed) {
+        show_image_error(parent, ImageError::other, name);
+        return;
+    }
+    if (!made) {
+        const std::string unreadable = message::not_a_valid_image(source);
+        core.show_message(message::job_failure(prepared.status, {source, source, "", unreadable}));
+        return;
     }
     DisplaySample(parent, working_file.string());
 }

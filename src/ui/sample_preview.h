@@ -2,7 +2,7 @@
 // file in the data folder, and shown at its own size.
 #pragma once
 
-#include "engine/target_size.h"
+#include "engine/pixels/target_size.h"
 #include "profiles/output_choices.h"
 
 #include <filesystem>

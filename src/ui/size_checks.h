@@ -3,7 +3,7 @@
 // Qt so the rules can be tried without any window.
 #pragma once
 
-#include "engine/target_size.h"
+#include "engine/pixels/target_size.h"
 #include "profiles/output_choices.h"
 #include "profiles/settings.h"
 
@@ -61,9 +61,8 @@ struct EditorEntries {
 // sizes list empties them: the fifteen of its size, format, folder and name,
 // then its three output choices.
 inline constexpr std::array<std::string_view, 18> profile_keys = {
-    "Name",      "Height",   "Width",     "MaxSize", "Percentage", "ImageType",      "Suffix",      "Prefix",
-    "Subfolder", "Location", "MultiStep", "Remove",  "Replace",    "Cmdline Option", "Description", "Quality",
-    "Enlarge",   "Metadata"};
+    "Name",     "Height",    "Width",  "MaxSize", "Percentage",     "ImageType",   "Suffix",  "Prefix",  "Subfolder",
+    "Location", "MultiStep", "Remove", "Replace", "Cmdline Option", "Description", "Quality", "Enlarge", "Metadata"};
 static_assert(profile_keys[15] == output_choice_keys[0] && profile_keys[16] == output_choice_keys[1] &&
               profile_keys[17] == output_choice_keys[2]);
 

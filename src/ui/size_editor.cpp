@@ -1,6 +1,6 @@
 #include "ui/size_editor.h"
 
-#include "engine/core.h"
+#include "engine/run/core.h"
 #include "profiles/image_formats.h"
 #include "profiles/number_text.h"
 #include "profiles/resize_profile.h"

@@ -1,6 +1,6 @@
 #include "ui/sizes_dialog.h"
 
-#include "engine/core.h"
+#include "engine/run/core.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/size_checks.h"

@@ -1,6 +1,6 @@
 #include "ui/windowed_main.h"
 
-#include "engine/image_library.h"
+#include "engine/formats/image_library.h"
 #include "startup/program_start.h"
 #include "ui/logo.h"
 #include "ui/main_window.h"

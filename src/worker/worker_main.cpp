@@ -2,9 +2,9 @@
 // input and answers each on standard output, until its input ends. It runs
 // under limits on memory and processor time, so that a damaged file that
 // sends the image library astray ends this process only.
-#include "engine/image_job.h"
-#include "engine/image_library.h"
-#include "engine/worker_protocol.h"
+#include "engine/pipeline/prepare_image.h"
+#include "engine/formats/image_library.h"
+#include "engine/worker/worker_protocol.h"
 
 #include <cerrno>
 #include <csignal>

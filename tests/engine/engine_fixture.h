@@ -1,9 +1,9 @@
 // A core with a recording front end and a fresh folder for each test.
 #pragma once
 
-#include "engine/core.h"
-#include "engine/resize_run.h"
-#include "engine/worker_pool.h"
+#include "engine/run/core.h"
+#include "engine/run/resize_run.h"
+#include "engine/worker/worker_pool.h"
 #include "recording_frontend.h"
 #include "support/temp_folder.h"
 

@@ -48,10 +48,9 @@ std::optional<ImageInfo> decoded_info(const std::string& content) {
     std::string copy = content;
     const MemoryStream memory(
         FreeImage_OpenMemory(reinterpret_cast<BYTE*>(copy.data()), static_cast<DWORD>(copy.size())));
-    return ImageInfo{static_cast<int>(FreeImage_GetWidth(bitmap.get())),
-                     static_cast<int>(FreeImage_GetHeight(bitmap.get())),
-                     static_cast<int>(FreeImage_GetFileTypeFromMemory(memory.get(), 0)),
-                     FreeImage_GetBPP(bitmap.get())};
+    return ImageInfo{
+        static_cast<int>(FreeImage_GetWidth(bitmap.get())), static_cast<int>(FreeImage_GetHeight(bitmap.get())),
+        static_cast<int>(FreeImage_GetFileTypeFromMemory(memory.get(), 0)), FreeImage_GetBPP(bitmap.get())};
 }
 
 }  // namespace scalora::testing

@@ -2,7 +2,7 @@
 // support/test_images.h, and reading back an image encoded in memory.
 #pragma once
 
-#include "engine/bitmap.h"
+#include "engine/pixels/bitmap.h"
 #include "support/test_images.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Reading and editing the raw Exif block on blocks built byte by byte, in both byte
 // orders, and on blocks that cannot be walked.
-#include "engine/exif_block.h"
+#include "engine/photo/exif_block.h"
 
 #include <gtest/gtest.h>
 

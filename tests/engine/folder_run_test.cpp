@@ -21,7 +21,6 @@ protected:
         std::filesystem::create_directory(temp / "pics");
         core.new_size.MaxSize = 20;
         core.new_size.extension = "png";
-        core.new_size.ImageType = format_code::png;
         core.new_size.SubFolder = "small";
     }
 
@@ -150,7 +149,6 @@ TEST_F(ResizeFolder, FolderRunsSaveJpegsAtTheBestQuality) {
     core.new_size.MaxSize = 0;
     core.new_size.percentage = 100;
     core.new_size.extension = "jpg";
-    core.new_size.ImageType = format_code::jpeg;
     ASSERT_TRUE(new_run().resize_image(path("pics/a.png")));
     const auto single_size = std::filesystem::file_size(temp / "pics/small/a.jpg");
     ASSERT_TRUE(new_run({.replace_all = true}).resize_folder(path("pics"), 1));
@@ -245,7 +243,6 @@ protected:
         write_gradient(temp / "after.png", 30, 90);
         core.new_size.percentage = 50;
         core.new_size.extension = "png";
-        core.new_size.ImageType = format_code::png;
         core.new_size.SubFolder = "half";
         core.in_batch = true;
     }
@@ -359,7 +356,6 @@ TEST_F(ResizeFolder, AnOutputThisRunWroteIsNotReplacedByAnotherInput) {
     write_gradient(temp / "pics/photo.jpg", 40, 20);
     write_gradient(temp / "pics/photo.png", 20, 40);
     core.new_size.extension = "bmp";
-    core.new_size.ImageType = format_code::bmp;
     core.new_size.SubFolder = "bitmaps";
     for (const bool replace_all : {false, true}) {
         SCOPED_TRACE(replace_all);

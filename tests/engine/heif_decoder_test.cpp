@@ -2,9 +2,9 @@
 // through the loader: as seen (turned and mirrored as the file says), at 8
 // bits whatever their depth, with alpha, Exif (upright) and colour profile;
 // and refused when damaged, cut short, misnamed or declaring huge sides.
-#include "engine/heif_decoder.h"
+#include "engine/formats/heif_decoder.h"
 
-#include "engine/bitmap_metadata.h"
+#include "engine/photo/bitmap_metadata.h"
 #include "support/heif_images.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
@@ -29,7 +29,8 @@ std::string ending_of(HeifCoding coding) { return coding == HeifCoding::av1 ? ".
 // The colour at (x, y), counted from the top left as the picture is seen.
 Rgb colour_at(FIBITMAP* bitmap, int x, int y) {
     const unsigned bytes = FreeImage_GetBPP(bitmap) / 8;
-    const BYTE* pixel = FreeImage_GetScanLine(bitmap, static_cast<int>(FreeImage_GetHeight(bitmap)) - 1 - y) + x * bytes;
+    const BYTE* pixel =
+        FreeImage_GetScanLine(bitmap, static_cast<int>(FreeImage_GetHeight(bitmap)) - 1 - y) + x * bytes;
     return {pixel[FI_RGBA_RED], pixel[FI_RGBA_GREEN], pixel[FI_RGBA_BLUE]};
 }
 
@@ -96,24 +97,23 @@ HeifPicture picture_of(HeifCoding coding, int bit_depth, bool alpha, int orienta
     return picture;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, HeifDecodes,
-    ::testing::Values(DecodeCase{"heic", picture_of(HeifCoding::hevc, 8, false, 1)},
-                      DecodeCase{"heic_alpha", picture_of(HeifCoding::hevc, 8, true, 1)},
-                      DecodeCase{"heic_10_bits", picture_of(HeifCoding::hevc, 10, false, 1)},
-                      DecodeCase{"avif", picture_of(HeifCoding::av1, 8, false, 1)},
-                      DecodeCase{"avif_alpha", picture_of(HeifCoding::av1, 8, true, 1)},
-                      DecodeCase{"avif_10_bits", picture_of(HeifCoding::av1, 10, false, 1)},
-                      DecodeCase{"avif_12_bits_alpha", picture_of(HeifCoding::av1, 12, true, 1)},
-                      DecodeCase{"heic_mirrored", picture_of(HeifCoding::hevc, 8, false, 2)},
-                      DecodeCase{"heic_upside_down", picture_of(HeifCoding::hevc, 8, false, 3)},
-                      DecodeCase{"heic_flipped", picture_of(HeifCoding::hevc, 8, false, 4)},
-                      DecodeCase{"heic_transposed", picture_of(HeifCoding::hevc, 8, false, 5)},
-                      DecodeCase{"heic_turned_right", picture_of(HeifCoding::hevc, 8, false, 6)},
-                      DecodeCase{"heic_transversed", picture_of(HeifCoding::hevc, 8, false, 7)},
-                      DecodeCase{"heic_turned_left", picture_of(HeifCoding::hevc, 8, false, 8)},
-                      DecodeCase{"avif_turned_right", picture_of(HeifCoding::av1, 8, false, 6)}),
-    [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Pictures, HeifDecodes,
+                         ::testing::Values(DecodeCase{"heic", picture_of(HeifCoding::hevc, 8, false, 1)},
+                                           DecodeCase{"heic_alpha", picture_of(HeifCoding::hevc, 8, true, 1)},
+                                           DecodeCase{"heic_10_bits", picture_of(HeifCoding::hevc, 10, false, 1)},
+                                           DecodeCase{"avif", picture_of(HeifCoding::av1, 8, false, 1)},
+                                           DecodeCase{"avif_alpha", picture_of(HeifCoding::av1, 8, true, 1)},
+                                           DecodeCase{"avif_10_bits", picture_of(HeifCoding::av1, 10, false, 1)},
+                                           DecodeCase{"avif_12_bits_alpha", picture_of(HeifCoding::av1, 12, true, 1)},
+                                           DecodeCase{"heic_mirrored", picture_of(HeifCoding::hevc, 8, false, 2)},
+                                           DecodeCase{"heic_upside_down", picture_of(HeifCoding::hevc, 8, false, 3)},
+                                           DecodeCase{"heic_flipped", picture_of(HeifCoding::hevc, 8, false, 4)},
+                                           DecodeCase{"heic_transposed", picture_of(HeifCoding::hevc, 8, false, 5)},
+                                           DecodeCase{"heic_turned_right", picture_of(HeifCoding::hevc, 8, false, 6)},
+                                           DecodeCase{"heic_transversed", picture_of(HeifCoding::hevc, 8, false, 7)},
+                                           DecodeCase{"heic_turned_left", picture_of(HeifCoding::hevc, 8, false, 8)},
+                                           DecodeCase{"avif_turned_right", picture_of(HeifCoding::av1, 8, false, 6)}),
+                         [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.what); });
 
 // The Exif block on a bitmap, as the JPEG decoder leaves it: "Exif\0\0" and the TIFF structure.
 std::string raw_exif_of(FIBITMAP* bitmap) {

@@ -1,4 +1,4 @@
-#include "engine/image_job.h"
+#include "engine/pipeline/prepare_image.h"
 
 #include "engine_images.h"
 #include "support/temp_folder.h"
@@ -265,8 +265,7 @@ TEST_F(ImageJobTest, ProblemsAfterLoadingAreTold) {
     const Case cases[] = {
         {"no sizing rule", "in.png", {0, 0, 0, 0}, "png", format_code::png, JobStatus::bad_parameters},
         {"a target side above 32767", "in.png", {0, 30000, 0, 0}, "png", format_code::png, JobStatus::too_large},
-        {"an icon that is not square", "in.png", longest_side(32), "ico", format_code::ico,
-         JobStatus::encode_failed},
+        {"an icon that is not square", "in.png", longest_side(32), "ico", format_code::ico, JobStatus::encode_failed},
     };
     for (const Case& c : cases) {
         const PreparedImage prepared =

@@ -1,4 +1,4 @@
-#include "engine/image_name.h"
+#include "engine/run/image_name.h"
 
 #include "engine_fixture.h"
 

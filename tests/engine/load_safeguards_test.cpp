@@ -1,5 +1,5 @@
 // What the loader refuses before any output can be made from it.
-#include "engine/image_loading.h"
+#include "engine/formats/image_loading.h"
 
 #include "profiles/resize_profile.h"
 #include "support/temp_folder.h"

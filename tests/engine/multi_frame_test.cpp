@@ -1,7 +1,7 @@
 // Animated GIFs and TIFF files of several pages: written again in their own
 // format they keep every picture, in another format the first one, and an
 // original is never replaced by less than all of its pictures.
-#include "engine/multi_frame.h"
+#include "engine/pipeline/multi_frame.h"
 
 #include "engine_fixture.h"
 #include "engine_images.h"
@@ -105,7 +105,6 @@ TEST_F(MultiFrame, AFormatOfOnePictureGetsTheFirstFrame) {
     core.new_size.Height = 400;
     for (const char* word : {"png", "bmp", "jpg"}) {
         core.new_size.extension = word;
-        core.new_size.ImageType = *format_code_of_word(word);
         ASSERT_TRUE(new_run().resize_image(path("pics/anim.gif"))) << word;
         ASSERT_TRUE(new_run().resize_image(path("pics/multi.tiff"))) << word;
         for (const std::string name : {"anim", "multi"}) {

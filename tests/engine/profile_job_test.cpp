@@ -1,9 +1,9 @@
 // From a size to the job of one input: the format written, the output's
 // ending and the save flags, for the formats that are read only (written as
 // JPEG under "Same Format") and for WebP (whose flags carry its quality).
-#include "engine/profile_job.h"
+#include "engine/run/profile_job.h"
 
-#include "engine/webp_format.h"
+#include "engine/formats/webp_format.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>

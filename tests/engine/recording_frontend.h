@@ -2,7 +2,7 @@
 // the replace question from a script.
 #pragma once
 
-#include "engine/frontend.h"
+#include "engine/run/frontend.h"
 
 #include <deque>
 #include <functional>

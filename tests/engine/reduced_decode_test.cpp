@@ -1,9 +1,9 @@
 // Decoding a JPEG at a reduced scale when its target is far smaller: which
 // scale is chosen, what the loader gives back, and that the outputs stay as
 // good as those of a full decode.
-#include "engine/image_header.h"
-#include "engine/image_job.h"
-#include "engine/image_loading.h"
+#include "engine/formats/image_header.h"
+#include "engine/pipeline/prepare_image.h"
+#include "engine/formats/image_loading.h"
 #include "profiles/image_formats.h"
 
 #include "engine_images.h"
@@ -31,11 +31,11 @@ TEST(JpegDecodeScale, LargestDivisorThatStillReachesTheTarget) {
         int scale;
     };
     const Case cases[] = {
-        {{3840, 2400}, {450, 281}, 4},    // 960x600; 1/8 would give 480x300, under 675x422
-        {{3840, 2400}, {100, 63}, 8},     // 480x300
-        {{3840, 2400}, {320, 200}, 8},    // 480x300 is exactly 1.5 times
-        {{3840, 2400}, {321, 200}, 4},    // one pixel more and 1/8 falls short
-        {{3840, 2400}, {960, 600}, 4},    // 1/4 may give exactly the target
+        {{3840, 2400}, {450, 281}, 4},  // 960x600; 1/8 would give 480x300, under 675x422
+        {{3840, 2400}, {100, 63}, 8},   // 480x300
+        {{3840, 2400}, {320, 200}, 8},  // 480x300 is exactly 1.5 times
+        {{3840, 2400}, {321, 200}, 4},  // one pixel more and 1/8 falls short
+        {{3840, 2400}, {960, 600}, 4},  // 1/4 may give exactly the target
         {{3840, 2400}, {961, 600}, 2},
         {{3840, 2400}, {1920, 1200}, 2},  // half size: halving gives exactly the target
         {{3640, 2400}, {1820, 1200}, 2},

@@ -1,6 +1,6 @@
-#include "engine/rescaling.h"
+#include "engine/pixels/rescaling.h"
 
-#include "engine/bilinear_shrink.h"
+#include "engine/pixels/bilinear_shrink.h"
 #include "engine_images.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The program's own reader of RLE8 and RLE4 BMP files: valid files give the
 // pixels they hold, files whose runs stop short of the picture are refused.
-#include "engine/rle_bitmap.h"
+#include "engine/formats/rle_bitmap.h"
 
-#include "engine/image_loading.h"
+#include "engine/formats/image_loading.h"
 #include "profiles/resize_profile.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -41,8 +41,8 @@ std::string rle_bmp(std::int32_t width, std::int32_t height, unsigned bits, cons
     put(30, bits == 8 ? 1 : 2, 4);  // compression
     put(34, static_cast<std::uint32_t>(runs.size()), 4);
     put(46, static_cast<std::uint32_t>(palette.size()), 4);
-    for (const Colour& c : palette) file += std::string{static_cast<char>(c.blue), static_cast<char>(c.green),
-                                                        static_cast<char>(c.red), '\0'};
+    for (const Colour& c : palette)
+        file += std::string{static_cast<char>(c.blue), static_cast<char>(c.green), static_cast<char>(c.red), '\0'};
     return file + runs;
 }
 
@@ -75,11 +75,11 @@ std::vector<std::vector<int>> indexes_of(FIBITMAP* bitmap) {
 
 TEST(RleBmp, EveryCommandOfAnRle4StreamIsFollowed) {
     const std::string runs = bytes({
-        6, 0x12, 0, 0,                    // row 0: a run of alternating 1 and 2, end of line
-        0, 5, 0x34, 0x56, 0x70, 0,        // row 1: five pixels as they are, padded to an even byte count
-        1, 0x80, 0, 0,                    //        one more pixel, end of line
-        2, 0x9A, 0, 2, 2, 1,              // row 2: two pixels, then a jump 2 right and 1 up
-        2, 0xBC, 0, 1,                    // row 3: two pixels from x = 4, end of the picture
+        6, 0x12, 0,    0,              // row 0: a run of alternating 1 and 2, end of line
+        0, 5,    0x34, 0x56, 0x70, 0,  // row 1: five pixels as they are, padded to an even byte count
+        1, 0x80, 0,    0,              //        one more pixel, end of line
+        2, 0x9A, 0,    2,    2,    1,  // row 2: two pixels, then a jump 2 right and 1 up
+        2, 0xBC, 0,    1,              // row 3: two pixels from x = 4, end of the picture
     });
     const RleImage image = read_rle_bmp(rle_bmp(6, 4, 4, sixteen_colours(), runs));
     ASSERT_EQ(image.status, RleStatus::ok);
@@ -120,12 +120,10 @@ TEST(RleBmp, StreamsThatStopShortOrDoNotHoldTogetherAreRefused) {
         {"a jump cut short", rle_bmp(4, 2, 8, palette, bytes({0, 2, 1})), RleStatus::damaged},
         {"pixels as they are, cut short", rle_bmp(4, 2, 8, palette, bytes({0, 4, 1, 2})), RleStatus::damaged},
         {"an RLE4 count of pixels cut short", rle_bmp(4, 2, 4, palette, bytes({0, 4, 0x12})), RleStatus::damaged},
-        {"RLE8 with 4 bits per pixel", rle_bmp(4, 2, 8, palette, two_rows).replace(28, 1, 1, '\4'),
-         RleStatus::damaged},
+        {"RLE8 with 4 bits per pixel", rle_bmp(4, 2, 8, palette, two_rows).replace(28, 1, 1, '\4'), RleStatus::damaged},
         {"a height below 0", rle_bmp(4, -2, 8, palette, two_rows), RleStatus::damaged},
         {"a width of 0", rle_bmp(0, 2, 8, palette, two_rows), RleStatus::damaged},
-        {"more colours than 8 bits have", rle_bmp(4, 2, 8, std::vector<Colour>(257), two_rows),
-         RleStatus::damaged},
+        {"more colours than 8 bits have", rle_bmp(4, 2, 8, std::vector<Colour>(257), two_rows), RleStatus::damaged},
         {"pixels said to start inside the palette", rle_bmp(4, 2, 8, palette, two_rows).replace(10, 1, 1, '\70'),
          RleStatus::damaged},
         {"pixels said to start past the file", rle_bmp(4, 2, 8, palette, two_rows).replace(11, 1, 1, '\1'),
@@ -149,10 +147,10 @@ TEST(RleBmp, AnRle8FileFromImageMagickGivesTheSourcesPixels) {
         "/usr/bin/convert", {"-size", "37x23", "gradient:red-blue", "-colors", "60", "-type", "Palette", "source.png"},
         folder.path());
     ASSERT_EQ(made.exit_status, 0) << made.errors;
-    ASSERT_EQ(testing::run_program("/usr/bin/convert", {"source.png", "-compress", "RLE", "BMP3:runs.bmp"},
-                                   folder.path())
-                  .exit_status,
-              0);
+    ASSERT_EQ(
+        testing::run_program("/usr/bin/convert", {"source.png", "-compress", "RLE", "BMP3:runs.bmp"}, folder.path())
+            .exit_status,
+        0);
     const std::string file = read_file(folder / "runs.bmp");
     ASSERT_EQ(file[30], 1) << "not written as RLE8";
 

@@ -36,7 +36,6 @@ protected:
         core.new_size.MaxSize = 100;
         core.new_size.MultiStep = true;
         core.new_size.extension = "jpg";
-        core.new_size.ImageType = format_code::jpeg;
         core.new_size.SubFolder = "thumbs";
         core.new_size.suffix = "abc";
     }
@@ -75,7 +74,6 @@ TEST_F(ResizeImage, EachOutputFormatGetsItsNameAndContent) {
     core.new_size.Prefix = "s_";
     for (const Case& c : cases) {
         core.new_size.extension = c.word;
-        core.new_size.ImageType = c.code;
         EXPECT_TRUE(new_run().resize_image(path("pics/beach.jpg"))) << c.word;
         const auto info = read_image_info(temp / ("pics/web_small/s_beach." + c.word));
         ASSERT_TRUE(info) << c.word;
@@ -91,12 +89,11 @@ TEST_F(ResizeImage, SameFormatKeepsTheInputsEndingAndFormat) {
     write_gradient(temp / "pics/scan.tiff", 80, 60);
     use_same_format_in_place(50);
     core.new_size.Location = path("out");
-    core.new_size.ImageType = format_code::bmp;
 
     ResizeRun& run = new_run();
     EXPECT_TRUE(run.resize_image(path("pics/x.JPEG")));
     EXPECT_TRUE(run.resize_image(path("pics/scan.tiff")));
-    EXPECT_EQ(core.new_size.ImageType, format_code::bmp);  // the shared profile is left as it was
+    EXPECT_EQ(core.new_size.extension, same_format);  // the shared profile is left as it was
 
     EXPECT_EQ(listing("out"), (std::vector<std::string>{"scan.tiff", "x.JPEG"}));
     EXPECT_EQ(read_image_info(temp / "out/x.JPEG").value().format, format_code::jpeg);
@@ -110,7 +107,6 @@ TEST_F(ResizeImage, AFormatWordThatNamesNoFormatKeepsTheInputs) {
     core.new_size.Prefix = "s_";
     for (const char* word : {"", "JPG", "jpeg"}) {
         core.new_size.extension = word;
-        core.new_size.ImageType = format_code::tiff;
         EXPECT_TRUE(new_run().resize_image(path("pics/a.bmp"))) << word;
         EXPECT_EQ(read_image_info(temp / "pics/s_a.bmp").value().format, format_code::bmp) << word;
         std::filesystem::remove(temp / "pics/s_a.bmp");
@@ -123,7 +119,6 @@ TEST_F(ResizeImage, ABareNameIsFoundInTheCurrentDirectory) {
     std::filesystem::current_path(temp / "pics");
     core.new_size.percentage = 10;
     core.new_size.extension = "png";
-    core.new_size.ImageType = format_code::png;
     core.new_size.SubFolder = "small";
     const bool handled = new_run().resize_image("beach.jpg");
     std::filesystem::current_path(previous);
@@ -172,7 +167,6 @@ TEST_F(ResizeImage, ImagesThatCannotBeResizedAreNamedAndNothingIsWritten) {
         frontend.messages.clear();
         core.new_size.MaxSize = c.max_size;
         core.new_size.extension = c.word;
-        core.new_size.ImageType = c.code;
         EXPECT_FALSE(new_run().resize_image(path(c.file))) << c.file;
         EXPECT_EQ(frontend.messages, std::vector<std::string>{c.message});
     }

@@ -1,4 +1,4 @@
-#include "engine/target_size.h"
+#include "engine/pixels/target_size.h"
 
 #include <gtest/gtest.h>
 
@@ -72,27 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"an image side above 32767", {32768, 10}, {0, 0, 0, 50}, SizeStatus::too_large},
         RefusedCase{"a target side above 32767", {100, 443}, {30000, 0, 0, 0}, SizeStatus::too_large},
         RefusedCase{"a percentage that grows past 32767", {20000, 20}, {0, 0, 0, 200}, SizeStatus::too_large}));
-
-// What is said when no size can be computed, for the image named "pics/a.jpg".
-TEST(SizeProblemMessages, NameTheImageOrTheRules) {
-    struct Case {
-        ImageSize image;
-        SizingRules rules;
-        std::string message;
-    };
-    const Case cases[] = {
-        {{0, 480}, {0, 0, 450, 0}, "pics/a.jpg not a valid image file"},
-        {{640, 480}, {0, 0, 0, 0}, "Resize parameters are bad!!"},
-        {{40000, 480}, {0, 0, 100, 0}, "pics/a.jpg is too large to resize"},
-        {{32767, 1}, {0, 32767, 0, 0}, "pics/a.jpg is too large to resize"},  // the width would be 32767 squared
-    };
-    for (const Case& c : cases) {
-        const TargetSize target = compute_target_size(c.image, c.rules);
-        EXPECT_NE(target.status, SizeStatus::ok) << c.message;
-        EXPECT_EQ(size_problem_message(target.status, "pics/a.jpg"), c.message);
-    }
-    EXPECT_EQ(size_problem_message(SizeStatus::ok, "pics/a.jpg"), "");
-}
 
 }  // namespace
 }  // namespace scalora

@@ -1,9 +1,9 @@
 // WebP through the engine: read, and written at the size's quality (90
 // when it names none) with its transparency kept.
-#include "engine/webp_format.h"
+#include "engine/formats/webp_format.h"
 
-#include "engine/image_job.h"
-#include "engine/image_loading.h"
+#include "engine/pipeline/prepare_image.h"
+#include "engine/formats/image_loading.h"
 #include "engine_images.h"
 #include "support/temp_folder.h"
 
@@ -45,7 +45,8 @@ TEST(WebpFormat, TheQualityReachesTheEncoder) {
     TempFolder temp;
     testing::write_gradient(temp / "in.png", 400, 300);
     const auto size_at = [&](std::optional<int> quality) {
-        const PreparedImage result = prepare_image(webp_job(temp / "in.png", format_code::png, webp_save_flags(quality)));
+        const PreparedImage result =
+            prepare_image(webp_job(temp / "in.png", format_code::png, webp_save_flags(quality)));
         EXPECT_EQ(result.status, JobStatus::ok);
         return result.encoded.size();
     };

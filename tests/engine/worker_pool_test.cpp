@@ -1,8 +1,8 @@
 // Image jobs in worker processes: results in order, and a worker that
 // crashes, hangs or is missing costs its job only.
-#include "engine/worker_pool.h"
+#include "engine/worker/worker_pool.h"
 
-#include "engine/worker_protocol.h"
+#include "engine/worker/worker_protocol.h"
 #include "support/heif_images.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
@@ -248,13 +248,13 @@ TEST_F(WorkerPoolTest, AWorkerProgramThatCannotStartIsSaidOnceAndNoJobRunsHere) 
         SCOPED_TRACE(program);
         WorkerPool pool(program, 2);
         std::vector<std::string> said;
-        pool.on_start_failure = [&](const std::string& text) { said.push_back(text); };
+        pool.on_start_failure = [&](const std::filesystem::path& worker) { said.push_back(worker.string()); };
         for (int i = 0; i < 3; ++i) {
             const PreparedImage result = pool.run(job_for(folder / "wide.png", format_code::png, 50));
             EXPECT_EQ(result.status, JobStatus::load_failed);
             EXPECT_TRUE(result.encoded.empty());
         }
-        EXPECT_EQ(said, std::vector<std::string>{"Could not start " + program.string()});
+        EXPECT_EQ(said, std::vector<std::string>{program.string()});
     }
 }
 

@@ -33,7 +33,6 @@ TEST(LoadProfile, DefaultSizes) {
 
     load_profile(settings, "Size04", p);
     EXPECT_EQ(p.extension, "ico");
-    EXPECT_EQ(p.ImageType, format_code::ico);
     EXPECT_EQ(p.Width, 32);
     EXPECT_EQ(p.Height, 32);
     EXPECT_FALSE(p.ReplaceOrig);
@@ -52,16 +51,14 @@ TEST(LoadProfile, FlagsAndFormatWordsAreExact) {
                "[Size02]\nmultistep=Yes\nimagetype=png\nPERCENTAGE=25\n");
     const Settings settings(folder / "s.ini");
     SizeProfile p;
-    p.ImageType = format_code::tiff;
     load_profile(settings, "Size01", p);
     EXPECT_FALSE(p.MultiStep);
     EXPECT_FALSE(p.ReplaceOrig);
     EXPECT_EQ(p.extension, "jpeg");
-    EXPECT_EQ(p.ImageType, format_code::tiff);  // an unknown word derives no code
 
     load_profile(settings, "Size02", p);
     EXPECT_TRUE(p.MultiStep);
-    EXPECT_EQ(p.ImageType, format_code::png);
+    EXPECT_EQ(p.extension, "png");
     EXPECT_EQ(p.percentage, 25);
 }
 

@@ -101,10 +101,10 @@ TEST(Settings, AProfileIsLoadedFromOneMomentOfTheFile) {
     while (!done || loads < 10) {
         SizeProfile profile;
         load_profile(settings, "Size01", profile);
-        const bool is_first = profile.Name == "First" && profile.Width == 100 && profile.Location == "/first" &&
-                              profile.suffix == "1";
-        const bool is_second = profile.Name == "Second" && profile.Width == 200 && profile.Location.empty() &&
-                               profile.suffix == "2";
+        const bool is_first =
+            profile.Name == "First" && profile.Width == 100 && profile.Location == "/first" && profile.suffix == "1";
+        const bool is_second =
+            profile.Name == "Second" && profile.Width == 200 && profile.Location.empty() && profile.suffix == "2";
         if (!is_first && !is_second) ++mixed;
         ++loads;
     }

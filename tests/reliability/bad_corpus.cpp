@@ -458,8 +458,8 @@ std::vector<CorpusCase> make_bad_corpus(const fs::path& folder) {
 
     // A GIF whose data covers far fewer pixels than its first image has.
     const Bytes gif = encoded(FIF_GIF);
-    add("gif-data-short-of-image.gif", "a GIF declaring 4000 x 4000 pixels with the data of 128 x 128",
-        Expect::refused, declaring_size(gif, "gif", 4000, 4000));
+    add("gif-data-short-of-image.gif", "a GIF declaring 4000 x 4000 pixels with the data of 128 x 128", Expect::refused,
+        declaring_size(gif, "gif", 4000, 4000));
     add("gif-cut-with-trailer.gif", "a GIF cut at half, with its ending blocks put back", Expect::refused,
         gif.substr(0, gif.size() / 2) + std::string("\0;", 2));
 

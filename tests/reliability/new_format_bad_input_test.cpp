@@ -2,8 +2,8 @@
 // a job in the worker as the programs run them: refused (as too large where
 // the header declares huge sides), never resized from made-up pixels, and
 // the worker still serves a good picture afterwards.
-#include "engine/profile_job.h"
-#include "engine/worker_pool.h"
+#include "engine/run/profile_job.h"
+#include "engine/worker/worker_pool.h"
 #include "reliability/bad_corpus.h"
 #include "support/heif_images.h"
 #include "support/temp_folder.h"
@@ -47,18 +47,14 @@ TEST(NewFormatBadInput, EachDamagedFileIsRefusedInTheWorker) {
         SCOPED_TRACE(c.name + ": " + c.what);
         const PreparedImage result = workers.run(thumbnail_job(folder / c.name, format_of(c.name)));
         switch (c.expect) {
-            case Expect::too_large:
-                EXPECT_EQ(result.status, JobStatus::too_large);
-                break;
+            case Expect::too_large: EXPECT_EQ(result.status, JobStatus::too_large); break;
             case Expect::refused_or_resized:
                 if (result.status == JobStatus::ok) {
                     EXPECT_EQ(result.target_size, (ImageSize{100, 100}));
                     break;
                 }
                 [[fallthrough]];
-            default:
-                EXPECT_EQ(result.status, JobStatus::load_failed);
-                break;
+            default: EXPECT_EQ(result.status, JobStatus::load_failed); break;
         }
         if (result.status != JobStatus::ok) {
             EXPECT_TRUE(result.encoded.empty());

@@ -52,7 +52,7 @@ std::map<std::string, std::string> everything_in(const fs::path& folder) {
 struct SettingsFault {
     const char* what;
     std::function<void(const fs::path& settings_file)> make;
-    bool sizes_readable;  // the named sizes can still be read from it
+    bool sizes_readable;          // the named sizes can still be read from it
     bool said_too_large = false;  // each run says that the file is too large to be read
 };
 
@@ -84,8 +84,8 @@ TEST_F(SettingsFaults, TheProgramWorksWithWhatItCanReadAndChangesNoFile) {
          },
          true},
         {"a folder in the settings file's place", [](const fs::path& file) { fs::create_directory(file); }, false},
-        {"a settings file of random bytes",
-         [](const fs::path& file) { testing::write_file(file, random_bytes(4096)); }, false},
+        {"a settings file of random bytes", [](const fs::path& file) { testing::write_file(file, random_bytes(4096)); },
+         false},
         {"a settings file just above 1 MiB, good sizes first",
          [this](const fs::path& file) {
              std::string text = get_ini_file(app) + "\n[Padding]\n";

@@ -1,6 +1,6 @@
 #include "support/frame_images.h"
 
-#include "engine/image_library.h"
+#include "engine/formats/image_library.h"
 
 #include <FreeImage.h>
 

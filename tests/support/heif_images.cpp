@@ -75,8 +75,9 @@ std::string encode_heif_picture(const HeifPicture& picture) {
     const int stored_width = turned ? picture.height : picture.width;
     const int stored_height = turned ? picture.width : picture.height;
     const bool deep = picture.bit_depth > 8;
-    const heif_chroma chroma = deep ? (picture.alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
-                                    : (picture.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+    const heif_chroma chroma =
+        deep ? (picture.alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+             : (picture.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
     heif_image* raw_image = nullptr;
     check(heif_image_create(stored_width, stored_height, heif_colorspace_RGB, chroma, &raw_image), "image");
     const std::unique_ptr<heif_image, ImageRelease> image(raw_image);
@@ -93,7 +94,8 @@ std::string encode_heif_picture(const HeifPicture& picture) {
             Rgb colour = quarter_colours[quarter_of(picture, seen)];
             if (picture.noisy) {
                 noise = noise * 1103515245u + 12345u;
-                colour = {colour.red ^ static_cast<int>(noise >> 25), colour.green ^ static_cast<int>((noise >> 18) & 127),
+                colour = {colour.red ^ static_cast<int>(noise >> 25),
+                          colour.green ^ static_cast<int>((noise >> 18) & 127),
                           colour.blue ^ static_cast<int>((noise >> 11) & 127)};
             }
             const int values[4] = {colour.red * top / 255, colour.green * top / 255, colour.blue * top / 255,

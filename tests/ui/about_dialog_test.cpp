@@ -72,8 +72,8 @@ void AboutDialogTest::form_and_texts() {
             size = about->size();
             background = about->palette().color(QPalette::Window);
             flags = about->windowFlags();
-            for (const char* name : {"lblVersion", "lblDescription", "Label1", "lblEmailCaption", "lblEmail",
-                                     "lblWebCaption", "lblWeb"}) {
+            for (const char* name :
+                 {"lblVersion", "lblDescription", "Label1", "lblEmailCaption", "lblEmail", "lblWebCaption", "lblWeb"}) {
                 texts[name] = text_in(about, name);
             }
             texts["cmdOK"] = shown_caption(about->findChild<QAbstractButton*>("cmdOK")->text());
@@ -225,17 +225,20 @@ void AboutDialogTest::addresses_that_cannot_be_opened_are_named() {
                 QTest::mouseClick(email, Qt::LeftButton, {}, email->rect().center());
             });
         })
-        .then(answer_box("OK", [](QWidget* about) {
-            auto* web = about->findChild<QLabel*>("lblWeb");
-            QTimer::singleShot(0, about, [web] { QTest::mouseClick(web, Qt::LeftButton, {}, web->rect().center()); });
-        }))
+        .then(answer_box("OK",
+                         [](QWidget* about) {
+                             auto* web = about->findChild<QLabel*>("lblWeb");
+                             QTimer::singleShot(
+                                 0, about, [web] { QTest::mouseClick(web, Qt::LeftButton, {}, web->rect().center()); });
+                         }))
         .then(answer_box("OK", [](QWidget* about) { press_ok_later(about); }));
     action(*program.window, "mnuAbout")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
     QCOMPARE(tried, (QList<QUrl>{QUrl(QString("mailto:") + product::support_email),
                                  QUrl(QString::fromUtf8(product::web_site))}));
     QCOMPARE(answers.seen.size(), 3u);
-    QVERIFY2(answers.seen[1].text.contains(QString::fromUtf8(product::support_email)), qPrintable(answers.seen[1].text));
+    QVERIFY2(answers.seen[1].text.contains(QString::fromUtf8(product::support_email)),
+             qPrintable(answers.seen[1].text));
     QVERIFY(!answers.seen[1].text.contains("mailto:"));
     QVERIFY2(answers.seen[2].text.contains(QString::fromUtf8(product::web_site)), qPrintable(answers.seen[2].text));
 }

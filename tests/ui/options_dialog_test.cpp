@@ -36,7 +36,6 @@ void press_later(QWidget* dialog, const char* button) {
 
 }  // namespace
 
-
 class OptionsDialogTest : public QObject {
     Q_OBJECT
 private slots:
@@ -184,13 +183,11 @@ void OptionsDialogTest::restore_says_so_when_the_file_cannot_be_written() {
     QString label_after;
     QStringList menu_after;
     ModalAnswers answers;
-    answers.then(click_later("cmdDefaults"))
-        .then(answer_box("Yes"))
-        .then(answer_box("OK", [&](QWidget* options) {
-            label_after = label_text(options);
-            menu_after = visible_menu_captions(*program.window);
-            press_later(options, "cmdCancel");
-        }));
+    answers.then(click_later("cmdDefaults")).then(answer_box("Yes")).then(answer_box("OK", [&](QWidget* options) {
+        label_after = label_text(options);
+        menu_after = visible_menu_captions(*program.window);
+        press_later(options, "cmdCancel");
+    }));
     action(*program.window, "mnuOptions")->trigger();
     ::chmod(program.start.settings_file().c_str(), 0644);
 
@@ -212,7 +209,8 @@ void OptionsDialogTest::ok_says_so_when_the_file_cannot_be_written() {
     ModalAnswers answers;
     answers
         .then([&](QWidget* options) {
-            options->findChild<QLabel*>("lblImage")->setText(QString::fromStdString((program.images / "new.jpg").string()));
+            options->findChild<QLabel*>("lblImage")
+                ->setText(QString::fromStdString((program.images / "new.jpg").string()));
             press_later(options, "cmdOk");
         })
         .then(answer_box("OK", [&](QWidget* options) {
@@ -295,7 +293,8 @@ void OptionsDialogTest::help_opens_its_page() {
     });
     action(*program.window, "mnuOptions")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
-    QCOMPARE(shown, QUrl::fromLocalFile(QString::fromStdString((program.program_folder / "help/options01.htm").string())));
+    QCOMPARE(shown,
+             QUrl::fromLocalFile(QString::fromStdString((program.program_folder / "help/options01.htm").string())));
     QCOMPARE(title, QString("Options help - Scalora Help"));
 }
 

@@ -5,8 +5,8 @@
 
 #include "ui/ui_test_support.h"
 
-#include "engine/resize_run.h"
-#include "engine/worker_pool.h"
+#include "engine/run/resize_run.h"
+#include "engine/worker/worker_pool.h"
 #include "support/test_images.h"
 #include "ui/resize_panel.h"
 #include "ui/responsive_runner.h"

@@ -145,7 +145,7 @@ void SamplePreviewTest::the_sample_is_a_jpeg_whatever_the_format() {
 void SamplePreviewTest::the_size_editor_passes_its_own_size() {
     WindowProgram program;
     write_gradient(program.program_folder / "sample.jpg", 800, 600);
-    program.core().get_size("Size03", true);  // Thumbnails: shrinks in steps
+    program.core().get_size("Size03");  // Thumbnails: shrinks in steps
 
     ShownSample shown;
     ModalAnswers answers;

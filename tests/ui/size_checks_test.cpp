@@ -362,11 +362,21 @@ void SizeChecksTest::output_choices_written_after_the_fifteen_keys_data() {
     QTest::addColumn<QString>("written_enlarge");
     QTest::addColumn<QString>("written_metadata");
     const int keep = int(MetadataMode::keep);
-    QTest::newRow("defaults") << "" << true << keep << "" << "" << "";
-    QTest::newRow("blank quality") << "   " << true << keep << "" << "" << "";
-    QTest::newRow("all set") << " 80 " << false << int(MetadataMode::no_location) << "80" << "No" << "No location";
-    QTest::newRow("no metadata") << "100" << true << int(MetadataMode::none) << "100" << "" << "None";
-    QTest::newRow("leading zero") << "075" << true << keep << "75" << "" << "";
+    QTest::newRow("defaults") << "" << true << keep << ""
+                              << ""
+                              << "";
+    QTest::newRow("blank quality") << "   " << true << keep << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("all set") << " 80 " << false << int(MetadataMode::no_location) << "80"
+                             << "No"
+                             << "No location";
+    QTest::newRow("no metadata") << "100" << true << int(MetadataMode::none) << "100"
+                                 << ""
+                                 << "None";
+    QTest::newRow("leading zero") << "075" << true << keep << "75"
+                                  << ""
+                                  << "";
 }
 
 void SizeChecksTest::output_choices_written_after_the_fifteen_keys() {
@@ -412,8 +422,9 @@ void SizeChecksTest::quality_check() {
     entries.txtQuality = quality.toStdString();
     const QString expected =
         passes ? QString()
-               : QString("The JPEG quality must be a whole number from 1 to 100. Leave the box empty for the "
-                         "default quality.");
+               : QString(
+                     "The JPEG quality must be a whole number from 1 to 100. Leave the box empty for the "
+                     "default quality.");
     QCOMPARE(message_of(quality_problem(entries)), expected);
     // A quality that fails is never written; the sample then uses the default.
     QCOMPARE(entered_output_choices(entries).quality, passes ? quality.trimmed().toInt() : 0);

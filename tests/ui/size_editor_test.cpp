@@ -324,11 +324,11 @@ void SizeEditorTest::adding_a_size_writes_its_keys_in_order() {
     QVERIFY(list_shown_again);
     QCOMPARE(listed, 7);
 
-    QCOMPARE(section_lines(program.start.settings_file(), "Size07"),
-             (QStringList{"[Size07]", "Name=Mail", "Height=0", "Width=0", "MaxSize=800", "Percentage=0",
-                          "ImageType=png", "Suffix=", "Prefix=m_", "Subfolder=big", "Location=", "MultiStep=Yes",
-                          "Remove=No", "Replace=No", "Cmdline Option=-m", "Description=For e-mail", "Quality=",
-                          "Enlarge=", "Metadata="}));
+    QCOMPARE(
+        section_lines(program.start.settings_file(), "Size07"),
+        (QStringList{"[Size07]", "Name=Mail", "Height=0", "Width=0", "MaxSize=800", "Percentage=0", "ImageType=png",
+                     "Suffix=", "Prefix=m_", "Subfolder=big", "Location=", "MultiStep=Yes", "Remove=No", "Replace=No",
+                     "Cmdline Option=-m", "Description=For e-mail", "Quality=", "Enlarge=", "Metadata="}));
     QVERIFY(program.window->state().use_same_folder == false);
     QCOMPARE(visible_menu_captions(*program.window), (QStringList{"File", "Resize", "||", "Size 1", "Size 2", "Size 3",
                                                                   "Size 4", "Size 5", "Size 6", "Mail", "Help"}));

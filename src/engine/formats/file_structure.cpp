@@ -1,0 +1,110 @@
+#include "engine/formats/file_structure.h"
+
+#include "engine/formats/jpeg_markers.h"
+#include "profiles/resize_profile.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace scalora {
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::optional<Bytes> read_prefix(const std::string& path, std::size_t size, std::uint64_t& file_size) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return std::nullopt;
+    file_size = static_cast<std::uint64_t>(file.tellg());
+    file.seekg(0);
+    Bytes bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, file_size)));
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::uint32_t le16(const Bytes& b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
+std::uint32_t le32(const Bytes& b, std::size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+// An uncompressed BMP must hold every row its header declares.
+bool bmp_is_sound(const std::string& path) {
+    std::uint64_t file_size = 0;
+    const auto b = read_prefix(path, 54, file_size);
+    if (!b || b->size() < 54) return false;
+    const std::uint32_t info_size = le32(*b, 14);
+    if (info_size < 40) return true;  // the old OS/2 header: left to the library
+    const std::uint32_t compression = le32(*b, 30);
+    constexpr std::uint32_t uncompressed = 0, bit_fields = 3;
+    if (compression != uncompressed && compression != bit_fields) return true;
+    const std::uint64_t width = le32(*b, 18);
+    const auto height = static_cast<std::int32_t>(le32(*b, 22));
+    const std::uint64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
+    const std::uint64_t bits = le16(*b, 28);
+    const std::uint64_t row_bytes = (width * bits + 31) / 32 * 4;
+    return le32(*b, 10) + row_bytes * rows <= file_size;
+}
+
+bool is_icon_depth(std::uint32_t bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// Every image an icon file lists must lie inside the file, and one stored as
+// a bitmap must have a depth that bitmaps have: the library frees memory
+// twice on any other.
+bool ico_is_sound(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return false;
+    const auto file_size = static_cast<std::uint64_t>(file.tellg());
+    const auto read_at = [&](std::uint64_t offset, std::size_t size) -> std::optional<Bytes> {
+        Bytes bytes(size);
+        file.seekg(static_cast<std::streamoff>(offset));
+        if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return std::nullopt;
+        return bytes;
+    };
+    const auto header = read_at(0, 6);
+    if (!header) return false;
+    const std::uint32_t count = le16(*header, 4);
+    const auto entries = read_at(6, 16 * std::size_t{count});
+    if (!entries) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t entry = 16 * std::size_t{i};
+        const std::uint64_t size = le32(*entries, entry + 8);
+        const std::uint64_t offset = le32(*entries, entry + 12);
+        if (offset + size > file_size) return false;
+        const auto image = read_at(offset, 16);
+        if (!image) return false;
+        const bool png = (*image)[0] == 0x89 && (*image)[1] == 'P' && (*image)[2] == 'N' && (*image)[3] == 'G';
+        if (!png && !is_icon_depth(le16(*image, 14))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool jpeg_reaches_end(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    JpegMarkers markers(*file.rdbuf());
+    if (!file || !markers.starts_well()) return false;
+    for (;;) {
+        const std::optional<JpegSegment> segment = markers.next();
+        if (!segment) return false;
+        if (segment->marker == 0xD9) return true;
+        if (!markers.skip(*segment)) return false;
+        if (segment->marker == 0xDA && !markers.skip_scan_data()) return false;
+    }
+}
+
+bool structure_is_sound(const std::string& path, std::int16_t format) {
+    switch (format) {
+        case format_code::bmp: return bmp_is_sound(path);
+        case format_code::ico: return ico_is_sound(path);
+        default: return true;
+    }
+}
+
+}  // namespace scalora

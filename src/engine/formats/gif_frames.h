@@ -1,0 +1,25 @@
+// The frames of a GIF file, counted from its blocks without decoding any of
+// them, so that an animation can be measured against the pixel budget, and
+// refused, before the first frame is played.
+#pragma once
+
+#include "engine/pixels/target_size.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace scalora {
+
+struct GifFrames {
+    ImageSize screen;               // the logical screen, the canvas every frame is played on
+    int count = 0;                  // the image descriptors in the file
+    bool frames_fit_screen = true;  // every frame lies inside the logical screen
+    std::int32_t plays = 1;         // how often the animation plays; 0: for ever
+};
+
+// The frames of `path`, or nothing when it is not a GIF, ends inside a block,
+// or holds a frame whose LZW code size the decoder cannot take.
+std::optional<GifFrames> read_gif_frames(const std::string& path);
+
+}  // namespace scalora

@@ -1,0 +1,196 @@
+#include "engine/formats/heif_decoder.h"
+
+#include "engine/photo/bitmap_metadata.h"
+#include "profiles/resize_profile.h"
+
+#include <libheif/heif.h>
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace scalora {
+
+namespace {
+
+// Every libheif handle is released by its owner.
+struct ContextFree {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HandleRelease {
+    void operator()(const heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct ImageRelease {
+    void operator()(const heif_image* image) const { heif_image_release(image); }
+};
+struct OptionsFree {
+    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+using Context = std::unique_ptr<heif_context, ContextFree>;
+using ImageHandle = std::unique_ptr<const heif_image_handle, HandleRelease>;
+using Image = std::unique_ptr<const heif_image, ImageRelease>;
+using DecodingOptions = std::unique_ptr<heif_decoding_options, OptionsFree>;
+
+LoadedImage unreadable() { return {LoadStatus::unreadable, nullptr, {}}; }
+
+// The file type box is at the start and short; this much holds it with room.
+constexpr std::size_t leading_bytes = 4096;
+
+bool has_brand(std::span<const std::uint8_t> start, const char* brand) {
+    return heif_has_compatible_brand(start.data(), static_cast<int>(start.size()), brand) == 1;
+}
+
+// The container must be one libheif reads, and its brands must agree with
+// the name: an AVIF file is not decoded as a .heic, nor the other way round.
+bool brand_agrees(std::span<const std::uint8_t> start, std::int16_t format) {
+    const int length = static_cast<int>(start.size());
+    if (length < 12 || heif_check_filetype(start.data(), length) != heif_filetype_yes_supported) return false;
+    const heif_brand2 main = heif_read_main_brand(start.data(), length);
+    const bool avif =
+        main == heif_fourcc_to_brand("avif") || main == heif_fourcc_to_brand("avis") || has_brand(start, "avif");
+    return avif == (format == format_code::avif);
+}
+
+std::span<const std::uint8_t> as_bytes(const std::vector<char>& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+std::vector<char> read_start(const std::string& path) {
+    std::vector<char> start(leading_bytes);
+    std::ifstream file(path, std::ios::binary);
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(file.gcount()));
+    return start;
+}
+
+// libheif refuses sides beyond its own limit while it reads the container,
+// as a damaged file. Set above the program's limit, it leaves sides up to
+// 65535 to the program's own check, which calls them too large, as for
+// every other format.
+constexpr int library_side_limit = 65536;
+
+Context new_context() {
+    Context context(heif_context_alloc());
+    if (context) heif_context_set_maximum_image_size_limit(context.get(), library_side_limit);
+    return context;
+}
+
+// The Exif block of the image, with its orientation set upright: the
+// decoder has already turned the pixels as the file says (HEIF keeps that
+// in its own transforms; the Exif tag is only a copy for other readers).
+void carry_exif(const heif_image_handle* handle, FIBITMAP* bitmap) {
+    heif_item_id id = 0;
+    if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) < 1) return;
+    std::vector<std::uint8_t> block(heif_image_handle_get_metadata_size(handle, id));
+    if (block.empty() || heif_image_handle_get_metadata(handle, id, block.data()).code != heif_error_Ok) return;
+    std::optional<std::string> tiff = exif_of_heif_block(block);
+    if (tiff && set_orientation_upright(*tiff)) attach_exif(bitmap, *tiff);
+}
+
+void carry_icc_profile(const heif_image_handle* handle, FIBITMAP* bitmap) {
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return;
+    std::vector<std::uint8_t> profile(heif_image_handle_get_raw_color_profile_size(handle));
+    if (profile.empty() || heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok) {
+        return;
+    }
+    attach_icc_profile(bitmap, profile);
+}
+
+// The decoded interleaved pixels as a FreeImage bitmap, whose rows run
+// from the bottom up and whose channels lie in the library's order.
+Bitmap to_bitmap(const heif_image* image, bool alpha) {
+    const int width = heif_image_get_width(image, heif_channel_interleaved);
+    const int height = heif_image_get_height(image, heif_channel_interleaved);
+    int stride = 0;
+    const std::uint8_t* pixels = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+    const int channels = alpha ? 4 : 3;
+    if (!pixels || width <= 0 || height <= 0 || stride < width * channels) return nullptr;
+    Bitmap bitmap(
+        FreeImage_Allocate(width, height, 8 * channels, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
+    if (!bitmap) return nullptr;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+        BYTE* to = FreeImage_GetScanLine(bitmap.get(), height - 1 - y);
+        for (int x = 0; x < width; ++x, from += channels, to += channels) {
+            to[FI_RGBA_RED] = from[0];
+            to[FI_RGBA_GREEN] = from[1];
+            to[FI_RGBA_BLUE] = from[2];
+            if (alpha) to[FI_RGBA_ALPHA] = from[3];
+        }
+    }
+    if (alpha) FreeImage_SetTransparent(bitmap.get(), TRUE);
+    return bitmap;
+}
+
+LoadedImage decode_primary_image(heif_context* context) {
+    heif_image_handle* raw_handle = nullptr;
+    if (heif_context_get_primary_image_handle(context, &raw_handle).code != heif_error_Ok) return unreadable();
+    const ImageHandle handle(raw_handle);
+
+    // The sides as the container states them, turns included, before any
+    // pixel is decoded.
+    const int width = heif_image_handle_get_width(handle.get());
+    const int height = heif_image_handle_get_height(handle.get());
+    if (width <= 0 || height <= 0) return unreadable();
+    if (exceeds_largest_side(static_cast<unsigned>(width), static_cast<unsigned>(height))) {
+        return {LoadStatus::too_large, nullptr, {}};
+    }
+
+    const DecodingOptions options(heif_decoding_options_alloc());
+    if (!options) return unreadable();
+    // Rotation and mirroring stay on (the default). Deeper images come as 8
+    // bits, and damage is an error rather than a warning on a patched image.
+    options->convert_hdr_to_8bit = 1;
+    options->strict_decoding = 1;
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    heif_image* raw_image = nullptr;
+    const heif_error decoded =
+        heif_decode_image(handle.get(), &raw_image, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+    const Image image(raw_image);
+    if (decoded.code != heif_error_Ok || !image) return unreadable();
+    if (heif_image_get_decoding_warnings(raw_image, 0, nullptr, 0) > 0) return unreadable();
+    if (heif_image_get_bits_per_pixel_range(raw_image, heif_channel_interleaved) != 8) return unreadable();
+
+    Bitmap bitmap = to_bitmap(image.get(), alpha);
+    if (!bitmap) return unreadable();
+    // The decoded sides decide, as for every other format.
+    const ImageSize size{static_cast<std::int32_t>(FreeImage_GetWidth(bitmap.get())),
+                         static_cast<std::int32_t>(FreeImage_GetHeight(bitmap.get()))};
+    if (size.width != width || size.height != height) return unreadable();
+    carry_exif(handle.get(), bitmap.get());
+    carry_icc_profile(handle.get(), bitmap.get());
+    return {LoadStatus::ok, std::move(bitmap), size};
+}
+
+}  // namespace
+
+bool is_heif_format(std::int16_t format) {
+    const ImageFormat* row = format_of_code(format);
+    return row != nullptr && row->decoder == Decoder::libheif;
+}
+
+LoadedImage load_heif_image(const std::string& path, std::int16_t format) {
+    if (!is_heif_format(format) || !brand_agrees(as_bytes(read_start(path)), format)) return unreadable();
+    const Context context = new_context();
+    if (!context || heif_context_read_from_file(context.get(), path.c_str(), nullptr).code != heif_error_Ok) {
+        return unreadable();
+    }
+    return decode_primary_image(context.get());
+}
+
+LoadedImage decode_heif_image(std::span<const std::uint8_t> content, std::int16_t format) {
+    if (!is_heif_format(format) || !brand_agrees(content.first(std::min(content.size(), leading_bytes)), format)) {
+        return unreadable();
+    }
+    const Context context = new_context();
+    if (!context ||
+        heif_context_read_from_memory_without_copy(context.get(), content.data(), content.size(), nullptr).code !=
+            heif_error_Ok) {
+        return unreadable();
+    }
+    return decode_primary_image(context.get());
+}
+
+}  // namespace scalora

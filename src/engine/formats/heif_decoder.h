@@ -1,0 +1,30 @@
+// Reading HEIF files (HEIC photographs of phones, and .heif) and AVIF files
+// through libheif, which FreeImage cannot. The result is a bitmap like any
+// FreeImage decoder's, so everything after loading stays the same: 8 bits
+// per channel RGB, or RGBA when the image has alpha, turned and mirrored as
+// the file says, with its Exif and ICC profile attached as a JPEG's are.
+#pragma once
+
+#include "engine/formats/image_loading.h"
+#include "profiles/image_formats.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace scalora {
+
+// Whether the format table gives the format to this decoder rather than to
+// FreeImage (format_code::heif and format_code::avif).
+bool is_heif_format(std::int16_t format);
+
+// Reads the primary image of the file. The file must be what its format
+// code promises (AVIF carries the "avif" brand, HEIF does not), its sides
+// are checked against the program's limits before anything is decoded, and
+// a file that libheif finds damaged, or cut short, is refused.
+LoadedImage load_heif_image(const std::string& path, std::int16_t format);
+
+// The same, from the file's content in memory.
+LoadedImage decode_heif_image(std::span<const std::uint8_t> content, std::int16_t format);
+
+}  // namespace scalora

@@ -1,0 +1,155 @@
+#include "engine/formats/image_header.h"
+
+#include "engine/pixels/bitmap.h"
+#include "engine/formats/gif_data.h"
+#include "engine/formats/jpeg_markers.h"
+#include "engine/photo/exif_block.h"
+#include "profiles/resize_profile.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <limits>
+#include <string_view>
+
+namespace scalora {
+
+namespace {
+
+constexpr std::uint32_t int32_max = std::numeric_limits<std::int32_t>::max();
+
+std::int32_t clamp_side(unsigned side) { return static_cast<std::int32_t>(std::min<std::uint32_t>(side, int32_max)); }
+
+unsigned little_endian_16(const unsigned char* bytes) { return bytes[0] | (bytes[1] << 8); }
+
+// FreeImage cannot read a GIF header alone, so its blocks are walked here:
+// the logical screen, the global colour table, any extension blocks, then
+// the first image descriptor, whose data must hold all of its pixels.
+std::optional<ImageSize> read_gif_size(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::array<unsigned char, 13> header{};
+    if (!file.read(reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;
+    const std::string_view signature(reinterpret_cast<const char*>(header.data()), 6);
+    if (signature != "GIF87a" && signature != "GIF89a") return std::nullopt;
+    const unsigned screen_width = little_endian_16(&header[6]);
+    const unsigned screen_height = little_endian_16(&header[8]);
+    const unsigned char packed = header[10];
+    if (packed & 0x80) file.seekg(3L << ((packed & 0x07) + 1), std::ios::cur);
+
+    for (;;) {
+        const int introducer = file.get();
+        if (introducer == 0x2C) {  // image descriptor: left, top, width, height
+            std::array<unsigned char, 8> descriptor{};
+            if (!file.read(reinterpret_cast<char*>(descriptor.data()), descriptor.size())) return std::nullopt;
+            const unsigned frame_width = little_endian_16(&descriptor[4]);
+            const unsigned frame_height = little_endian_16(&descriptor[6]);
+            // The image data starts with its LZW code size, after any local
+            // colour table; above 11 bits the library writes past its buffers.
+            const int frame_packed = file.get();
+            if (frame_packed == EOF) return std::nullopt;
+            if (frame_packed & 0x80) file.seekg(3L << ((frame_packed & 0x07) + 1), std::ios::cur);
+            const int code_size = file.get();
+            if (code_size < 1 || code_size > 11) return std::nullopt;
+            const ImageSize size{static_cast<std::int32_t>(std::max(screen_width, frame_width)),
+                                 static_cast<std::int32_t>(std::max(screen_height, frame_height))};
+            // Data that ends before the first image is complete would be
+            // decoded with the rest made up. (Sides too large to resize are
+            // refused from the size alone.)
+            const std::uint64_t pixels = std::uint64_t{frame_width} * frame_height;
+            const bool within_range =
+                size.width <= largest_side && size.height <= largest_side && pixels <= largest_pixel_count;
+            if (within_range && !gif_data_covers(file, code_size, pixels)) return std::nullopt;
+            return size;
+        }
+        if (introducer != 0x21 || file.get() == EOF) return std::nullopt;  // trailer, end of file or junk
+        // An extension: its label has been read; skip its data sub-blocks.
+        for (int length = file.get(); length != 0; length = file.get()) {
+            if (length == EOF) return std::nullopt;
+            file.seekg(length, std::ios::cur);
+        }
+    }
+}
+
+constexpr std::string_view exif_header{"Exif\0\0", 6};
+
+unsigned big_endian_16(const unsigned char* bytes) { return (bytes[0] << 8) | bytes[1]; }
+
+// The start-of-frame markers that carry the sides: every SOFn but the
+// Huffman table (C4), the reserved JPG (C8) and the arithmetic table (CC).
+bool is_start_of_frame(int marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+}  // namespace
+
+// The JPEG decoder cannot report the sides of a progressive file without
+// first reading all of its scans, so the markers are walked here up to the
+// frame header.
+std::optional<JpegFrame> read_jpeg_frame(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    JpegMarkers markers(*file.rdbuf());
+    if (!file || !markers.starts_well()) return std::nullopt;
+    std::string exif_block;
+    for (;;) {
+        const std::optional<JpegSegment> segment = markers.next();
+        if (!segment || segment->marker == 0xD9 || segment->marker == 0xDA)
+            return std::nullopt;  // no frame before the data
+        if (segment->length == 0) continue;
+        if (segment->marker == 0xE1 && exif_block.empty()) {
+            std::string content;
+            if (!markers.read(*segment, content)) return std::nullopt;
+            if (content.starts_with(exif_header)) exif_block = std::move(content);
+            continue;
+        }
+        if (is_start_of_frame(segment->marker)) {  // precision, height, width, components
+            std::string frame;
+            if (segment->length < 2 + 6 || !markers.read(*segment, frame)) return std::nullopt;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(frame.data());
+            const std::optional<std::uint16_t> orientation = exif_block_orientation(exif_block);
+            return JpegFrame{{static_cast<std::int32_t>(big_endian_16(&bytes[3])),
+                              static_cast<std::int32_t>(big_endian_16(&bytes[1]))},
+                             bytes[5],
+                             (segment->marker & 0x03) == 0x02,  // C2, C6, CA and CE
+                             std::move(exif_block),
+                             orientation && *orientation >= 1 && *orientation <= 8 ? *orientation : 1};
+        }
+        if (!markers.skip(*segment)) return std::nullopt;
+    }
+}
+
+namespace {
+
+std::optional<ImageSize> read_size_without_pixels(const std::string& path, std::int16_t format) {
+    const Bitmap header(FreeImage_Load(library_format(format), path.c_str(), FIF_LOAD_NOPIXELS));
+    if (!header) return std::nullopt;
+    return ImageSize{clamp_side(FreeImage_GetWidth(header.get())), clamp_side(FreeImage_GetHeight(header.get()))};
+}
+
+}  // namespace
+
+bool can_read_declared_size(std::int16_t format) {
+    return format == format_code::gif || format == format_code::jpeg ||
+           FreeImage_FIFSupportsNoPixels(library_format(format));
+}
+
+std::optional<ImageSize> read_declared_size(const std::string& path, std::int16_t format) {
+    const std::optional<DeclaredHeader> header = read_declared_header(path, format);
+    if (!header) return std::nullopt;
+    return header->size;
+}
+
+std::optional<DeclaredHeader> read_declared_header(const std::string& path, std::int16_t format) {
+    if (format == format_code::jpeg) {
+        // The orientation comes from the file's own Exif segment: the
+        // library's header-only load decodes every scan of a progressive JPEG.
+        const std::optional<JpegFrame> frame = read_jpeg_frame(path);
+        if (!frame) return std::nullopt;
+        return DeclaredHeader{frame->size, frame->orientation};
+    }
+    const std::optional<ImageSize> size =
+        format == format_code::gif ? read_gif_size(path) : read_size_without_pixels(path, format);
+    if (!size) return std::nullopt;
+    return DeclaredHeader{*size};
+}
+
+}  // namespace scalora

@@ -1,0 +1,43 @@
+// The sides an image file declares, read from its header without decoding
+// its pixels, so that a small file that claims huge sides can be refused
+// before anything is allocated for them.
+#pragma once
+
+#include "engine/pixels/target_size.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace scalora {
+
+// Whether the header of the format can be read alone.
+bool can_read_declared_size(std::int16_t format);
+
+// The declared sides, or nothing when the file cannot be read as an image of
+// the given format (a GIF whose first image's data ends early cannot). For a
+// GIF they are the larger of its logical screen and its first frame; for a
+// JPEG those of its frame header.
+std::optional<ImageSize> read_declared_size(const std::string& path, std::int16_t format);
+
+// The declared sides and, for a JPEG, the orientation its Exif gives (1
+// otherwise), from one reading of the header.
+struct DeclaredHeader {
+    ImageSize size;
+    int orientation = 1;
+};
+std::optional<DeclaredHeader> read_declared_header(const std::string& path, std::int16_t format);
+
+// What a JPEG's header declares: its frame (a progressive JPEG is decoded
+// from every coefficient of the picture at once, whatever the scale it is
+// decoded at) and its Exif segment.
+struct JpegFrame {
+    ImageSize size;
+    int components = 0;
+    bool progressive = false;
+    std::string exif_block;  // the first APP1 segment that holds Exif, "Exif\0\0" included; empty when none
+    int orientation = 1;     // what that Exif says, 1 to 8; 1 without one
+};
+std::optional<JpegFrame> read_jpeg_frame(const std::string& path);
+
+}  // namespace scalora

@@ -1,0 +1,176 @@
+#include "engine/formats/image_loading.h"
+
+#include "engine/photo/colour_profile.h"
+#include "engine/formats/file_structure.h"
+#include "engine/formats/heif_decoder.h"
+#include "engine/formats/image_header.h"
+#include "engine/formats/image_library.h"
+#include "engine/photo/orientation.h"
+#include "engine/formats/rle_bitmap.h"
+#include "profiles/file_io.h"
+#include "profiles/resize_profile.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace scalora {
+
+namespace {
+
+// Only the format that the name promises is decoded: a file whose content
+// says it is something else is not handed to that other decoder.
+bool signature_agrees(const std::string& path, std::int16_t format) {
+    return FreeImage_GetFileType(path.c_str(), 0) == library_format(format);
+}
+
+// Only regular files are read: a FIFO or a device would keep the reader
+// waiting for data that may never come, or never end.
+bool is_regular_file(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+ImageSize bitmap_size(FIBITMAP* bitmap) {
+    return {static_cast<std::int32_t>(FreeImage_GetWidth(bitmap)),
+            static_cast<std::int32_t>(FreeImage_GetHeight(bitmap))};
+}
+
+// FreeImage's JPEG loader takes a wanted size in the high 16 bits of its
+// flags and picks the largest divisor whose quotient of the longer side by
+// that size it reaches. Asking for the longer side divided by `scale` makes
+// that quotient at least `scale` and less than twice it.
+int jpeg_scale_flags(ImageSize image, int scale) {
+    const std::int32_t wanted_size = std::max(image.width, image.height) / scale;
+    return wanted_size << 16;
+}
+
+// The divisor to decode with; 1 when the image is not a JPEG or its target
+// cannot be computed (then the full decode reports whatever is wrong). The
+// target is that of the picture as seen, which is turned after decoding; the
+// divisor fits both sides, so it is the same for the stored sides.
+int decode_scale_for(const DeclaredHeader& declared, std::int16_t format, const SizingRules* rules) {
+    if (!rules || format != format_code::jpeg) return 1;
+    const ImageSize seen = oriented_size(declared.size, declared.orientation);
+    const TargetSize target = compute_target_size(seen, *rules);
+    if (target.status != SizeStatus::ok) return 1;
+    return jpeg_decode_scale(seen, target.size);
+}
+
+// Decodes with `flags`; a JPEG in CMYK with a CMYK profile is decoded again
+// as CMYK, since the library's own turn into RGB ignores the profile.
+Bitmap decode(const std::string& path, std::int16_t format, int flags) {
+    Bitmap bitmap(FreeImage_Load(library_format(format), path.c_str(), flags));
+    if (bitmap && format == format_code::jpeg && needs_cmyk_decoding(bitmap.get())) {
+        bitmap.reset(FreeImage_Load(library_format(format), path.c_str(), flags | JPEG_CMYK));
+    }
+    return bitmap;
+}
+
+// After a harmless warning the JPEG decoder says nothing more, so a file cut
+// short behind it is caught by following its markers to the end.
+bool hides_damage(const LibraryMessageWatch& messages, const std::string& path) {
+    return messages.heard_harmless() && !jpeg_reaches_end(path);
+}
+
+// A BMP with RLE pixels is decoded by the program's own reader; nothing
+// when the file is some other BMP.
+std::optional<LoadedImage> load_rle_bmp(const std::string& path) {
+    std::string start(34, '\0');
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(start.data(), static_cast<std::streamsize>(start.size())) || !is_rle_bmp(start)) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> content = read_text_file(path);
+    if (!content) return LoadedImage{LoadStatus::unreadable, nullptr, {}};
+    RleImage image = read_rle_bmp(*content);
+    switch (image.status) {
+        case RleStatus::ok: {
+            const ImageSize size = bitmap_size(image.bitmap.get());
+            return LoadedImage{LoadStatus::ok, std::move(image.bitmap), size};
+        }
+        case RleStatus::too_large: return LoadedImage{LoadStatus::too_large, nullptr, {}};
+        case RleStatus::damaged:
+        case RleStatus::not_rle: break;
+    }
+    return LoadedImage{LoadStatus::unreadable, nullptr, {}};
+}
+
+LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules) {
+    quiet_image_library();
+    if (!is_regular_file(path)) return {LoadStatus::unreadable, nullptr, {}};
+    const ImageFormat* row = format_of_code(format);
+    if (row != nullptr && row->decoder == Decoder::libheif) return load_heif_image(path, format);
+    if (!signature_agrees(path, format)) return {LoadStatus::unreadable, nullptr, {}};
+    // The own reader checks the sides itself, before it allocates.
+    if (format == format_code::bmp) {
+        if (std::optional<LoadedImage> rle = load_rle_bmp(path)) return std::move(*rle);
+    }
+    int scale = 1;
+    DeclaredHeader declared;
+    if (can_read_declared_size(format)) {
+        const std::optional<DeclaredHeader> header = read_declared_header(path, format);
+        if (!header) return {LoadStatus::unreadable, nullptr, {}};
+        if (exceeds_largest_side(header->size.width, header->size.height)) return {LoadStatus::too_large, nullptr, {}};
+        declared = *header;
+    }
+    if (!structure_is_sound(path, format)) return {LoadStatus::unreadable, nullptr, {}};
+    if (can_read_declared_size(format)) scale = decode_scale_for(declared, format, rules);
+    if (scale > 1) {
+        const LibraryMessageWatch messages;
+        Bitmap reduced = decode(path, format, jpeg_scale_flags(declared.size, scale));
+        if (reduced && FreeImage_HasPixels(reduced.get()) && !messages.heard_any() && !hides_damage(messages, path) &&
+            bitmap_size(reduced.get()) == jpeg_decoded_size(declared.size, scale)) {
+            return {LoadStatus::ok, std::move(reduced), declared.size};
+        }
+        // A complaint or not what was asked for: the full decode below
+        // decides, as it would have without the reduction.
+    }
+    const LibraryMessageWatch messages;
+    Bitmap bitmap = decode(path, format, 0);
+    // A bitmap the library complained about while decoding is not trusted.
+    if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any() || hides_damage(messages, path)) {
+        return {LoadStatus::unreadable, nullptr, {}};
+    }
+    // A header may not tell the whole truth; the decoded sides decide.
+    if (exceeds_largest_side(FreeImage_GetWidth(bitmap.get()), FreeImage_GetHeight(bitmap.get()))) {
+        return {LoadStatus::too_large, nullptr, {}};
+    }
+    const ImageSize full_size = bitmap_size(bitmap.get());
+    return {LoadStatus::ok, std::move(bitmap), full_size};
+}
+
+}  // namespace
+
+bool exceeds_largest_side(unsigned width, unsigned height) {
+    return width > static_cast<unsigned>(largest_side) || height > static_cast<unsigned>(largest_side) ||
+           std::uint64_t{width} * height > largest_pixel_count;
+}
+
+LoadedImage load_image(const std::string& path, std::int16_t format) { return load(path, format, nullptr); }
+
+LoadedImage load_image_for_resize(const std::string& path, std::int16_t format, const SizingRules& rules) {
+    return load(path, format, &rules);
+}
+
+int jpeg_decode_scale(ImageSize image, ImageSize target) {
+    for (const int scale : std::array{8, 4, 2}) {
+        const ImageSize decoded = jpeg_decoded_size(image, scale);
+        // At 1/8 the decoder keeps only each block's average, so the rescale
+        // that follows needs room to smooth over the blocks: half as large
+        // again as the target. 1/4 and 1/2 filter properly as they reduce.
+        const int least_ratio_times_2 = scale == 8 ? 3 : 2;
+        if (2 * decoded.width >= least_ratio_times_2 * target.width &&
+            2 * decoded.height >= least_ratio_times_2 * target.height) {
+            return scale;
+        }
+    }
+    return 1;
+}
+
+ImageSize jpeg_decoded_size(ImageSize image, int scale) {
+    return {(image.width + scale - 1) / scale, (image.height + scale - 1) / scale};
+}
+
+}  // namespace scalora

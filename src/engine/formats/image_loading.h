@@ -1,0 +1,53 @@
+// Loading an image file into a bitmap, refusing sides the program cannot
+// handle before their pixels are decoded, and decoding a large JPEG no larger
+// than its resize needs.
+#pragma once
+
+#include "engine/pixels/bitmap.h"
+#include "engine/pixels/target_size.h"
+
+#include <cstdint>
+#include <string>
+
+namespace scalora {
+
+enum class LoadStatus {
+    ok,
+    unreadable,  // missing, not of its format, or damaged
+    too_large,   // a side above largest_side
+};
+
+struct LoadedImage {
+    LoadStatus status = LoadStatus::unreadable;
+    Bitmap bitmap;        // set exactly when status is ok
+    ImageSize full_size;  // the image's own sides; the bitmap's are smaller when it was decoded reduced
+};
+
+// Whether an image of these sides is beyond what the program resizes: a
+// side above largest_side, or more pixels than fit in memory with its copies.
+bool exceeds_largest_side(unsigned width, unsigned height);
+
+// Loads `path` as the given format at its full size. The header is read
+// first where the format allows it. HEIF and AVIF files go to the HEIF
+// decoder; everything else to FreeImage.
+LoadedImage load_image(const std::string& path, std::int16_t format);
+
+// Loads `path` to be resized by `rules`. A JPEG is decoded at the reduced
+// scale of jpeg_decode_scale for the target computed from the full size in
+// its header, which spares decoding pixels the rescale would throw away.
+// Everything else, and a JPEG whose target cannot be computed, loads as
+// load_image does, so failures are reported the same way.
+LoadedImage load_image_for_resize(const std::string& path, std::int16_t format, const SizingRules& rules);
+
+// The JPEG decoder can scale by 1/2, 1/4 or 1/8 while it decodes. The
+// largest of those divisors whose decoded sides are at least the target's,
+// and at 1/8 at least 1.5 times the target's; 1 when even halving would fall
+// short. On photographs the outputs then stay within 38 dB PSNR of those made
+// from a full decode (the engine tests measure it), and a half-size JPEG is
+// decoded at 1/2 with no rescale at all.
+int jpeg_decode_scale(ImageSize image, ImageSize target);
+
+// The sides the decoder gives at a divisor: each side divided, rounded up.
+ImageSize jpeg_decoded_size(ImageSize image, int scale);
+
+}  // namespace scalora

@@ -1,0 +1,68 @@
+#include "engine/formats/jpeg_markers.h"
+
+namespace scalora {
+
+namespace {
+
+using Traits = std::char_traits<char>;
+
+}  // namespace
+
+JpegMarkers::JpegMarkers(std::streambuf& bytes) : bytes_(bytes) {
+    starts_well_ = bytes_.sbumpc() == 0xFF && bytes_.sbumpc() == 0xD8;
+}
+
+bool JpegMarkers::has_no_segment(int marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9); }
+
+std::optional<JpegSegment> JpegMarkers::next() {
+    int byte = bytes_.sbumpc();
+    while (byte != 0xFF && byte != Traits::eof()) byte = bytes_.sbumpc();
+    while (byte == 0xFF) byte = bytes_.sbumpc();  // fill bytes
+    if (byte == Traits::eof()) return std::nullopt;
+    JpegSegment segment{byte, 0};
+    if (has_no_segment(byte)) return segment;
+    const int high = bytes_.sbumpc();
+    const int low = bytes_.sbumpc();
+    if (high == Traits::eof() || low == Traits::eof()) return std::nullopt;
+    segment.length = static_cast<unsigned>((high << 8) | low);
+    if (segment.length < 2) return std::nullopt;
+    return segment;
+}
+
+bool JpegMarkers::skip(const JpegSegment& segment) {
+    if (segment.length <= 2) return true;
+    const auto rest = static_cast<std::streamoff>(segment.length - 2);
+    const std::streampos here = bytes_.pubseekoff(0, std::ios::cur, std::ios::in);
+    if (here != std::streampos(-1)) {
+        const std::streampos end = bytes_.pubseekoff(0, std::ios::end, std::ios::in);
+        if (end == std::streampos(-1) || end - here < rest) return false;
+        return bytes_.pubseekpos(here + rest, std::ios::in) != std::streampos(-1);
+    }
+    for (std::streamoff i = 0; i < rest; ++i) {
+        if (bytes_.sbumpc() == Traits::eof()) return false;
+    }
+    return true;
+}
+
+bool JpegMarkers::read(const JpegSegment& segment, std::string& content) {
+    content.assign(segment.length > 2 ? segment.length - 2 : 0, '\0');
+    return bytes_.sgetn(content.data(), static_cast<std::streamsize>(content.size())) ==
+           static_cast<std::streamsize>(content.size());
+}
+
+bool JpegMarkers::skip_scan_data() {
+    for (;;) {
+        const int byte = bytes_.sbumpc();
+        if (byte == Traits::eof()) return false;
+        if (byte != 0xFF) continue;
+        const int next = bytes_.sgetc();
+        if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+            bytes_.sbumpc();
+            continue;
+        }
+        bytes_.sungetc();
+        return true;
+    }
+}
+
+}  // namespace scalora

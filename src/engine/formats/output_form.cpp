@@ -1,0 +1,75 @@
+#include "engine/formats/output_form.h"
+
+namespace scalora {
+
+namespace {
+
+Bitmap converted(Bitmap bitmap, FIBITMAP* (*conversion)(FIBITMAP*)) {
+    if (!bitmap) return nullptr;
+    return Bitmap(conversion(bitmap.get()));
+}
+
+bool has_alpha(FIBITMAP* bitmap) { return FreeImage_GetBPP(bitmap) == 32 || FreeImage_IsTransparent(bitmap); }
+
+// Whether `format` can save `bitmap` as it is. The library's answers are
+// taken as they are, except for JPEG, which saves 8 bits only as greys and
+// never 32 bits, whatever its depth list says.
+bool format_holds(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap) {
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
+    if (!FreeImage_FIFSupportsExportType(format, type)) return false;
+    if (type != FIT_BITMAP) return true;
+    const unsigned depth = FreeImage_GetBPP(bitmap);
+    if (format == FIF_JPEG) return depth == 24 || (depth == 8 && FreeImage_GetColorType(bitmap) == FIC_MINISBLACK);
+    return FreeImage_FIFSupportsExportBPP(format, static_cast<int>(depth));
+}
+
+// 16 bits per channel and floating-point images as ordinary bitmaps.
+Bitmap to_standard_type(Bitmap bitmap) {
+    switch (FreeImage_GetImageType(bitmap.get())) {
+        case FIT_BITMAP: return bitmap;
+        case FIT_RGB16:
+        case FIT_RGBF: return converted(std::move(bitmap), FreeImage_ConvertTo24Bits);
+        case FIT_RGBA16:
+        case FIT_RGBAF: return converted(std::move(bitmap), FreeImage_ConvertTo32Bits);
+        default: return Bitmap(FreeImage_ConvertToStandardType(bitmap.get(), TRUE));
+    }
+}
+
+Bitmap quantized_for_gif(Bitmap bitmap) {
+    Bitmap full_colour = converted(to_standard_type(std::move(bitmap)), FreeImage_ConvertTo24Bits);
+    if (!full_colour) return nullptr;
+    return Bitmap(FreeImage_ColorQuantize(full_colour.get(), FIQ_NNQUANT));
+}
+
+}  // namespace
+
+Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int16_t format) {
+    if (!bitmap) return nullptr;
+    // The 32-bit conversion takes ordinary bitmaps only: 16-bit greys and
+    // the other wide types become ordinary ones first.
+    if (extension == "ico") bitmap = converted(to_standard_type(std::move(bitmap)), FreeImage_ConvertTo32Bits);
+    if (!bitmap) return nullptr;
+
+    const FREE_IMAGE_FORMAT library_code = library_format(format);
+    if (library_code == FIF_GIF) return quantized_for_gif(std::move(bitmap));
+    if (format_holds(library_code, bitmap.get())) return bitmap;
+
+    bitmap = to_standard_type(std::move(bitmap));
+    if (!bitmap || format_holds(library_code, bitmap.get())) return bitmap;
+
+    const bool keep_alpha =
+        has_alpha(bitmap.get()) && library_code != FIF_JPEG && FreeImage_FIFSupportsExportBPP(library_code, 32);
+    return converted(std::move(bitmap), keep_alpha ? FreeImage_ConvertTo32Bits : FreeImage_ConvertTo24Bits);
+}
+
+std::optional<std::string> encode_image(FIBITMAP* bitmap, std::int16_t format, int flags) {
+    if (bitmap == nullptr) return std::nullopt;
+    const MemoryStream memory(FreeImage_OpenMemory());
+    if (!memory || !FreeImage_SaveToMemory(library_format(format), bitmap, memory.get(), flags)) return std::nullopt;
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (!FreeImage_AcquireMemory(memory.get(), &data, &size)) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+}  // namespace scalora

@@ -1,0 +1,230 @@
+#include "engine/pipeline/multi_frame.h"
+
+#include "engine/formats/gif_frames.h"
+#include "engine/formats/image_library.h"
+#include "engine/photo/orientation.h"
+#include "engine/photo/photo_options.h"
+#include "engine/pipeline/frame_pipeline.h"
+#include "engine/pipeline/prepare_image.h"
+#include "profiles/image_formats.h"
+
+#include <vector>
+
+namespace scalora {
+
+namespace {
+
+struct TagDelete {
+    void operator()(FITAG* tag) const { FreeImage_DeleteTag(tag); }
+};
+using Tag = std::unique_ptr<FITAG, TagDelete>;
+
+// A page taken from a multi-page bitmap, given back when done with.
+class LockedPage {
+public:
+    LockedPage(FIMULTIBITMAP* pages, int index) : pages_(pages), page_(FreeImage_LockPage(pages, index)) {}
+    LockedPage(const LockedPage&) = delete;
+    LockedPage& operator=(const LockedPage&) = delete;
+    ~LockedPage() {
+        if (page_ != nullptr) FreeImage_UnlockPage(pages_, page_, FALSE);
+    }
+    FIBITMAP* get() const { return page_; }
+
+private:
+    FIMULTIBITMAP* pages_;
+    FIBITMAP* page_;
+};
+
+ImageSize bitmap_size(FIBITMAP* bitmap) {
+    return {static_cast<std::int32_t>(FreeImage_GetWidth(bitmap)),
+            static_cast<std::int32_t>(FreeImage_GetHeight(bitmap))};
+}
+
+// The frames as they will be decoded, known before any is.
+struct FrameLayout {
+    std::vector<ImageSize> sizes;   // as stored
+    std::vector<int> orientations;  // each page's Exif orientation, 1 for none
+    std::int32_t plays = 1;         // GIF: how often the animation plays, 0 for ever
+};
+
+// Every GIF frame is played onto the logical screen. One that reaches
+// outside it would be drawn past the end of the canvas, so such a file is
+// not played.
+std::optional<FrameLayout> gif_layout(const std::string& path) {
+    const std::optional<GifFrames> frames = read_gif_frames(path);
+    if (!frames || !frames->frames_fit_screen) return std::nullopt;
+    FrameLayout layout;
+    layout.sizes.assign(static_cast<std::size_t>(frames->count), frames->screen);
+    layout.orientations.assign(layout.sizes.size(), 1);
+    layout.plays = frames->plays;
+    return layout;
+}
+
+// Each TIFF page's header and metadata, read without its pixels.
+std::optional<FrameLayout> tiff_layout(const std::string& path) {
+    const MultiBitmap headers(FreeImage_OpenMultiBitmap(FIF_TIFF, path.c_str(), FALSE, TRUE, FALSE, FIF_LOAD_NOPIXELS));
+    if (!headers) return std::nullopt;
+    FrameLayout layout;
+    const int count = FreeImage_GetPageCount(headers.get());
+    for (int index = 0; index < count; ++index) {
+        const LockedPage page(headers.get(), index);
+        if (page.get() == nullptr) return std::nullopt;
+        layout.sizes.push_back(bitmap_size(page.get()));
+        layout.orientations.push_back(exif_orientation(page.get()));
+    }
+    return layout;
+}
+
+std::optional<FrameLayout> frame_layout(const std::string& path, std::int16_t format) {
+    if (format == format_code::gif) return gif_layout(path);
+    if (format == format_code::tiff) return tiff_layout(path);
+    return std::nullopt;
+}
+
+// The frames are decoded, and resized, one after another, but their count
+// multiplies the time and the output's size, so together they get the
+// budget of one image.
+bool exceeds_pixel_budget(const std::vector<ImageSize>& sizes) {
+    std::uint64_t total = 0;
+    for (const ImageSize size : sizes) {
+        if (size.width > largest_side || size.height > largest_side) return true;
+        total += static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height);
+        if (total > largest_pixel_count) return true;
+    }
+    return false;
+}
+
+int load_flags_for(std::int16_t format) { return format == format_code::gif ? GIF_PLAYBACK : 0; }
+
+// A copy of one frame, or null when it cannot be read, the library
+// complained while decoding it, or it is not the size its header promised.
+Bitmap read_frame(FIMULTIBITMAP* pages, int index, ImageSize expected) {
+    const LibraryMessageWatch messages;
+    const LockedPage page(pages, index);
+    if (page.get() == nullptr || !FreeImage_HasPixels(page.get()) || messages.heard_any() ||
+        bitmap_size(page.get()) != expected) {
+        return nullptr;
+    }
+    return Bitmap(FreeImage_Clone(page.get()));
+}
+
+std::optional<std::int32_t> animation_value(FIBITMAP* bitmap, const char* key) {
+    FITAG* tag = nullptr;
+    if (!FreeImage_GetMetadata(FIMD_ANIMATION, bitmap, key, &tag) || tag == nullptr) return std::nullopt;
+    if (FreeImage_GetTagType(tag) != FIDT_LONG || FreeImage_GetTagCount(tag) != 1) return std::nullopt;
+    return *static_cast<const std::int32_t*>(FreeImage_GetTagValue(tag));
+}
+
+bool set_animation_value(FIBITMAP* bitmap, const char* key, std::int32_t value) {
+    const Tag tag(FreeImage_CreateTag());
+    return tag && FreeImage_SetTagKey(tag.get(), key) && FreeImage_SetTagType(tag.get(), FIDT_LONG) &&
+           FreeImage_SetTagCount(tag.get(), 1) && FreeImage_SetTagLength(tag.get(), sizeof value) &&
+           FreeImage_SetTagValue(tag.get(), &value) && FreeImage_SetMetadata(FIMD_ANIMATION, bitmap, key, tag.get());
+}
+
+PreparedImage failed(PreparedImage result, JobStatus status) {
+    result.status = status;
+    return result;
+}
+
+// A multi-page bitmap opened on an empty memory stream has no pages; the
+// pages appended to it are kept in memory, and nothing is written anywhere
+// until it is saved to a stream of our own.
+FIMULTIBITMAP* open_empty_pages(std::int16_t format, FIMEMORY* memory) {
+    quiet_image_library();  // the TIFF reader complains about the empty stream
+    return memory != nullptr ? FreeImage_LoadMultiBitmapFromMemory(library_format(format), memory, 0) : nullptr;
+}
+
+}  // namespace
+
+bool takes_every_frame(const ImageJob& job) {
+    if (job.output.format != job.input_format) return false;
+    const ImageFormat* format = format_of_code(job.input_format);
+    if (format == nullptr || !format->holds.several_pictures) return false;
+    if (job.input_format == format_code::gif) {
+        const std::optional<GifFrames> frames = read_gif_frames(job.load_path);
+        return !frames || frames->count != 1;
+    }
+    const MultiBitmap pages(
+        FreeImage_OpenMultiBitmap(library_format(job.input_format), job.load_path.c_str(), FALSE, TRUE, FALSE, 0));
+    return !pages || FreeImage_GetPageCount(pages.get()) != 1;
+}
+
+PreparedImage prepare_every_frame(const ImageJob& job) {
+    quiet_image_library();
+    PreparedImage result;
+    const std::optional<FrameLayout> layout = frame_layout(job.load_path, job.input_format);
+    if (!layout || layout->sizes.empty()) return failed(result, JobStatus::load_failed);
+    if (exceeds_pixel_budget(layout->sizes)) return failed(result, JobStatus::too_large);
+    const int count = static_cast<int>(layout->sizes.size());
+
+    // Sizes are worked out as each picture is seen, as for a single image.
+    std::vector<ImageSize> targets;
+    for (int index = 0; index < count; ++index) {
+        const ImageSize seen = oriented_size(layout->sizes[index], layout->orientations[index]);
+        const TargetSize target = compute_target_size(seen, job.sizing);
+        if (target.status != SizeStatus::ok) return failed(result, job_status_of(target.status));
+        targets.push_back(job.output.enlarge ? target.size : without_enlarging(seen, target.size));
+        if (index == 0) result.image_size = seen;
+    }
+    if (exceeds_pixel_budget(targets)) return failed(result, JobStatus::too_large);
+    result.target_size = targets.front();
+
+    const MultiBitmap pages(FreeImage_OpenMultiBitmap(library_format(job.input_format), job.load_path.c_str(), FALSE,
+                                                      TRUE, FALSE, load_flags_for(job.input_format)));
+    if (!pages || FreeImage_GetPageCount(pages.get()) != count) return failed(result, JobStatus::load_failed);
+
+    FrameEncoder encoder(job.output.format);
+    for (int index = 0; index < count; ++index) {
+        Bitmap frame = read_frame(pages.get(), index, layout->sizes[index]);
+        if (!frame) return failed(result, JobStatus::load_failed);
+        const std::optional<std::int32_t> frame_time = animation_value(frame.get(), "FrameTime");
+
+        // Colours, turns and sizes as a single image gets them.
+        const Bitmap resized = shape_for_output(std::move(frame), layout->orientations[index], targets[index], job);
+        if (!resized) return failed(result, JobStatus::resize_failed);
+        if (job.input_format == format_code::gif) {
+            const bool kept = (!frame_time || set_animation_value(resized.get(), "FrameTime", *frame_time)) &&
+                              (index > 0 || set_animation_value(resized.get(), "Loop", layout->plays));
+            if (!kept) return failed(result, JobStatus::resize_failed);
+        }
+        if (!encoder.add(resized.get())) return failed(result, JobStatus::encode_failed);
+    }
+    std::optional<std::string> encoded = encoder.finish(job.output.save_flags);
+    if (!encoded) return failed(result, JobStatus::encode_failed);
+    result.encoded = std::move(*encoded);
+    result.status = JobStatus::ok;
+    return result;
+}
+
+FrameEncoder::FrameEncoder(std::int16_t format)
+    : format_(format), memory_(FreeImage_OpenMemory()), pages_(open_empty_pages(format, memory_.get())) {}
+
+bool FrameEncoder::add(FIBITMAP* frame) {
+    if (refused_ || !pages_ || frame == nullptr) {
+        refused_ = true;
+        return false;
+    }
+    FreeImage_AppendPage(pages_.get(), frame);
+    // The library says nothing when it cannot store a page; the count tells.
+    if (FreeImage_GetPageCount(pages_.get()) != added_ + 1) {
+        refused_ = true;
+        return false;
+    }
+    ++added_;
+    return true;
+}
+
+std::optional<std::string> FrameEncoder::finish(int flags) {
+    if (refused_ || !pages_ || added_ == 0) return std::nullopt;
+    const MemoryStream output(FreeImage_OpenMemory());
+    if (!output || !FreeImage_SaveMultiBitmapToMemory(library_format(format_), pages_.get(), output.get(), flags)) {
+        return std::nullopt;
+    }
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (!FreeImage_AcquireMemory(output.get(), &data, &size)) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+}  // namespace scalora

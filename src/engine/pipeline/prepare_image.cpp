@@ -1,0 +1,95 @@
+#include "engine/pipeline/prepare_image.h"
+
+#include "engine/formats/image_loading.h"
+#include "engine/formats/output_form.h"
+#include "engine/photo/orientation.h"
+#include "engine/photo/photo_options.h"
+#include "engine/pipeline/frame_pipeline.h"
+#include "engine/pipeline/multi_frame.h"
+
+#include <new>
+
+namespace scalora {
+
+namespace {
+
+using scalora::job_status_of;  // the public one, for a target size, beside this one
+
+JobStatus job_status_of(LoadStatus status) {
+    return status == LoadStatus::too_large ? JobStatus::too_large : JobStatus::load_failed;
+}
+
+PreparedImage run_job(const ImageJob& job, Decoding decoding) {
+    PreparedImage result;
+    LoadedImage loaded = decoding == Decoding::full
+                             ? load_image(job.load_path, job.input_format)
+                             : load_image_for_resize(job.load_path, job.input_format, job.sizing);
+    if (loaded.status != LoadStatus::ok) {
+        result.status = job_status_of(loaded.status);
+        return result;
+    }
+    // An animation or a document written again in its own format keeps
+    // every picture; its frames are read again one at a time.
+    if (takes_every_frame(job)) {
+        loaded.bitmap.reset();
+        return prepare_every_frame(job);
+    }
+
+    // Sizes are worked out from the picture as seen: its full size turned
+    // by its orientation, also when it was decoded reduced.
+    const int orientation = exif_orientation(loaded.bitmap.get());
+    result.image_size = oriented_size(loaded.full_size, orientation);
+    const TargetSize target = compute_target_size(result.image_size, job.sizing);
+    if (target.status != SizeStatus::ok) {
+        result.status = job_status_of(target.status);
+        return result;
+    }
+    result.target_size = job.output.enlarge ? target.size : without_enlarging(result.image_size, target.size);
+
+    const Bitmap final_bitmap = shape_for_output(std::move(loaded.bitmap), orientation, result.target_size, job);
+    if (!final_bitmap) {
+        result.status = JobStatus::resize_failed;
+        return result;
+    }
+
+    const int flags = job.output.format == format_code::jpeg
+                          ? jpeg_save_flags(job.output.save_flags, job.output.jpeg_quality)
+                          : job.output.save_flags;
+    std::optional<std::string> encoded = encode_image(final_bitmap.get(), job.output.format, flags);
+    if (!encoded) {
+        result.status = JobStatus::encode_failed;
+        return result;
+    }
+    result.encoded = std::move(*encoded);
+    result.status = JobStatus::ok;
+    return result;
+}
+
+}  // namespace
+
+JobStatus job_status_of(SizeStatus status) {
+    switch (status) {
+        case SizeStatus::not_an_image: return JobStatus::not_an_image;
+        case SizeStatus::too_large: return JobStatus::too_large;
+        case SizeStatus::bad_parameters: return JobStatus::bad_parameters;
+        case SizeStatus::ok: break;
+    }
+    return JobStatus::ok;
+}
+
+PreparedImage prepare_image(const ImageJob& job, Decoding decoding) {
+    PreparedImage result;
+    try {
+        result = run_job(job, decoding);
+    } catch (const std::bad_alloc&) {
+        // Only our own copies allocate through new here; running out of the
+        // memory an image is given means it is too large to resize.
+        result = PreparedImage{};
+        result.status = JobStatus::too_large;
+    }
+    result.sequence = job.sequence;
+    result.load_path = job.load_path;
+    return result;
+}
+
+}  // namespace scalora

@@ -1,0 +1,57 @@
+#include "engine/pixels/rescaling.h"
+
+#include "engine/pixels/bilinear_shrink.h"
+#include "profiles/number_text.h"
+
+namespace scalora {
+
+namespace {
+
+constexpr double step_factor = 0.6;
+constexpr std::int32_t step_below_target = 400;  // both target sides must be below this
+constexpr std::int32_t smallest_step = 200;      // no step may have a side below this
+
+// Shrinking a bitmap of 8 bits per channel is done in integers, in half the
+// time of the library, which works every sample in double precision.
+Bitmap rescaled(const Bitmap& bitmap, ImageSize size) {
+    if (Bitmap shrunk = shrink_bilinear(bitmap.get(), size)) return shrunk;
+    return Bitmap(FreeImage_Rescale(bitmap.get(), size.width, size.height, FILTER_BILINEAR));
+}
+
+}  // namespace
+
+std::vector<ImageSize> step_down_sizes(ImageSize image, ImageSize target, bool multi_step) {
+    std::vector<ImageSize> steps;
+    if (!multi_step || target.width >= step_below_target || target.height >= step_below_target) return steps;
+    ImageSize current = image;
+    for (;;) {
+        const ImageSize next{static_cast<std::int32_t>(round_half_even(current.width * step_factor)),
+                             static_cast<std::int32_t>(round_half_even(current.height * step_factor))};
+        if (next.width < target.width || next.height < target.height || next.width < smallest_step ||
+            next.height < smallest_step) {
+            return steps;
+        }
+        steps.push_back(next);
+        current = next;
+    }
+}
+
+Bitmap rescale_to_target(Bitmap source, ImageSize target, bool multi_step) {
+    if (!source || target.width < 1 || target.height < 1) return nullptr;
+    const ImageSize image{static_cast<std::int32_t>(FreeImage_GetWidth(source.get())),
+                          static_cast<std::int32_t>(FreeImage_GetHeight(source.get()))};
+    Bitmap current = std::move(source);
+    for (const ImageSize step : step_down_sizes(image, target, multi_step)) {
+        current = rescaled(current, step);
+        if (!current) return nullptr;
+    }
+    // A JPEG decoded reduced can already have the target's sides; a bilinear
+    // rescale to the same sides would only copy it.
+    if (FreeImage_GetWidth(current.get()) == static_cast<unsigned>(target.width) &&
+        FreeImage_GetHeight(current.get()) == static_cast<unsigned>(target.height)) {
+        return current;
+    }
+    return rescaled(current, target);
+}
+
+}  // namespace scalora

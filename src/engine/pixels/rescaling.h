@@ -1,0 +1,24 @@
+// Shrinking and rescaling a bitmap to its target size.
+#pragma once
+
+#include "engine/pixels/bitmap.h"
+#include "engine/pixels/target_size.h"
+
+#include <vector>
+
+namespace scalora {
+
+// The sizes a bitmap passes through before its final rescale when shrinking
+// in steps: only when `multi_step` is on and both target sides are below 400,
+// each step 0.6 of the one before (rounded, ties to even), for as long as no
+// side falls below the target or below 200. 1000x800 to 300x240 steps to
+// 600x480 and 360x288.
+std::vector<ImageSize> step_down_sizes(ImageSize image, ImageSize target, bool multi_step);
+
+// Takes `source` through the step-down sizes and then to exactly `target`,
+// always with the bilinear filter. Each intermediate is released as soon as
+// the next one is made. Null when any rescale gives no bitmap or a target
+// side is below 1.
+Bitmap rescale_to_target(Bitmap source, ImageSize target, bool multi_step);
+
+}  // namespace scalora

@@ -1,0 +1,68 @@
+// The plain records that cross every room of the engine: an image job, the
+// options of its output file and its result. They hold data only, so the
+// run, the worker protocol and the pipeline can all include them without
+// seeing each other's code.
+#pragma once
+
+#include "engine/records/image_size.h"
+#include "profiles/image_formats.h"
+#include "profiles/output_choices.h"
+
+#include <cstdint>
+#include <string>
+
+namespace scalora {
+
+// How the output file is made. Options of a size that change the written
+// file, rather than its name, belong here; the worker protocol carries the
+// record as a whole.
+struct OutputOptions {
+    std::string extension;                        // the format word; "ico" and "gif" ask for their conversions
+    std::int16_t format = format_code::none;      // the format code to save in
+    int save_flags = save_flag::library_default;  // the library's save flags
+    int jpeg_quality = 0;                         // 1..100; 0 keeps the quality the save flags ask for
+    bool enlarge = true;                          // false: a picture that fits inside its target keeps its own size
+    MetadataMode metadata = MetadataMode::keep;   // how much of the input's metadata goes with it
+    bool operator==(const OutputOptions&) const = default;
+};
+
+struct ImageJob {
+    std::uint64_t sequence = 0;                     // given by the runner as it takes the job
+    std::string load_path;                          // the file to read
+    std::int16_t input_format = format_code::none;  // its format code, from its name
+    SizingRules sizing;                             // the profile's sizing fields
+    bool multi_step = false;                        // shrink in steps first
+    OutputOptions output;
+    std::int64_t memory_limit = 0;  // bytes the job may use beyond what its worker holds; 0: the worker's default
+};
+
+// Every value is listed in job_status_of_number (worker_protocol.cpp), which
+// the compiler checks, so a value added here is known to the protocol too.
+enum class JobStatus {
+    ok,
+    load_failed,     // the file could not be read as its format
+    not_an_image,    // it was read but has a side of 0
+    too_large,       // a side of the image or the target is above largest_side
+    bad_parameters,  // the profile sets no sizing rule
+    resize_failed,   // a rescale or conversion gave no bitmap
+    encode_failed,   // the library could not save the bitmap in the output format
+};
+
+struct PreparedImage {
+    // Which job this is the result of: its sequence number and input path,
+    // checked before anything is written.
+    std::uint64_t sequence = 0;
+    std::string load_path;
+    JobStatus status = JobStatus::load_failed;
+    ImageSize image_size;   // the input's full size as seen (turned by its orientation), also when it
+                            // was decoded reduced; 0x0 when not read
+    ImageSize target_size;  // set once computed
+    std::string encoded;    // the output file's content, when status is ok
+};
+
+// True when `result` answers the job with this sequence number and input path.
+inline bool is_result_of(const PreparedImage& result, std::uint64_t sequence, const std::string& load_path) {
+    return result.sequence == sequence && result.load_path == load_path;
+}
+
+}  // namespace scalora

@@ -1,0 +1,92 @@
+// The texts the engine and both programs show while resizing, kept together so
+// that the console program and the window say the same words.
+#pragma once
+
+#include "engine/records/image_job.h"
+#include "profiles/file_io.h"
+#include "profiles/number_text.h"
+
+#include <string>
+
+namespace scalora::message {
+
+// Names and images.
+inline std::string bad_image_file(const std::string& name) { return "Bad image file: " + name; }
+inline std::string not_a_valid_image(const std::string& image) { return image + " not a valid image file"; }
+inline std::string not_a_valid_image_in_folder(const std::string& path) {
+    return path + "  -  Not a valid image file.";
+}
+inline std::string too_large_to_resize(const std::string& image) { return image + " is too large to resize"; }
+inline std::string bad_resize_parameters() { return "Resize parameters are bad!!"; }
+inline std::string could_not_resize(const std::string& path) { return "Could not resize " + path; }
+inline std::string could_not_save(const std::string& path) { return "Could not save " + path; }
+inline std::string would_overwrite(const std::string& image, const std::string& first_input) {
+    return image + " would overwrite " + first_input + " - skipped";
+}
+
+// What a failed image job is said as: the one map from a job's status to its
+// words. A file that could not be read gets `load_failure`, since a single
+// image and a folder run word that differently; "" for a job that did not fail.
+struct FailedJob {
+    const std::string& image;  // as the person named it
+    const std::string& load_path;
+    const std::string& output_path;
+    const std::string& load_failure;
+};
+inline std::string job_failure(JobStatus status, const FailedJob& job) {
+    switch (status) {
+        case JobStatus::ok: break;
+        case JobStatus::load_failed: return job.load_failure;
+        case JobStatus::not_an_image: return not_a_valid_image(job.image);
+        case JobStatus::too_large: return too_large_to_resize(job.image);
+        case JobStatus::bad_parameters: return bad_resize_parameters();
+        case JobStatus::resize_failed: return could_not_resize(job.load_path);
+        case JobStatus::encode_failed: return could_not_save(job.output_path);
+    }
+    return {};
+}
+
+// The installation.
+inline std::string could_not_start(const std::string& program) { return "Could not start " + program; }
+
+// Folders.
+inline std::string no_folder_named(const std::string& folder) { return "There is no folder named '" + folder + "'"; }
+inline std::string file_in_the_way(const std::string& path) {
+    return "There is a file named '" + path + "'.  Stopping";
+}
+inline std::string could_not_create_folder(const std::string& path) {
+    return "Could not create the folder '" + path + "'";
+}
+inline std::string could_not_read_folder(const std::string& folder) {
+    return "Could not read the folder '" + folder + "'";
+}
+inline std::string same_folder_limit() { return "Resizing in same folder is limited to 3000 images"; }
+inline std::string no_image_files_in_this_folder() { return "No image files in this folder."; }
+inline std::string no_image_files_in_folder(const std::string& folder) {
+    return std::string("There are no image files in the folder:") + line_end + line_end + "   " + folder;
+}
+
+// The end of a run that the person stopped.
+inline std::string resizing_canceled(int saved) {
+    return "Resizing canceled!" + std::string(line_end) + str_form(saved) + " images resized.";
+}
+
+// The command line.
+inline std::string no_such_file(const std::string& name) { return "No such file: " + name; }
+inline std::string not_an_image_file(const std::string& name) { return "Not an image file: " + name; }
+inline std::string bad_option(const std::string& piece) { return "Bad option:  " + piece; }
+inline std::string no_resizing_targets() { return "No resizing targets provided"; }
+
+// The progress line and the closing line of a command-line run on a terminal.
+// `time_left` is already written out ("0:05"); empty while it is not known.
+inline std::string folder_progress(int done, int total, const std::string& time_left, const std::string& name) {
+    std::string text = std::to_string(done) + " of " + std::to_string(total) + " images done";
+    if (!time_left.empty()) text += ", " + time_left + " left";
+    return text + ": " + name;
+}
+inline std::string run_summary(int written, int kept, int failed, const std::string& seconds) {
+    return std::to_string(written) + " written, " + std::to_string(kept) + " kept, " + std::to_string(failed) +
+           " failed in " + seconds + " seconds";
+}
+
+}  // namespace scalora::message

@@ -1,0 +1,52 @@
+// From a size profile to an image job: the one place where the fields of a
+// profile become the job's sizing and output options. Single images, folder
+// runs and the sample preview all build their jobs here.
+#pragma once
+
+#include "engine/records/image_job.h"
+#include "profiles/resize_profile.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace scalora {
+
+// What a job is for; it decides the save flags and, for the sample, the format.
+enum class JobPurpose {
+    single_image,    // the library's default save flags
+    folder_run,      // the best quality the format offers
+    sample_preview,  // always a JPEG at its best quality, whatever the size's format
+};
+
+// The sizing fields of a profile.
+SizingRules sizing_rules_of(const SizeProfile& profile);
+
+// True when the profile keeps each input's format: "Same Format", and also an
+// empty or unknown format word, which names no format to save in and, used as
+// an ending, would give the file a name that does not match its content.
+bool keeps_input_format(const SizeProfile& profile);
+
+// The format an output keeps under "Same Format": the input's own, or JPEG
+// for an input of a format that is not written (HEIC, HEIF, AVIF).
+std::int16_t kept_format_of(std::int16_t input_format);
+
+// The library's save flags for an output of `format`. A WebP's carry its
+// quality, the size's own or else default_webp_quality, whatever the
+// purpose; the other formats are saved with the library's defaults, or at
+// their best quality in folder runs and the sample.
+int save_flags_for(std::int16_t format, std::optional<int> quality, JobPurpose purpose);
+
+// How the output of an input of `input_format` is written under `profile`.
+OutputOptions output_options_for(const SizeProfile& profile, std::int16_t input_format, JobPurpose purpose);
+
+// The job for one input under `profile`.
+ImageJob job_for_profile(const SizeProfile& profile, const std::string& load_path, std::int16_t input_format,
+                         JobPurpose purpose);
+
+// The ending of the output file: the format word, or the input name's own
+// ending when the input's format is kept ("jpg" for an input whose format
+// is not written).
+std::string output_extension_for(const SizeProfile& profile, const std::string& input_name);
+
+}  // namespace scalora

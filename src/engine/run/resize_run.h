@@ -1,0 +1,107 @@
+// One run of resizing: the images and folders that one command line or one
+// Ok of the window hands over. The run owns what lasts for its length (the
+// replace-all answer, the stop request, the output folder, the counters)
+// and reports through the front end, its observer. Every operation reports
+// and returns; nothing is thrown past it.
+#pragma once
+
+#include "engine/run/core.h"
+#include "engine/run/frontend.h"
+#include "engine/records/image_job.h"
+#include "engine/worker/job_runner.h"
+#include "profiles/resize_profile.h"
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace scalora {
+
+struct RunOptions {
+    bool replace_all = false;           // replace existing outputs without asking (/FORCE, height-by-width)
+    bool collect_images_first = false;  // the size writes into its inputs' folder: a folder run takes the
+                                        // image names first, and at most 3000 of them
+    ImageJobRunner* runner = nullptr;   // where the run's jobs go; null: the core's runner
+};
+
+// How a run ended.
+struct RunSummary {
+    int saved = 0;              // outputs written
+    int kept = 0;               // existing outputs left as they were
+    int failed = 0;             // images that could not be resized or saved
+    std::string first_failure;  // what was said about the first failed image
+    bool stopped = false;       // the person stopped the run
+    bool replaced_all = false;  // existing outputs were replaced without asking, by the end
+};
+
+// What became of one image.
+enum class ImageOutcome {
+    saved,
+    kept,    // an existing output stays, as the batch rule or the person said
+    failed,  // reported; any old output is as it was
+};
+
+class ResizeRun {
+public:
+    // The run resizes with the profile loaded in `core` at this moment.
+    explicit ResizeRun(Core& core, RunOptions options = {});
+
+    // Resizes one image file. True when the image was handled: resized and
+    // saved, or an existing output kept.
+    bool resize_image(const std::string& image_file);
+
+    // Resizes several image files, in their order, with their jobs handed out
+    // ahead. `before_next(i)` runs before every file but the first, with the
+    // index of the file that comes next; the run stops there when asked to.
+    // True when every image was handled.
+    bool resize_images(const std::vector<std::string>& image_files,
+                       const std::function<void(std::size_t)>& before_next);
+
+    // Resizes every image directly inside a folder; `tot` is the number of
+    // images counted there by the caller. True when every image was handled.
+    bool resize_folder(const std::string& folder_name, int tot);
+
+    // Cancel, Stop resizing or closing the window: the run stops before its
+    // next image.
+    void request_stop() { stop_requested_ = true; }
+    bool stop_requested() const { return stop_requested_; }
+
+    const std::string& output_folder() const { return output_folder_; }
+    const std::string& current_image() const { return current_image_; }
+    RunSummary summary() const;
+
+private:
+    // Gives the result of an image's job.
+    using JobResult = std::function<PreparedImage(ImageJob)>;
+    bool resize_image_with(const std::string& image_file, const JobResult& result);
+    bool resize_one(const std::string& image_file, const JobResult& result);
+    bool run_folder(const std::string& folder_name, int tot);
+    bool run_folder_jobs(const std::string& folder_name, const std::vector<std::string>& names, int total);
+    ImageOutcome finish_folder_image(const std::string& folder_name, const std::string& name, const std::string& front,
+                                     const PreparedImage& prepared);
+    ImageOutcome write_output(const std::string& output_path, const std::string& content);
+    void report_job_failure(const PreparedImage& prepared, const std::string& load_path, const std::string& output_path,
+                            const std::string& load_failure);
+    // A caught stop signal stops the run once the file at hand is finished.
+    void note_stop_after_this_file();
+    void say(const std::string& text) { observer_.show_message(text); }
+    void say_failure(const std::string& text);
+    ImageOutcome count(ImageOutcome outcome);
+
+    Core& core_;
+    Frontend& observer_;
+    ImageJobRunner& runner_;
+    SizeProfile profile_;
+    bool replace_all_;
+    bool collect_images_first_;
+    bool stop_requested_ = false;
+    std::string current_image_;  // names the image in messages
+    std::string output_folder_;  // the output folder of the image or folder at hand
+    RunSummary counts_;          // saved, kept, failed and the first failure
+    // The outputs this run has written, each with the image it came from.
+    std::map<std::string, std::string> written_;
+};
+
+}  // namespace scalora

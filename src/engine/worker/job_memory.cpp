@@ -1,0 +1,109 @@
+#include "engine/worker/job_memory.h"
+
+#include "engine/pixels/bitmap.h"
+#include "engine/formats/image_header.h"
+#include "engine/formats/image_library.h"
+#include "engine/formats/image_loading.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <unistd.h>
+
+namespace scalora {
+
+namespace {
+
+constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
+
+// The decoders' working buffers, tables and streams, whatever the image.
+constexpr std::int64_t decoder_allowance = 32 * mebibyte;
+
+// Rescaling and the output conversions work on at least 4 bytes a pixel
+// (palette images are expanded); deeper pixels keep their own depth.
+constexpr std::int64_t least_working_bytes_per_pixel = 4;
+
+// A file's bytes are held several times over: the decoder keeps its markers,
+// the library makes its metadata of them, and what is kept is copied into the
+// output. A photograph's Exif and XMP can run to megabytes.
+constexpr std::int64_t copies_of_the_file = 4;
+
+struct DeclaredLayout {
+    ImageSize size;
+    std::int64_t bytes_per_pixel = least_working_bytes_per_pixel;
+    std::int64_t decoder_bytes = 0;  // what the decoder holds for the whole picture, whatever the scale
+};
+
+std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std::int16_t format) {
+    // Only a regular file is opened here: opening a FIFO would wait for a writer.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    // Read by the program's own header readers; their pixels are decoded as
+    // 24 or 32 bits.
+    if (format == format_code::jpeg) {
+        const std::optional<JpegFrame> frame = read_jpeg_frame(path);
+        if (!frame) return std::nullopt;
+        // Every coefficient, two bytes each, of every component at full size.
+        const std::int64_t coefficients =
+            frame->progressive ? std::int64_t{frame->size.width} * frame->size.height * frame->components * 2 : 0;
+        return DeclaredLayout{frame->size, least_working_bytes_per_pixel, coefficients};
+    }
+    if (format == format_code::gif) {
+        const std::optional<ImageSize> size = read_declared_size(path, format);
+        if (!size) return std::nullopt;
+        return DeclaredLayout{*size, least_working_bytes_per_pixel};
+    }
+    if (!can_read_declared_size(format)) return std::nullopt;
+    quiet_image_library();
+    const Bitmap header(FreeImage_Load(library_format(format), path.c_str(), FIF_LOAD_NOPIXELS));
+    if (!header) return std::nullopt;
+    const std::int64_t bytes = (static_cast<std::int64_t>(FreeImage_GetBPP(header.get())) + 7) / 8;
+    return DeclaredLayout{
+        {static_cast<std::int32_t>(std::min<unsigned>(FreeImage_GetWidth(header.get()), largest_side + 1)),
+         static_cast<std::int32_t>(std::min<unsigned>(FreeImage_GetHeight(header.get()), largest_side + 1))},
+        std::max(least_working_bytes_per_pixel, bytes)};
+}
+
+std::int64_t pixels(ImageSize size) { return std::int64_t{size.width} * size.height; }
+
+}  // namespace
+
+std::optional<std::int64_t> estimated_job_memory(const ImageJob& job) {
+    const std::optional<DeclaredLayout> layout = read_declared_layout(job.load_path, job.input_format);
+    if (!layout) return std::nullopt;
+    const TargetSize target = compute_target_size(layout->size, job.sizing);
+    // A size the worker refuses before decoding costs it next to nothing.
+    if (target.status != SizeStatus::ok || layout->size.width > largest_side || layout->size.height > largest_side) {
+        return decoder_allowance;
+    }
+    // A JPEG far larger than its target is decoded reduced.
+    ImageSize decoded = layout->size;
+    if (job.input_format == format_code::jpeg) {
+        decoded = jpeg_decoded_size(layout->size, jpeg_decode_scale(layout->size, target.size));
+    }
+    const std::int64_t source = pixels(decoded) * layout->bytes_per_pixel;
+    const std::int64_t output = pixels(target.size) * layout->bytes_per_pixel;
+    std::error_code error;
+    const auto file_bytes = static_cast<std::int64_t>(std::filesystem::file_size(job.load_path, error));
+    return decoder_allowance + layout->decoder_bytes + 2 * source + 3 * output +
+           (error ? 0 : copies_of_the_file * file_bytes);
+}
+
+std::int64_t default_memory_budget() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long page_size = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page_size <= 0) return 4096 * mebibyte;  // not known: a modest machine
+    return std::int64_t{pages} * page_size / 2;
+}
+
+std::int64_t memory_budget_from(const Settings& settings) {
+    const std::string text = settings.GetProfileString("Options", "MemoryLimitMB");
+    // Digits only, and few enough that megabytes still fit in bytes.
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return default_memory_budget();
+    }
+    const std::int64_t megabytes = std::stoll(text);
+    return megabytes > 0 ? megabytes * mebibyte : default_memory_budget();
+}
+
+}  // namespace scalora

@@ -1,0 +1,27 @@
+// How much memory image jobs need, and how much a run may give them: the
+// workers of a run share one budget, so the number of cores never decides
+// how much memory a folder takes.
+#pragma once
+
+#include "engine/records/image_job.h"
+#include "profiles/settings.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace scalora {
+
+// The memory one job needs, worked out from the sides and pixel depth its
+// file declares and from its target: the decoded bitmap and a working copy
+// of it, the rescaled bitmap with its converted copy and the encoded file,
+// and the decoder's own buffers. Nothing when the header cannot be read.
+std::optional<std::int64_t> estimated_job_memory(const ImageJob& job);
+
+// Half of the machine's physical memory.
+std::int64_t default_memory_budget();
+
+// The budget of a run: MemoryLimitMB= in [Options] when it holds a number of
+// megabytes above 0, else the default.
+std::int64_t memory_budget_from(const Settings& settings);
+
+}  // namespace scalora

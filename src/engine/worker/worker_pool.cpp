@@ -1,0 +1,289 @@
+#include "engine/worker/worker_pool.h"
+
+#include "engine/worker/worker_protocol.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace scalora {
+
+namespace {
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// A pipe whose ends are not inherited by anything this process starts.
+bool make_pipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC) == 0; }
+
+}  // namespace
+
+PreparedImage failed_job(const ImageJob& job, JobStatus status) {
+    PreparedImage result;
+    result.sequence = job.sequence;
+    result.load_path = job.load_path;
+    result.status = status;
+    return result;
+}
+
+WorkerEnd worker_end_of(int wait_status) {
+    // Processor time runs out with SIGXCPU; memory, when the system runs
+    // out of it, with the kernel's SIGKILL.
+    if (WIFSIGNALED(wait_status) && (WTERMSIG(wait_status) == SIGXCPU || WTERMSIG(wait_status) == SIGKILL)) {
+        return WorkerEnd::out_of_limits;
+    }
+    return WorkerEnd::crashed;
+}
+
+WorkerPool::WorkerPool(std::filesystem::path worker_program, int workers, std::int64_t memory_budget)
+    : program_(std::move(worker_program)),
+      workers_(static_cast<std::size_t>(std::max(1, workers))),
+      budget_(memory_budget) {
+    // A worker that dies while we write to it must not take this process along.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+WorkerPool::~WorkerPool() {
+    for (Worker& worker : workers_) stop(worker);
+}
+
+bool WorkerPool::start(Worker& worker) {
+    int request[2] = {-1, -1};
+    int response[2] = {-1, -1};
+    if (!make_pipe(request) || !make_pipe(response)) {
+        for (int* fd : {&request[0], &request[1], &response[0], &response[1]}) close_fd(*fd);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, request[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, response[1], STDOUT_FILENO);
+    // What the library or the C runtime says as a worker dies is no message
+    // for the person: the file it was reading is reported instead.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string program = program_.string();
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close_fd(request[0]);
+    close_fd(response[1]);
+    if (error != 0) {
+        close_fd(request[1]);
+        close_fd(response[0]);
+        return false;
+    }
+    worker.pid = pid;
+    worker.to_worker = request[1];
+    worker.from_worker = response[0];
+    worker.busy = false;
+    return true;
+}
+
+void WorkerPool::stop(Worker& worker) {
+    if (worker.pid < 0) return;
+    close_fd(worker.to_worker);  // an idle worker ends when its input ends
+    if (worker.busy) ::kill(worker.pid, SIGKILL);
+    close_fd(worker.from_worker);
+    while (::waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {}
+    worker.pid = -1;
+    worker.busy = false;
+}
+
+WorkerEnd WorkerPool::end_of_silent(Worker& worker) {
+    // It has closed its output, so it is ending or has ended; give it a
+    // moment to be gone before it is stopped by force.
+    int status = 0;
+    for (int wait = 0; wait < 100; ++wait) {
+        const pid_t ended = ::waitpid(worker.pid, &status, WNOHANG);
+        if (ended == worker.pid) {
+            worker.pid = -1;
+            worker.busy = false;
+            close_fd(worker.to_worker);
+            close_fd(worker.from_worker);
+            return worker_end_of(status);
+        }
+        if (ended < 0 && errno != EINTR) break;
+        ::usleep(10'000);
+    }
+    stop(worker);
+    return WorkerEnd::crashed;  // alive, yet it answered nonsense
+}
+
+// A worker that died since its last job is replaced once. A worker program
+// that cannot be started at all is a broken installation, said once; no job
+// is ever run in this process instead.
+bool WorkerPool::send(Worker& worker, const std::string& request) {
+    if (worker.pid >= 0 && write_frame(worker.to_worker, request)) return true;
+    stop(worker);
+    if (!start(worker)) {
+        if (!start_failure_told_ && on_start_failure) on_start_failure(program_);
+        start_failure_told_ = true;
+        return false;
+    }
+    if (write_frame(worker.to_worker, request)) return true;
+    stop(worker);
+    return false;
+}
+
+JobTicket WorkerPool::submit(ImageJob job) {
+    job.sequence = next_sequence_++;
+    // A file whose header is not read here (HEIC and AVIF, or a damaged
+    // one) is given an equal share of the budget, so that a folder of phone
+    // photographs still keeps every worker busy; its worker is held to that
+    // share.
+    const std::int64_t fair_share = budget_ / static_cast<std::int64_t>(workers_.size());
+    const std::int64_t need = estimated_job_memory(job).value_or(fair_share);
+    job.memory_limit = std::min(need, budget_);
+    const JobTicket ticket = job.sequence;
+    entries_.push_back(Entry{std::move(job), need, -1, std::nullopt});
+    // The job is the pool's now; should starting it fail here, it starts when
+    // a result is asked for.
+    try {
+        dispatch();
+    } catch (...) {}
+    return ticket;
+}
+
+void WorkerPool::dispatch() {
+    for (Entry& entry : entries_) {
+        if (entry.worker >= 0 || entry.result) continue;
+        if (entry.need > budget_) {
+            entry.result = failed_job(entry.job, JobStatus::too_large);
+            continue;
+        }
+        // Jobs start in their order; a job that does not fit yet waits for
+        // the running ones, and the jobs after it wait with it.
+        if (entry.need > budget_ - in_use_) return;
+        const auto idle = std::find_if(workers_.begin(), workers_.end(), [](const Worker& w) { return !w.busy; });
+        if (idle == workers_.end()) return;
+        if (!send(*idle, encode_job(entry.job))) {
+            entry.result = failed_job(entry.job, JobStatus::load_failed);
+            continue;
+        }
+        idle->busy = true;
+        idle->started = std::chrono::steady_clock::now();
+        entry.worker = static_cast<int>(idle - workers_.begin());
+        in_use_ += entry.need;
+        const auto running = std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return w.busy; });
+        most_jobs_at_once_ = std::max(most_jobs_at_once_, static_cast<int>(running));
+    }
+}
+
+void WorkerPool::release(Entry& entry) {
+    if (entry.worker < 0) return;
+    in_use_ -= entry.need;
+    entry.worker = -1;
+}
+
+// Ends the job that `worker` runs with `result`. Without a usable result, the
+// job fails with `failure` when one is given, else as the way its worker
+// ended says: too large after a limit, unreadable after a crash. A worker
+// whose answer is not used is stopped: what it would say next cannot be trusted.
+void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result, std::optional<JobStatus> failure) {
+    const int index = static_cast<int>(&worker - workers_.data());
+    const auto entry =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.worker == index && !e.result; });
+    const bool usable =
+        entry != entries_.end() && result && is_result_of(*result, entry->job.sequence, entry->job.load_path);
+    JobStatus status = failure.value_or(JobStatus::load_failed);
+    if (!usable) {
+        if (!result && !failure) {
+            status = end_of_silent(worker) == WorkerEnd::crashed ? JobStatus::load_failed : JobStatus::too_large;
+        } else {
+            stop(worker);  // still marked busy, so it is killed rather than waited for
+        }
+    }
+    worker.busy = false;
+    if (entry == entries_.end()) return;
+    release(*entry);
+    entry->result = usable ? std::move(*result) : failed_job(entry->job, status);
+}
+
+void WorkerPool::take_from(Worker& worker) {
+    try {
+        if (before_read) before_read();
+        std::optional<PreparedImage> result = read_result_frame(worker.from_worker);
+        if (after_read) after_read(result);
+        // A worker that gave no answer is asked how it ended; one that
+        // answered for another job is taken as one that babbles.
+        finish(worker, std::move(result), std::nullopt);
+    } catch (...) {
+        // Out of memory, or any other trouble here, while the result was
+        // taken: this job fails and its worker goes, the others carry on.
+        finish(worker, std::nullopt, JobStatus::resize_failed);
+    }
+}
+
+void WorkerPool::wait_for_results() {
+    std::vector<pollfd> waits;
+    std::vector<Worker*> waiting;
+    for (Worker& worker : workers_) {
+        if (!worker.busy) continue;
+        waits.push_back(pollfd{worker.from_worker, POLLIN, 0});
+        waiting.push_back(&worker);
+    }
+    if (waits.empty()) return;
+    if (::poll(waits.data(), waits.size(), 1000) < 0) return;  // interrupted: look again
+
+    const auto now = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+        Worker& worker = *waiting[i];
+        if (waits[i].revents != 0) {
+            take_from(worker);
+        } else if (now - worker.started > job_time_limit) {
+            finish(worker, std::nullopt, JobStatus::too_large);  // out of time: stop it
+        }
+    }
+}
+
+WorkerPool::Entry* WorkerPool::entry_of(JobTicket ticket) {
+    const auto entry =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.job.sequence == ticket; });
+    return entry != entries_.end() ? &*entry : nullptr;
+}
+
+// The job leaves the pool; a worker still running it is stopped.
+void WorkerPool::forget(JobTicket ticket) {
+    const auto entry =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.job.sequence == ticket; });
+    if (entry == entries_.end()) return;
+    if (entry->worker >= 0) {
+        stop(workers_[static_cast<std::size_t>(entry->worker)]);
+        release(*entry);
+    }
+    entries_.erase(entry);
+}
+
+PreparedImage WorkerPool::take_result(JobTicket ticket) {
+    // Whatever happens here, the job is gone afterwards.
+    struct Forget {
+        WorkerPool& pool;
+        JobTicket ticket;
+        ~Forget() { pool.forget(ticket); }
+    } forget_job{*this, ticket};
+
+    if (entry_of(ticket) == nullptr) return PreparedImage{};  // answers no job, so nothing is written from it
+    while (!entry_of(ticket)->result) {
+        dispatch();
+        if (!entry_of(ticket)->result) wait_for_results();
+    }
+    PreparedImage result = std::move(*entry_of(ticket)->result);
+    // The worker this job had is free again: the next waiting job starts now
+    // rather than at the next call. Should that fail, it starts at the next call.
+    try {
+        dispatch();
+    } catch (...) {}
+    return result;
+}
+
+}  // namespace scalora

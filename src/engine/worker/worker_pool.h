@@ -1,0 +1,106 @@
+// Image jobs run in worker processes, so that a crash, a hang or a runaway
+// allocation inside the image library costs one file, never the run or the
+// window. Workers are started on first use with posix_spawn (safe from a
+// threaded program), kept for the whole run, and replaced when one dies.
+// The workers share one memory budget: a job starts only when its estimated
+// need fits in what the running jobs leave, and each worker is held to the
+// need of the job it runs.
+#pragma once
+
+#include "engine/worker/job_memory.h"
+#include "engine/worker/job_runner.h"
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace scalora {
+
+// How a worker that gave no answer ended.
+enum class WorkerEnd {
+    out_of_limits,  // stopped by its limit on memory or processor time, or after the pool's time limit
+    crashed,        // anything else: a crash in the library, or an answer that makes no sense
+};
+
+// The wait status of a worker that ended by itself, as a WorkerEnd.
+WorkerEnd worker_end_of(int wait_status);
+
+class WorkerPool final : public ImageJobRunner {
+public:
+    // `worker_program` is the worker's path; `workers` how many may run at
+    // once; `memory_budget` the bytes all running jobs may need together.
+    WorkerPool(std::filesystem::path worker_program, int workers, std::int64_t memory_budget = default_memory_budget());
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+    ~WorkerPool() override;
+
+    JobTicket submit(ImageJob job) override;
+    PreparedImage take_result(JobTicket ticket) override;
+    int capacity() const override { return static_cast<int>(workers_.size()) * 2; }
+
+    // How long one job may take before its worker is stopped.
+    std::chrono::seconds job_time_limit{300};
+
+    // Told, once, with the worker program's path when it cannot be started:
+    // the installation is broken, and every job then fails as a file that
+    // could not be read.
+    std::function<void(const std::filesystem::path& program)> on_start_failure;
+
+    // The most jobs that have run at the same time.
+    int most_jobs_at_once() const { return most_jobs_at_once_; }
+
+    // Test seams, called as a result is taken from a worker: before it is
+    // read, and after it is read (nothing when the read failed or the frame
+    // made no sense). They may change what was taken, or throw.
+    std::function<void()> before_read;
+    std::function<void(std::optional<PreparedImage>& result)> after_read;
+
+private:
+    struct Worker {
+        pid_t pid = -1;
+        int to_worker = -1;    // the worker's standard input
+        int from_worker = -1;  // the worker's standard output
+        bool busy = false;
+        std::chrono::steady_clock::time_point started;
+    };
+    struct Entry {
+        ImageJob job;           // its sequence number is the ticket
+        std::int64_t need = 0;  // the memory it holds from the budget while it runs
+        int worker = -1;        // the worker running it, once dispatched
+        std::optional<PreparedImage> result;
+    };
+
+    bool start(Worker& worker);
+    // Ends the worker; a busy one is killed rather than waited for.
+    void stop(Worker& worker);
+    // Stops a worker that closed its output without an answer, and says why it ended.
+    WorkerEnd end_of_silent(Worker& worker);
+    bool send(Worker& worker, const std::string& request);
+    void dispatch();
+    void wait_for_results();
+    void take_from(Worker& worker);
+    void finish(Worker& worker, std::optional<PreparedImage> result, std::optional<JobStatus> failure);
+    void release(Entry& entry);
+    void forget(JobTicket ticket);
+    Entry* entry_of(JobTicket ticket);
+
+    std::filesystem::path program_;
+    std::vector<Worker> workers_;
+    std::deque<Entry> entries_;  // in submission order
+    std::int64_t budget_;
+    std::int64_t in_use_ = 0;  // the needs of the running jobs
+    JobTicket next_sequence_ = 1;
+    int most_jobs_at_once_ = 0;
+    bool start_failure_told_ = false;
+};
+
+// The result of a job that did not come back from its worker: `status` tells
+// how it is reported.
+PreparedImage failed_job(const ImageJob& job, JobStatus status);
+
+}  // namespace scalora

@@ -1,0 +1,286 @@
+#include "engine/worker/worker_protocol.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <sys/uio.h>
+#include <unistd.h>
+#include <utility>
+
+namespace scalora {
+
+namespace {
+
+class Writer {
+public:
+    void number(std::int64_t value) { bytes_.append(reinterpret_cast<const char*>(&value), sizeof value); }
+    void text(std::string_view value) {
+        number(static_cast<std::int64_t>(value.size()));
+        bytes_.append(value);
+    }
+    std::string take() { return std::move(bytes_); }
+
+private:
+    std::string bytes_;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+    bool number(std::int64_t& value) {
+        if (bytes_.size() < sizeof value) return false;
+        std::memcpy(&value, bytes_.data(), sizeof value);
+        bytes_.remove_prefix(sizeof value);
+        return true;
+    }
+    template <typename Int>
+    bool number_as(Int& value) {
+        std::int64_t wide = 0;
+        if (!number(wide)) return false;
+        value = static_cast<Int>(wide);
+        return static_cast<std::int64_t>(value) == wide;
+    }
+    bool text(std::string& value) {
+        std::int64_t size = 0;
+        if (!number(size) || size < 0 || static_cast<std::uint64_t>(size) > bytes_.size()) return false;
+        value.assign(bytes_.substr(0, static_cast<std::size_t>(size)));
+        bytes_.remove_prefix(static_cast<std::size_t>(size));
+        return true;
+    }
+    bool done() const { return bytes_.empty(); }
+
+private:
+    std::string_view bytes_;
+};
+
+bool write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Writes every byte of `parts`, in order, with as few calls as the pipe allows.
+bool write_all(int fd, iovec* parts, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = ::writev(fd, parts, static_cast<int>(count));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        auto left = static_cast<std::size_t>(written);
+        while (count > 0 && left >= parts->iov_len) {
+            left -= parts->iov_len;
+            ++parts;
+            --count;
+        }
+        if (count > 0) {
+            parts->iov_base = static_cast<char*>(parts->iov_base) + left;
+            parts->iov_len -= left;
+        }
+    }
+    return true;
+}
+
+bool read_all(int fd, char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t got = ::read(fd, data, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        data += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// The output options, written and read in this one place.
+void write_output_options(Writer& out, const OutputOptions& options) {
+    out.text(options.extension);
+    out.number(options.format);
+    out.number(options.save_flags);
+    out.number(options.jpeg_quality);
+    out.number(options.enlarge ? 1 : 0);
+    out.number(static_cast<std::int64_t>(options.metadata));
+}
+
+bool read_output_options(Reader& in, OutputOptions& options) {
+    std::int64_t enlarge = 0;
+    std::int64_t metadata = 0;
+    const bool whole = in.text(options.extension) && in.number_as(options.format) && in.number_as(options.save_flags) &&
+                       in.number_as(options.jpeg_quality) && in.number(enlarge) && in.number(metadata);
+    if (!whole || metadata < 0 || metadata > static_cast<std::int64_t>(MetadataMode::none)) return false;
+    options.enlarge = enlarge != 0;
+    options.metadata = static_cast<MetadataMode>(metadata);
+    return true;
+}
+
+// The status of a number, or nothing for a number that names none. Every
+// value is listed, so the compiler points here when one is added.
+std::optional<JobStatus> job_status_of_number(std::int64_t number) {
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) return std::nullopt;
+    const auto status = static_cast<JobStatus>(static_cast<int>(number));
+    switch (status) {
+        case JobStatus::ok:
+        case JobStatus::load_failed:
+        case JobStatus::not_an_image:
+        case JobStatus::too_large:
+        case JobStatus::bad_parameters:
+        case JobStatus::resize_failed:
+        case JobStatus::encode_failed: return status;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string encode_job(const ImageJob& job) {
+    Writer out;
+    out.number(static_cast<std::int64_t>(job.sequence));
+    out.text(job.load_path);
+    out.number(job.input_format);
+    out.number(job.sizing.Width);
+    out.number(job.sizing.Height);
+    out.number(job.sizing.MaxSize);
+    out.number(job.sizing.percentage);
+    out.number(job.multi_step ? 1 : 0);
+    write_output_options(out, job.output);
+    out.number(job.memory_limit);
+    return out.take();
+}
+
+std::optional<ImageJob> decode_job(std::string_view bytes) {
+    Reader in(bytes);
+    ImageJob job;
+    std::int64_t multi_step = 0;
+    const bool whole = in.number_as(job.sequence) && in.text(job.load_path) && in.number_as(job.input_format) &&
+                       in.number_as(job.sizing.Width) && in.number_as(job.sizing.Height) &&
+                       in.number_as(job.sizing.MaxSize) && in.number_as(job.sizing.percentage) &&
+                       in.number(multi_step) && read_output_options(in, job.output) && in.number(job.memory_limit) &&
+                       in.done();
+    if (!whole) return std::nullopt;
+    job.multi_step = multi_step != 0;
+    return job;
+}
+
+namespace {
+
+// A result frame is its fixed fields, ending with the lengths of the input
+// path and of the encoded image, then the path, then the encoded image; the
+// image is large, so it is written and read where it lies rather than copied
+// into and out of a frame.
+constexpr std::size_t result_header_size = 8 * sizeof(std::int64_t);
+
+std::string result_header(const PreparedImage& result) {
+    Writer out;
+    out.number(static_cast<std::int64_t>(result.sequence));
+    out.number(static_cast<std::int64_t>(result.status));
+    out.number(result.image_size.width);
+    out.number(result.image_size.height);
+    out.number(result.target_size.width);
+    out.number(result.target_size.height);
+    out.number(static_cast<std::int64_t>(result.load_path.size()));
+    out.number(static_cast<std::int64_t>(result.encoded.size()));
+    return out.take();
+}
+
+// The result's fixed fields and the lengths its path and encoded image must
+// have; nothing when a field is out of range.
+struct ResultHeader {
+    PreparedImage result;
+    std::uint64_t path_size = 0;
+    std::uint64_t encoded_size = 0;
+};
+
+std::optional<ResultHeader> decode_result_header(std::string_view bytes) {
+    Reader in(bytes);
+    ResultHeader header;
+    PreparedImage& result = header.result;
+    std::int64_t status = 0;
+    std::int64_t path_size = 0;
+    std::int64_t encoded_size = 0;
+    const bool whole = in.number_as(result.sequence) && in.number(status) && in.number_as(result.image_size.width) &&
+                       in.number_as(result.image_size.height) && in.number_as(result.target_size.width) &&
+                       in.number_as(result.target_size.height) && in.number(path_size) && in.number(encoded_size) &&
+                       in.done();
+    const std::optional<JobStatus> known = job_status_of_number(status);
+    if (!whole || !known || path_size < 0 || path_size > static_cast<std::int64_t>(largest_job_frame) ||
+        encoded_size < 0) {
+        return std::nullopt;
+    }
+    result.status = *known;
+    header.path_size = static_cast<std::uint64_t>(path_size);
+    header.encoded_size = static_cast<std::uint64_t>(encoded_size);
+    return header;
+}
+
+}  // namespace
+
+std::string encode_result(const PreparedImage& result) {
+    return result_header(result) + result.load_path + result.encoded;
+}
+
+std::optional<PreparedImage> decode_result(std::string_view bytes) {
+    if (bytes.size() < result_header_size) return std::nullopt;
+    std::optional<ResultHeader> header = decode_result_header(bytes.substr(0, result_header_size));
+    bytes.remove_prefix(result_header_size);
+    if (!header || header->path_size > bytes.size() || header->encoded_size != bytes.size() - header->path_size) {
+        return std::nullopt;
+    }
+    header->result.load_path.assign(bytes.substr(0, header->path_size));
+    header->result.encoded.assign(bytes.substr(header->path_size));
+    return std::move(header->result);
+}
+
+bool write_frame(int fd, std::string_view payload) {
+    const std::uint64_t size = payload.size();
+    return write_all(fd, reinterpret_cast<const char*>(&size), sizeof size) &&
+           write_all(fd, payload.data(), payload.size());
+}
+
+std::optional<std::string> read_frame(int fd, std::size_t largest) {
+    std::uint64_t size = 0;
+    if (!read_all(fd, reinterpret_cast<char*>(&size), sizeof size) || size > largest) return std::nullopt;
+    std::string payload(static_cast<std::size_t>(size), '\0');
+    if (!read_all(fd, payload.data(), payload.size())) return std::nullopt;
+    return payload;
+}
+
+bool write_result_frame(int fd, const PreparedImage& result) {
+    const std::string header = result_header(result);
+    const std::uint64_t size = header.size() + result.load_path.size() + result.encoded.size();
+    iovec parts[] = {
+        {const_cast<std::uint64_t*>(&size), sizeof size},
+        {const_cast<char*>(header.data()), header.size()},
+        {const_cast<char*>(result.load_path.data()), result.load_path.size()},
+        {const_cast<char*>(result.encoded.data()), result.encoded.size()},
+    };
+    return write_all(fd, parts, std::size(parts));
+}
+
+std::optional<PreparedImage> read_result_frame(int fd) {
+    std::uint64_t size = 0;
+    std::string header_bytes(result_header_size, '\0');
+    if (!read_all(fd, reinterpret_cast<char*>(&size), sizeof size) || size < result_header_size ||
+        size > largest_result_frame || !read_all(fd, header_bytes.data(), header_bytes.size())) {
+        return std::nullopt;
+    }
+    std::optional<ResultHeader> header = decode_result_header(header_bytes);
+    if (!header || header->path_size > size - result_header_size ||
+        header->encoded_size != size - result_header_size - header->path_size) {
+        return std::nullopt;
+    }
+    PreparedImage& result = header->result;
+    result.load_path.resize(static_cast<std::size_t>(header->path_size));
+    result.encoded.resize(static_cast<std::size_t>(header->encoded_size));
+    if (!read_all(fd, result.load_path.data(), result.load_path.size()) ||
+        !read_all(fd, result.encoded.data(), result.encoded.size())) {
+        return std::nullopt;
+    }
+    return std::move(result);
+}
+
+}  // namespace scalora

@@ -1,0 +1,37 @@
+// What passes between the program and its worker processes: an image job one
+// way, its prepared result the other, each as one frame on a pipe (an 8-byte
+// length in the machine's byte order, then the bytes). Both ends are the same build on the same machine.
+#pragma once
+
+#include "engine/records/image_job.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace scalora {
+
+std::string encode_job(const ImageJob& job);
+std::optional<ImageJob> decode_job(std::string_view bytes);
+
+std::string encode_result(const PreparedImage& result);
+std::optional<PreparedImage> decode_result(std::string_view bytes);
+
+// Writes one frame; false when the pipe is closed or broken.
+bool write_frame(int fd, std::string_view payload);
+// Reads one frame; nothing at the end of the pipe, on a read error, or for a
+// frame longer than `largest`.
+std::optional<std::string> read_frame(int fd, std::size_t largest);
+
+// A result as one frame, as write_frame(encode_result(result)) would write
+// it, and read back as decode_result(read_frame(...)) would give it, but with
+// the encoded image going straight between the pipe and the result.
+bool write_result_frame(int fd, const PreparedImage& result);
+std::optional<PreparedImage> read_result_frame(int fd);
+
+// The largest frames each side accepts: a job is a path and a few numbers;
+// a result carries an encoded image of at most 32767 x 32767 pixels.
+inline constexpr std::size_t largest_job_frame = 1 << 20;
+inline constexpr std::size_t largest_result_frame = std::size_t{1} << 33;
+
+}  // namespace scalora
