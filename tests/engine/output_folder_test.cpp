@@ -1,5 +1,6 @@
 #include "engine_fixture.h"
 
+#include "engine/run/output_folder.h"
 #include "support/temp_folder.h"
 
 namespace scalora {

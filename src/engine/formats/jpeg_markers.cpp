@@ -1,5 +1,7 @@
 #include "engine/formats/jpeg_markers.h"
 
+#include <ios>
+
 namespace scalora {
 
 namespace {
@@ -32,10 +34,14 @@ std::optional<JpegSegment> JpegMarkers::next() {
 bool JpegMarkers::skip(const JpegSegment& segment) {
     if (segment.length <= 2) return true;
     const auto rest = static_cast<std::streamoff>(segment.length - 2);
+    // A file is skipped through by seeking, once its end is known.
     const std::streampos here = bytes_.pubseekoff(0, std::ios::cur, std::ios::in);
-    if (here != std::streampos(-1)) {
-        const std::streampos end = bytes_.pubseekoff(0, std::ios::end, std::ios::in);
-        if (end == std::streampos(-1) || end - here < rest) return false;
+    if (here != std::streampos(-1) && end_ == std::streampos(-1)) {
+        end_ = bytes_.pubseekoff(0, std::ios::end, std::ios::in);
+        bytes_.pubseekpos(here, std::ios::in);
+    }
+    if (here != std::streampos(-1) && end_ != std::streampos(-1)) {
+        if (end_ - here < rest) return false;
         return bytes_.pubseekpos(here + rest, std::ios::in) != std::streampos(-1);
     }
     for (std::streamoff i = 0; i < rest; ++i) {

@@ -5,6 +5,7 @@
 // walk with it.
 #pragma once
 
+#include <ios>
 #include <optional>
 #include <streambuf>
 #include <string>
@@ -42,6 +43,7 @@ public:
 private:
     std::streambuf& bytes_;
     bool starts_well_ = false;
+    std::streampos end_ = std::streampos(-1);  // the end of a file that can seek, once known
 };
 
 }  // namespace scalora
