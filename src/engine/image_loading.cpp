@@ -2,6 +2,7 @@
 
 #include "engine/colour_profile.h"
 #include "engine/file_structure.h"
+#include "engine/formats/gif_canvas.h"
 #include "engine/heif_decoder.h"
 #include "engine/image_header.h"
 #include "engine/image_library.h"
@@ -132,6 +133,12 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     // A bitmap the library complained about while decoding is not trusted.
     if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any() || hides_damage(messages, path)) {
         return {LoadStatus::unreadable, nullptr, {}};
+    }
+    // A GIF's first frame may cover only part of its screen; the picture is
+    // the whole screen.
+    if (format == format_code::gif) {
+        bitmap = first_frame_on_canvas(std::move(bitmap));
+        if (!bitmap) return {LoadStatus::too_large, nullptr, {}};
     }
     // A header may not tell the whole truth; the decoded sides decide.
     if (exceeds_largest_side(FreeImage_GetWidth(bitmap.get()), FreeImage_GetHeight(bitmap.get()))) {

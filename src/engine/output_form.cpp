@@ -1,5 +1,7 @@
 #include "engine/output_form.h"
 
+#include "engine/formats/gif_palette.h"
+
 namespace scalora {
 
 namespace {
@@ -35,12 +37,6 @@ Bitmap to_standard_type(Bitmap bitmap) {
     }
 }
 
-Bitmap quantized_for_gif(Bitmap bitmap) {
-    Bitmap full_colour = converted(to_standard_type(std::move(bitmap)), FreeImage_ConvertTo24Bits);
-    if (!full_colour) return nullptr;
-    return Bitmap(FreeImage_ColorQuantize(full_colour.get(), FIQ_NNQUANT));
-}
-
 }  // namespace
 
 Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int16_t format) {
@@ -51,7 +47,7 @@ Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int1
     if (!bitmap) return nullptr;
 
     const FREE_IMAGE_FORMAT library_code = library_format(format);
-    if (library_code == FIF_GIF) return quantized_for_gif(std::move(bitmap));
+    if (library_code == FIF_GIF) return quantized_for_gif(to_standard_type(std::move(bitmap)));
     if (format_holds(library_code, bitmap.get())) return bitmap;
 
     bitmap = to_standard_type(std::move(bitmap));
