@@ -3,6 +3,7 @@
 #include "engine/colour_profile.h"
 #include "engine/file_structure.h"
 #include "engine/formats/gif_canvas.h"
+#include "engine/formats/png_transparency.h"
 #include "engine/heif_decoder.h"
 #include "engine/image_header.h"
 #include "engine/image_library.h"
@@ -62,6 +63,10 @@ int decode_scale_for(const std::string& path, ImageSize declared, std::int16_t f
 // Decodes with `flags`; a JPEG in CMYK with a CMYK profile is decoded again
 // as CMYK, since the library's own turn into RGB ignores the profile.
 Bitmap decode(const std::string& path, std::int16_t format, int flags) {
+    // A PNG's samples are taken as stored, whatever its gamma chunk says: the
+    // library would apply the chunk to grey and RGB pictures but never to a
+    // palette, so two copies of one picture would come out apart.
+    if (format == format_code::png) flags |= PNG_IGNOREGAMMA;
     Bitmap bitmap(FreeImage_Load(library_format(format), path.c_str(), flags));
     if (bitmap && format == format_code::jpeg && needs_cmyk_decoding(bitmap.get())) {
         bitmap.reset(FreeImage_Load(library_format(format), path.c_str(), flags | JPEG_CMYK));
@@ -134,6 +139,7 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any() || hides_damage(messages, path)) {
         return {LoadStatus::unreadable, nullptr, {}};
     }
+    if (format == format_code::png) mend_narrow_grey_transparency(bitmap.get(), path);
     // A GIF's first frame may cover only part of its screen; the picture is
     // the whole screen.
     if (format == format_code::gif) {

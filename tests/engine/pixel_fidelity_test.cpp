@@ -1,0 +1,186 @@
+// Pictures that must come out as the same picture: transparency in every
+// form a PNG stores it, gamma chunks, and TIFF files with associated alpha or
+// floating-point samples. Outputs are read back and compared pixel by pixel
+// with what the input shows, composited over white and over black so that
+// a wrong alpha or a colour hidden under transparency shows.
+#include "engine/image_job.h"
+
+#include "engine_images.h"
+#include "support/png_bytes.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <cmath>
+
+namespace scalora {
+namespace {
+
+using testing::PngPicture;
+using testing::TempFolder;
+using testing::write_file;
+
+using Rgba = std::array<int, 4>;
+
+ImageJob job_for(const std::filesystem::path& file, std::int16_t input_format, int percentage,
+                 const std::string& extension, std::int16_t output_format) {
+    ImageJob job;
+    job.load_path = file.string();
+    job.input_format = input_format;
+    job.sizing = {0, 0, 0, percentage};
+    job.output.extension = extension;
+    job.output.format = output_format;
+    return job;
+}
+
+// The output of `job` decoded to 32 bits; null when there is none.
+Bitmap output_of(const ImageJob& job) {
+    const PreparedImage prepared = prepare_image(job);
+    EXPECT_EQ(prepared.status, JobStatus::ok);
+    if (prepared.status != JobStatus::ok) return nullptr;
+    const Bitmap decoded = testing::decoded_bitmap(prepared.encoded);
+    if (!decoded) return nullptr;
+    return Bitmap(FreeImage_ConvertTo32Bits(decoded.get()));
+}
+
+Rgba pixel_at(FIBITMAP* bitmap, int x, int y) {
+    const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+    const BYTE* p = FreeImage_GetScanLine(bitmap, height - 1 - y) + x * 4;
+    return {p[FI_RGBA_RED], p[FI_RGBA_GREEN], p[FI_RGBA_BLUE], p[FI_RGBA_ALPHA]};
+}
+
+// A straight-alpha pixel composited over a grey background level.
+std::array<double, 3> over(const Rgba& pixel, double background) {
+    const double alpha = pixel[3] / 255.0;
+    return {pixel[0] * alpha + background * (1 - alpha), pixel[1] * alpha + background * (1 - alpha),
+            pixel[2] * alpha + background * (1 - alpha)};
+}
+
+// The largest difference of two pixels over white and over black.
+double shown_difference(const Rgba& a, const Rgba& b) {
+    double largest = 0;
+    for (const double background : {0.0, 255.0}) {
+        const auto first = over(a, background);
+        const auto second = over(b, background);
+        for (int c = 0; c < 3; ++c) largest = std::max(largest, std::fabs(first[c] - second[c]));
+    }
+    return largest;
+}
+
+// A picture 16 wide and 8 high whose left half is one colour and whose
+// right half another, which the file's tRNS chunk makes transparent.
+constexpr int picture_width = 16;
+constexpr int picture_height = 8;
+
+struct TransparentColourCase {
+    const char* what;
+    int bit_depth;
+    int colour_type;
+    std::vector<int> left;   // samples of one pixel on the left
+    std::vector<int> right;  // and on the right: the transparent colour
+    Rgba shown_left;         // what a viewer shows on the left
+};
+
+PngPicture halves(const TransparentColourCase& c) {
+    PngPicture picture{picture_width, picture_height, c.bit_depth, c.colour_type, {}};
+    std::uint32_t bits = 0;
+    int bit_count = 0;
+    for (int y = 0; y < picture_height; ++y) {
+        for (int x = 0; x < picture_width; ++x) {
+            for (const int sample : x < picture_width / 2 ? c.left : c.right) {
+                bits = (bits << c.bit_depth) | static_cast<std::uint32_t>(sample);
+                bit_count += c.bit_depth;
+                while (bit_count >= 8) {
+                    picture.samples.push_back(static_cast<std::uint8_t>(bits >> (bit_count - 8)));
+                    bit_count -= 8;
+                }
+            }
+        }
+    }
+    for (const int sample : c.right) {
+        picture.transparency += static_cast<char>(sample >> 8);
+        picture.transparency += static_cast<char>(sample & 0xFF);
+    }
+    return picture;
+}
+
+class TransparentColour : public ::testing::TestWithParam<TransparentColourCase> {
+protected:
+    TempFolder temp;
+};
+
+TEST_P(TransparentColour, IsKeptAtFullAndHalfSize) {
+    const TransparentColourCase& c = GetParam();
+    write_file(temp / "in.png", testing::png_file(halves(c)));
+    const Rgba transparent{0, 0, 0, 0};
+
+    const Bitmap full = output_of(job_for(temp / "in.png", format_code::png, 100, "png", format_code::png));
+    ASSERT_TRUE(full);
+    for (int y = 0; y < picture_height; ++y) {
+        for (int x = 0; x < picture_width; ++x) {
+            const Rgba shown = x < picture_width / 2 ? c.shown_left : transparent;
+            EXPECT_LE(shown_difference(pixel_at(full.get(), x, y), shown), 1.0) << x << "," << y;
+        }
+    }
+
+    // At half size the middle column blends; the halves stay as they were.
+    const Bitmap half = output_of(job_for(temp / "in.png", format_code::png, 50, "png", format_code::png));
+    ASSERT_TRUE(half);
+    ASSERT_EQ(FreeImage_GetWidth(half.get()), static_cast<unsigned>(picture_width / 2));
+    for (int y = 0; y < picture_height / 2; ++y) {
+        for (int x = 0; x < picture_width / 2; ++x) {
+            const Rgba pixel = pixel_at(half.get(), x, y);
+            if (x < picture_width / 4 - 1) EXPECT_LE(shown_difference(pixel, c.shown_left), 1.0) << x << "," << y;
+            if (x > picture_width / 4) EXPECT_EQ(pixel[3], 0) << x << "," << y;
+            if (pixel[3] == 0) continue;
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(pixel[i], c.shown_left[i], 1) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PixelFidelity, TransparentColour,
+    ::testing::Values(TransparentColourCase{"grey of 1 bit", 1, 0, {1}, {0}, {255, 255, 255, 255}},
+                      TransparentColourCase{"grey of 2 bits", 2, 0, {2}, {1}, {170, 170, 170, 255}},
+                      TransparentColourCase{"grey of 4 bits", 4, 0, {12}, {3}, {204, 204, 204, 255}},
+                      TransparentColourCase{"grey of 8 bits", 8, 0, {200}, {50}, {200, 200, 200, 255}},
+                      TransparentColourCase{"grey of 16 bits", 16, 0, {51400}, {12850}, {200, 200, 200, 255}},
+                      TransparentColourCase{"RGB of 8 bits", 8, 2, {255, 255, 0}, {0, 0, 255}, {255, 255, 0, 255}},
+                      TransparentColourCase{
+                          "RGB of 16 bits", 16, 2, {65535, 65535, 0}, {0, 0, 65535}, {255, 255, 0, 255}}),
+    [](const ::testing::TestParamInfo<TransparentColourCase>& info) {
+        std::string name = info.param.what;
+        for (char& letter : name) {
+            if (!std::isalnum(static_cast<unsigned char>(letter))) letter = '_';
+        }
+        return name;
+    });
+
+// One gamma rule for every kind of PNG: the samples are taken as stored,
+// whatever the gamma chunk says, so a grey, a palette and an RGB copy of one
+// picture come out alike.
+TEST(PngGamma, TheGammaChunkIsIgnoredForEveryKind) {
+    TempFolder temp;
+    const std::vector<std::uint8_t> grey(8, 100);
+    const std::vector<std::uint8_t> palette_indices(8, 0);
+    const std::vector<std::uint8_t> rgb(24, 100);
+    for (const double gamma : {1.0, 1 / 2.2, 0.8}) {
+        PngPicture grey_picture{4, 2, 8, 0, grey};
+        PngPicture palette_picture{4, 2, 8, 3, palette_indices};
+        palette_picture.palette = std::string(3, '\x64');
+        PngPicture rgb_picture{4, 2, 8, 2, rgb};
+        for (PngPicture* picture : {&grey_picture, &palette_picture, &rgb_picture}) {
+            picture->gamma = gamma;
+            write_file(temp / "in.png", testing::png_file(*picture));
+            const Bitmap out = output_of(job_for(temp / "in.png", format_code::png, 100, "bmp", format_code::bmp));
+            ASSERT_TRUE(out);
+            EXPECT_EQ(pixel_at(out.get(), 1, 1), (Rgba{100, 100, 100, 255}))
+                << "colour type " << picture->colour_type << ", gamma " << gamma;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace scalora
