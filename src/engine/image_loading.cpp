@@ -4,10 +4,12 @@
 #include "engine/file_structure.h"
 #include "engine/formats/gif_canvas.h"
 #include "engine/formats/png_transparency.h"
+#include "engine/formats/tiff_alpha.h"
 #include "engine/heif_decoder.h"
 #include "engine/image_header.h"
 #include "engine/image_library.h"
 #include "engine/orientation.h"
+#include "engine/pixels/premultiplied_rescale.h"
 #include "engine/rle_bitmap.h"
 #include "profiles/file_io.h"
 #include "profiles/resize_profile.h"
@@ -140,6 +142,10 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
         return {LoadStatus::unreadable, nullptr, {}};
     }
     if (format == format_code::png) mend_narrow_grey_transparency(bitmap.get(), path);
+    if (format == format_code::tiff) {
+        const std::vector<bool> associated = tiff_pages_with_associated_alpha(path);
+        if (!associated.empty() && associated.front()) straighten_alpha(bitmap.get());
+    }
     // A GIF's first frame may cover only part of its screen; the picture is
     // the whole screen.
     if (format == format_code::gif) {

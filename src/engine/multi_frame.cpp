@@ -1,12 +1,14 @@
 #include "engine/multi_frame.h"
 
 #include "engine/colour_profile.h"
+#include "engine/formats/tiff_alpha.h"
 #include "engine/gif_frames.h"
 #include "engine/image_library.h"
 #include "engine/orientation.h"
 #include "engine/output_form.h"
 #include "engine/photo_metadata.h"
 #include "engine/photo_options.h"
+#include "engine/pixels/premultiplied_rescale.h"
 #include "engine/rescaling.h"
 #include "profiles/image_formats.h"
 
@@ -176,10 +178,16 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
                                                       TRUE, FALSE, load_flags_for(job.input_format)));
     if (!pages || FreeImage_GetPageCount(pages.get()) != count) return failed(result, JobStatus::load_failed);
 
+    // Pages that store associated alpha get straight alpha, as decoders give.
+    const std::vector<bool> associated =
+        job.input_format == format_code::tiff ? tiff_pages_with_associated_alpha(job.load_path) : std::vector<bool>{};
     FrameEncoder encoder(job.output.format);
     for (int index = 0; index < count; ++index) {
         Bitmap frame = read_frame(pages.get(), index, layout->sizes[index]);
         if (!frame) return failed(result, JobStatus::load_failed);
+        if (static_cast<std::size_t>(index) < associated.size() && associated[static_cast<std::size_t>(index)]) {
+            straighten_alpha(frame.get());
+        }
         const std::optional<std::int32_t> frame_time = animation_value(frame.get(), "FrameTime");
 
         // Colours and turns as a single image gets them.

@@ -7,6 +7,7 @@
 
 #include "engine_images.h"
 #include "support/png_bytes.h"
+#include "support/tiff_bytes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,80 @@ TEST(PngGamma, TheGammaChunkIsIgnoredForEveryKind) {
                 << "colour type " << picture->colour_type << ", gamma " << gamma;
         }
     }
+}
+
+// A TIFF page of 8x4 pixels whose left half is yellow at half alpha and
+// whose right half is opaque blue, stored with associated alpha (colour
+// multiplied by alpha) of 8 or 16 bits.
+testing::TiffPage half_yellow_half_blue(int bits) {
+    testing::TiffPage page{8, 4, 4, bits, 1, {}};
+    const auto put = [&](std::uint32_t value) {
+        page.samples += static_cast<char>(value & 0xFF);
+        if (bits == 16) page.samples += static_cast<char>(value >> 8);
+    };
+    const std::uint32_t full = bits == 16 ? 65535 : 255;
+    const std::uint32_t half = bits == 16 ? 32768 : 128;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool left = x < 4;
+            for (const std::uint32_t sample :
+                 left ? std::array{half, half, 0u, half} : std::array{0u, 0u, full, full}) {
+                put(sample);
+            }
+        }
+    }
+    return page;
+}
+
+// Multi-page bitmaps of an encoded file's pages, decoded to 32 bits.
+std::vector<Bitmap> pages_of(const std::string& content) {
+    std::vector<Bitmap> pages;
+    std::string copy = content;
+    const MemoryStream memory(
+        FreeImage_OpenMemory(reinterpret_cast<BYTE*>(copy.data()), static_cast<DWORD>(copy.size())));
+    const MultiBitmap file(FreeImage_LoadMultiBitmapFromMemory(FIF_TIFF, memory.get(), 0));
+    if (!file) return pages;
+    for (int index = 0; index < FreeImage_GetPageCount(file.get()); ++index) {
+        FIBITMAP* page = FreeImage_LockPage(file.get(), index);
+        pages.emplace_back(FreeImage_ConvertTo32Bits(page));
+        FreeImage_UnlockPage(file.get(), page, FALSE);
+    }
+    return pages;
+}
+
+void expect_half_yellow_half_blue(FIBITMAP* bitmap, const std::string& what) {
+    ASSERT_NE(bitmap, nullptr) << what;
+    const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
+    const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+    for (int y = 0; y < height; ++y) {
+        for (const int x : {0, width - 1}) {
+            const Rgba shown = x == 0 ? Rgba{255, 255, 0, 128} : Rgba{0, 0, 255, 255};
+            EXPECT_LE(shown_difference(pixel_at(bitmap, x, y), shown), 1.5) << what << " at " << x << "," << y;
+        }
+    }
+}
+
+TEST(AssociatedAlpha, IsTurnedStraight) {
+    TempFolder temp;
+    for (const int bits : {8, 16}) {
+        write_file(temp / "in.tiff", testing::tiff_file({half_yellow_half_blue(bits)}));
+        for (const int percentage : {100, 50}) {
+            const Bitmap out =
+                output_of(job_for(temp / "in.tiff", format_code::tiff, percentage, "png", format_code::png));
+            expect_half_yellow_half_blue(out.get(),
+                                         std::to_string(bits) + " bits at " + std::to_string(percentage) + " %");
+        }
+    }
+
+    // Every page of a document written again as a TIFF.
+    write_file(temp / "pages.tiff", testing::tiff_file({half_yellow_half_blue(8), half_yellow_half_blue(16)}));
+    const PreparedImage prepared = prepare_image(
+        job_for(temp / "pages.tiff", format_code::tiff, 100, std::string(same_format), format_code::tiff));
+    ASSERT_EQ(prepared.status, JobStatus::ok);
+    const std::vector<Bitmap> pages = pages_of(prepared.encoded);
+    ASSERT_EQ(pages.size(), 2U);
+    expect_half_yellow_half_blue(pages[0].get(), "page 1");
+    expect_half_yellow_half_blue(pages[1].get(), "page 2");
 }
 
 }  // namespace

@@ -120,6 +120,27 @@ Bitmap with_resamplable_alpha(Bitmap bitmap) {
     return converted;
 }
 
+void straighten_alpha(FIBITMAP* bitmap) {
+    if (bitmap == nullptr || !FreeImage_HasPixels(bitmap)) return;
+    switch (FreeImage_GetImageType(bitmap)) {
+        case FIT_BITMAP:
+            if (FreeImage_GetBPP(bitmap) != 32) return;
+            for (int y = 0; y < height_of(bitmap); ++y) {
+                BYTE* pixel = FreeImage_GetScanLine(bitmap, y);
+                for (int x = 0; x < width_of(bitmap); ++x, pixel += 4) {
+                    const std::uint32_t alpha = pixel[FI_RGBA_ALPHA];
+                    for (const int c : {FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE}) {
+                        pixel[c] = straight_8_bits(pixel[c] * 255u, alpha * 255);
+                    }
+                }
+            }
+            return;
+        case FIT_RGBA16: premultiply_16_bits(bitmap, true); return;
+        case FIT_RGBAF: premultiply_float(bitmap, true); return;
+        default: return;
+    }
+}
+
 Bitmap rescale_premultiplied(FIBITMAP* source, ImageSize target) {
     if (source == nullptr || !FreeImage_HasPixels(source)) return nullptr;
     Bitmap result;

@@ -16,6 +16,11 @@ bool has_transparency(FIBITMAP* bitmap);
 // bitmap with transparent entries becomes 32 bits; anything else is kept.
 Bitmap with_resamplable_alpha(Bitmap bitmap);
 
+// Colour stored multiplied by alpha (a TIFF's associated alpha) divided by
+// it, in place, in a 32-bit, 16-bit RGBA or float RGBA bitmap; other bitmaps
+// are left alone.
+void straighten_alpha(FIBITMAP* bitmap);
+
 // `source`, a 32-bit, 16-bit RGBA or float RGBA bitmap, rescaled with the
 // library's bilinear filter on premultiplied colour and given back with
 // straight alpha in its own type, its metadata copied. Null for other types
