@@ -1,6 +1,7 @@
 #include "engine/output_form.h"
 
 #include "engine/formats/gif_palette.h"
+#include "engine/pixels/float_samples.h"
 
 namespace scalora {
 
@@ -25,14 +26,16 @@ bool format_holds(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap) {
     return FreeImage_FIFSupportsExportBPP(format, static_cast<int>(depth));
 }
 
-// 16 bits per channel and floating-point images as ordinary bitmaps.
+// 16 bits per channel and floating-point images as ordinary bitmaps: the
+// 16-bit types keep their high bytes, floats are clamped to 0-1 first.
 Bitmap to_standard_type(Bitmap bitmap) {
+    if (bitmap && has_float_samples(bitmap.get())) bitmap = clamped_to_16_bits(bitmap.get());
+    if (!bitmap) return nullptr;
     switch (FreeImage_GetImageType(bitmap.get())) {
         case FIT_BITMAP: return bitmap;
-        case FIT_RGB16:
-        case FIT_RGBF: return converted(std::move(bitmap), FreeImage_ConvertTo24Bits);
-        case FIT_RGBA16:
-        case FIT_RGBAF: return converted(std::move(bitmap), FreeImage_ConvertTo32Bits);
+        case FIT_RGB16: return converted(std::move(bitmap), FreeImage_ConvertTo24Bits);
+        case FIT_RGBA16: return converted(std::move(bitmap), FreeImage_ConvertTo32Bits);
+        case FIT_UINT16: return converted(std::move(bitmap), FreeImage_ConvertTo8Bits);
         default: return Bitmap(FreeImage_ConvertToStandardType(bitmap.get(), TRUE));
     }
 }
@@ -50,6 +53,11 @@ Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int1
     if (library_code == FIF_GIF) return quantized_for_gif(to_standard_type(std::move(bitmap)));
     if (format_holds(library_code, bitmap.get())) return bitmap;
 
+    // Floats go to 16 bits where the format holds them, as other deep pictures.
+    if (has_float_samples(bitmap.get())) {
+        bitmap = clamped_to_16_bits(bitmap.get());
+        if (!bitmap || format_holds(library_code, bitmap.get())) return bitmap;
+    }
     bitmap = to_standard_type(std::move(bitmap));
     if (!bitmap || format_holds(library_code, bitmap.get())) return bitmap;
 

@@ -41,7 +41,10 @@ Bitmap output_of(const ImageJob& job) {
     const PreparedImage prepared = prepare_image(job);
     EXPECT_EQ(prepared.status, JobStatus::ok);
     if (prepared.status != JobStatus::ok) return nullptr;
-    const Bitmap decoded = testing::decoded_bitmap(prepared.encoded);
+    Bitmap decoded = testing::decoded_bitmap(prepared.encoded);
+    if (decoded && FreeImage_GetImageType(decoded.get()) == FIT_UINT16) {
+        decoded.reset(FreeImage_ConvertTo8Bits(decoded.get()));  // 16-bit grey has no 32-bit conversion
+    }
     if (!decoded) return nullptr;
     return Bitmap(FreeImage_ConvertTo32Bits(decoded.get()));
 }
@@ -255,6 +258,67 @@ TEST(AssociatedAlpha, IsTurnedStraight) {
     ASSERT_EQ(pages.size(), 2U);
     expect_half_yellow_half_blue(pages[0].get(), "page 1");
     expect_half_yellow_half_blue(pages[1].get(), "page 2");
+}
+
+// Float pictures of 32x8 whose left half is (1.5, 0.5, -0.2) and right half
+// (0.25, 0.75, 1), with an opaque alpha where there is one: clamped, they
+// are (255, 128, 0) and (64, 191, 255).
+std::string float_samples(int channels) {
+    std::string samples;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const std::array<float, 4> left{1.5f, 0.5f, -0.2f, 1.0f};
+            const std::array<float, 4> right{0.25f, 0.75f, 1.0f, 1.0f};
+            for (int c = 0; c < channels; ++c) {
+                const float value = (x < 16 ? left : right)[static_cast<std::size_t>(c)];
+                samples.append(reinterpret_cast<const char*>(&value), sizeof value);
+            }
+        }
+    }
+    return samples;
+}
+
+void write_float_grey_tiff(const std::filesystem::path& file) {
+    const Bitmap grey(FreeImage_AllocateT(FIT_FLOAT, 32, 8));
+    for (int y = 0; y < 8; ++y) {
+        auto* line = reinterpret_cast<float*>(FreeImage_GetScanLine(grey.get(), y));
+        for (int x = 0; x < 32; ++x) line[x] = x < 16 ? 1.5f : 0.25f;
+    }
+    testing::write_bitmap(file, format_code::tiff, grey.get());
+}
+
+TEST(FloatTiff, IsClampedForEveryFormat) {
+    TempFolder temp;
+    write_file(temp / "rgb.tiff", testing::tiff_file({{32, 8, 3, 32, 0, float_samples(3)}}));
+    write_file(temp / "rgba.tiff", testing::tiff_file({{32, 8, 4, 32, 2, float_samples(4)}}));
+    write_float_grey_tiff(temp / "grey.tiff");
+    struct Output {
+        std::string word;
+        std::int16_t code;
+        int tolerance;  // a JPEG's colours are near only
+    };
+    const Output outputs[] = {{"png", format_code::png, 1},
+                              {"jpg", format_code::jpeg, 12},
+                              {"bmp", format_code::bmp, 1},
+                              {"gif", format_code::gif, 8}};
+    for (const std::string name : {"rgb", "rgba", "grey"}) {
+        const bool grey = name == "grey";
+        const Rgba left = grey ? Rgba{255, 255, 255, 255} : Rgba{255, 128, 0, 255};
+        const Rgba right = grey ? Rgba{64, 64, 64, 255} : Rgba{64, 191, 255, 255};
+        for (const Output& output : outputs) {
+            for (const int percentage : {100, 50}) {
+                const std::string what = name + " as " + output.word + " at " + std::to_string(percentage) + " %";
+                const ImageJob job =
+                    job_for(temp / (name + ".tiff"), format_code::tiff, percentage, output.word, output.code);
+                const Bitmap out = output_of(job);
+                ASSERT_TRUE(out) << what;
+                const int width = static_cast<int>(FreeImage_GetWidth(out.get()));
+                ASSERT_EQ(width, 32 * percentage / 100) << what;
+                EXPECT_LE(shown_difference(pixel_at(out.get(), 0, 1), left), output.tolerance) << what;
+                EXPECT_LE(shown_difference(pixel_at(out.get(), width - 1, 1), right), output.tolerance) << what;
+            }
+        }
+    }
 }
 
 }  // namespace
