@@ -8,6 +8,8 @@
 #include "engine/photo_metadata.h"
 #include "engine/photo_options.h"
 #include "engine/rescaling.h"
+#include "engine/webp_format.h"
+#include "profiles/image_formats.h"
 
 #include <new>
 
@@ -19,6 +21,14 @@ using scalora::job_status_of;  // the public one, for a target size, beside this
 
 JobStatus job_status_of(LoadStatus status) {
     return status == LoadStatus::too_large ? JobStatus::too_large : JobStatus::load_failed;
+}
+
+// A lossless WebP written again as a WebP under "Same Format" stays
+// lossless, unless the size sets a quality.
+bool keeps_lossless_webp(const ImageJob& job) {
+    return job.input_format == format_code::webp && job.output.format == format_code::webp &&
+           !format_code_of_word(job.output.extension) && job.output.jpeg_quality == 0 &&
+           webp_is_lossless(job.load_path);
 }
 
 PreparedImage run_job(const ImageJob& job, Decoding decoding) {
@@ -69,9 +79,9 @@ PreparedImage run_job(const ImageJob& job, Decoding decoding) {
     }
     apply_metadata_mode(final_bitmap.get(), job.output.metadata);
 
-    const int flags = job.output.format == format_code::jpeg
-                          ? jpeg_save_flags(job.output.save_flags, job.output.jpeg_quality)
-                          : job.output.save_flags;
+    int flags = job.output.format == format_code::jpeg ? jpeg_save_flags(job.output.save_flags, job.output.jpeg_quality)
+                                                       : job.output.save_flags;
+    if (keeps_lossless_webp(job)) flags = WEBP_LOSSLESS;
     std::optional<std::string> encoded = encode_image(final_bitmap.get(), job.output.format, flags);
     if (!encoded) {
         result.status = JobStatus::encode_failed;

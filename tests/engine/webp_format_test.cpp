@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace scalora {
 namespace {
 
@@ -45,7 +47,8 @@ TEST(WebpFormat, TheQualityReachesTheEncoder) {
     TempFolder temp;
     testing::write_gradient(temp / "in.png", 400, 300);
     const auto size_at = [&](std::optional<int> quality) {
-        const PreparedImage result = prepare_image(webp_job(temp / "in.png", format_code::png, webp_save_flags(quality)));
+        const PreparedImage result =
+            prepare_image(webp_job(temp / "in.png", format_code::png, webp_save_flags(quality)));
         EXPECT_EQ(result.status, JobStatus::ok);
         return result.encoded.size();
     };
@@ -94,6 +97,47 @@ TEST(WebpFormat, AWebpIsReadAndAPaletteImageWrittenAsOne) {
     const Bitmap output = decoded(from_gif.encoded);
     ASSERT_TRUE(output);
     EXPECT_EQ(FreeImage_GetWidth(output.get()), 50u);
+}
+
+// Under "Same Format" a lossless WebP is written lossless, with every pixel
+// kept, unless the size sets a quality; a lossy one stays lossy.
+TEST(WebpFormat, ALosslessWebpStaysLossless) {
+    TempFolder temp;
+    const Bitmap source = testing::gradient_bitmap(120, 80, 24);
+    ASSERT_TRUE(FreeImage_Save(FIF_WEBP, source.get(), (temp / "lossless.webp").c_str(), WEBP_LOSSLESS));
+    ASSERT_TRUE(FreeImage_Save(FIF_WEBP, source.get(), (temp / "lossy.webp").c_str(), 90));
+    EXPECT_TRUE(webp_is_lossless((temp / "lossless.webp").string()));
+    EXPECT_FALSE(webp_is_lossless((temp / "lossy.webp").string()));
+    testing::write_gradient(temp / "photo.png", 20, 20);
+    EXPECT_FALSE(webp_is_lossless((temp / "photo.png").string()));
+
+    struct Case {
+        const char* input;
+        int quality;  // the size's Quality=, 0 for none
+        bool lossless;
+    };
+    for (const Case c :
+         {Case{"lossless.webp", 0, true}, Case{"lossless.webp", 80, false}, Case{"lossy.webp", 0, false}}) {
+        ImageJob job = webp_job(temp / c.input, format_code::webp,
+                                webp_save_flags(c.quality > 0 ? std::optional(c.quality) : std::nullopt));
+        job.output.extension = std::string(same_format);
+        job.output.jpeg_quality = c.quality;
+        job.sizing = {0, 0, 0, 100};
+        const PreparedImage result = prepare_image(job);
+        ASSERT_EQ(result.status, JobStatus::ok) << c.input;
+        testing::write_file(temp / "out.webp", result.encoded);
+        EXPECT_EQ(webp_is_lossless((temp / "out.webp").string()), c.lossless) << c.input << " quality " << c.quality;
+        if (!c.lossless) continue;
+        const Bitmap output = decoded(result.encoded);
+        ASSERT_TRUE(output);
+        const Bitmap colours(FreeImage_ConvertTo24Bits(output.get()));
+        for (int y = 0; y < 80; ++y) {
+            ASSERT_EQ(
+                std::memcmp(FreeImage_GetScanLine(colours.get(), y), FreeImage_GetScanLine(source.get(), y), 120 * 3),
+                0)
+                << "row " << y;
+        }
+    }
 }
 
 }  // namespace
