@@ -8,6 +8,7 @@
 #include "engine/output_form.h"
 #include "engine/photo_metadata.h"
 #include "engine/photo_options.h"
+#include "engine/pipeline/animated_webp.h"
 #include "engine/pixels/premultiplied_rescale.h"
 #include "engine/rescaling.h"
 #include "profiles/image_formats.h"
@@ -143,6 +144,10 @@ FIMULTIBITMAP* open_empty_pages(std::int16_t format, FIMEMORY* memory) {
 
 bool takes_every_frame(const ImageJob& job) {
     if (job.output.format != job.input_format) return false;
+    if (job.input_format == format_code::webp) {
+        const std::optional<int> frames = webp_frame_count(job.load_path);
+        return !frames || *frames != 1;
+    }
     const ImageFormat* format = format_of_code(job.input_format);
     if (format == nullptr || !format->holds.several_pictures) return false;
     if (job.input_format == format_code::gif) {
@@ -155,6 +160,7 @@ bool takes_every_frame(const ImageJob& job) {
 }
 
 PreparedImage prepare_every_frame(const ImageJob& job) {
+    if (job.input_format == format_code::webp) return prepare_webp_animation(job);
     quiet_image_library();
     PreparedImage result;
     const std::optional<FrameLayout> layout = frame_layout(job.load_path, job.input_format);

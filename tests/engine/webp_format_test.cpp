@@ -6,6 +6,7 @@
 #include "engine/image_loading.h"
 #include "engine_images.h"
 #include "support/temp_folder.h"
+#include "support/webp_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,52 @@ TEST(WebpFormat, ALosslessWebpStaysLossless) {
                 << "row " << y;
         }
     }
+}
+
+// An animated WebP written again as a WebP keeps every frame, its timing and
+// its number of plays; lossless frames stay lossless unless the size sets a
+// quality. Another format gets the first frame.
+TEST(WebpFormat, AnAnimationKeepsEveryFrame) {
+    using testing::Colour;
+    using testing::WebpFrame;
+    TempFolder temp;
+    const std::vector<WebpFrame> frames = {{{255, 0, 0}, 100}, {{0, 255, 0}, 200}, {{0, 0, 255}, 300}};
+    testing::write_file(temp / "anim.webp", testing::webp_animation(60, 40, frames, 3, true));
+    for (const int quality : {0, 80}) {
+        ImageJob job = webp_job(temp / "anim.webp", format_code::webp,
+                                webp_save_flags(quality > 0 ? std::optional(quality) : std::nullopt));
+        job.output.extension = std::string(same_format);
+        job.output.jpeg_quality = quality;
+        const PreparedImage result = prepare_image(job);
+        ASSERT_EQ(result.status, JobStatus::ok) << quality;
+        EXPECT_EQ(result.image_size, (ImageSize{60, 40}));
+        const testing::ShownWebp shown = testing::shown_webp(result.encoded);
+        EXPECT_EQ(shown.width, 50);
+        EXPECT_EQ(shown.height, 33);
+        EXPECT_EQ(shown.loops, 3);
+        EXPECT_EQ(shown.lossless, quality == 0);
+        ASSERT_EQ(shown.frames.size(), frames.size()) << quality;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(shown.frames[i].duration_ms, frames[i].duration_ms) << "frame " << i;
+            const Colour& colour = shown.frames[i].colour;
+            const Colour& wanted = frames[i].colour;
+            EXPECT_NEAR(colour.red, wanted.red, 8) << "frame " << i;
+            EXPECT_NEAR(colour.green, wanted.green, 8) << "frame " << i;
+            EXPECT_NEAR(colour.blue, wanted.blue, 8) << "frame " << i;
+        }
+    }
+
+    ImageJob png_job = webp_job(temp / "anim.webp", format_code::webp, 0);
+    png_job.output.extension = "png";
+    png_job.output.format = format_code::png;
+    const PreparedImage first = prepare_image(png_job);
+    ASSERT_EQ(first.status, JobStatus::ok);
+    const Bitmap picture = testing::decoded_bitmap(first.encoded);
+    ASSERT_TRUE(picture);
+    RGBQUAD centre{};
+    ASSERT_TRUE(FreeImage_GetPixelColor(picture.get(), 25, 16, &centre));
+    EXPECT_EQ(centre.rgbRed, 255);
+    EXPECT_EQ(centre.rgbBlue, 0);
 }
 
 }  // namespace
