@@ -17,7 +17,7 @@ constexpr std::size_t most_pages = 65536;
 
 class TiffReader {
 public:
-    TiffReader(std::ifstream& file, bool big_endian) : file_(file), big_endian_(big_endian) {}
+    TiffReader(std::istream& file, bool big_endian) : file_(file), big_endian_(big_endian) {}
 
     std::optional<std::uint16_t> read_16() {
         std::array<unsigned char, 2> bytes{};
@@ -41,7 +41,7 @@ public:
     std::uint64_t position() { return static_cast<std::uint64_t>(file_.tellg()); }
 
 private:
-    std::ifstream& file_;
+    std::istream& file_;
     bool big_endian_;
 };
 
@@ -84,8 +84,12 @@ std::optional<Directory> read_directory(TiffReader& reader, std::uint32_t offset
 }  // namespace
 
 std::vector<bool> tiff_pages_with_associated_alpha(const std::string& path) {
-    std::vector<bool> pages;
     std::ifstream file(path, std::ios::binary);
+    return tiff_pages_with_associated_alpha(file);
+}
+
+std::vector<bool> tiff_pages_with_associated_alpha(std::istream& file) {
+    std::vector<bool> pages;
     std::array<char, 2> order{};
     if (!file.read(order.data(), order.size())) return pages;
     if (order != std::array<char, 2>{'I', 'I'} && order != std::array<char, 2>{'M', 'M'}) return pages;

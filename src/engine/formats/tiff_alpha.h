@@ -4,6 +4,7 @@
 // less than opaque.
 #pragma once
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,8 @@ namespace scalora {
 // sample is associated alpha. Read from the directories alone; a file that
 // cannot be followed to its end gives what was read up to there.
 std::vector<bool> tiff_pages_with_associated_alpha(const std::string& path);
+
+// The same for a TIFF read from `file`.
+std::vector<bool> tiff_pages_with_associated_alpha(std::istream& file);
 
 }  // namespace scalora
