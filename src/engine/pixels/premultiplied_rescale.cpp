@@ -92,6 +92,16 @@ void premultiply_float(FIBITMAP* bitmap, bool divide) {
     }
 }
 
+bool every_pixel_opaque(FIBITMAP* bitmap) {
+    for (int y = 0; y < height_of(bitmap); ++y) {
+        const BYTE* pixel = FreeImage_GetScanLine(bitmap, y);
+        for (int x = 0; x < width_of(bitmap); ++x, pixel += 4) {
+            if (pixel[FI_RGBA_ALPHA] != 255) return false;
+        }
+    }
+    return true;
+}
+
 Bitmap library_rescale(FIBITMAP* source, ImageSize target) {
     return Bitmap(FreeImage_Rescale(source, target.width, target.height, FILTER_BILINEAR));
 }
@@ -147,6 +157,8 @@ Bitmap rescale_premultiplied(FIBITMAP* source, ImageSize target) {
     switch (FreeImage_GetImageType(source)) {
         case FIT_BITMAP: {
             if (FreeImage_GetBPP(source) != 32) return nullptr;
+            // Opaque pixels weigh alike; the 16-bit copy would only cost memory.
+            if (every_pixel_opaque(source)) return library_rescale(source, target);
             const Bitmap wide = premultiplied_from_8_bits(source);
             const Bitmap rescaled = wide ? library_rescale(wide.get(), target) : nullptr;
             if (rescaled) result = straight_to_8_bits(rescaled.get());
