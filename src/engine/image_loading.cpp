@@ -5,6 +5,7 @@
 #include "engine/formats/gif_canvas.h"
 #include "engine/formats/png_transparency.h"
 #include "engine/formats/tiff_alpha.h"
+#include "engine/formats/webp_animation.h"
 #include "engine/heif_decoder.h"
 #include "engine/image_header.h"
 #include "engine/image_library.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 
 namespace scalora {
@@ -105,12 +107,33 @@ std::optional<LoadedImage> load_rle_bmp(const std::string& path) {
     return LoadedImage{LoadStatus::unreadable, nullptr, {}};
 }
 
+// An animated WebP's first frame as a viewer shows it, on the whole canvas;
+// the library would give the frame's own rectangle. Nothing when the file
+// is no animation.
+std::optional<LoadedImage> load_animated_webp(const std::string& path) {
+    const std::optional<std::string> content = read_text_file(path);
+    if (!content) return LoadedImage{LoadStatus::unreadable, nullptr, {}};
+    const std::optional<WebpAnimationInfo> info = read_webp_animation_info(*content);
+    if (!info || !info->animated) return std::nullopt;
+    // The canvas is allocated by the decoder itself, so it is measured first.
+    if (exceeds_largest_side(static_cast<unsigned>(info->canvas.width), static_cast<unsigned>(info->canvas.height))) {
+        return LoadedImage{LoadStatus::too_large, nullptr, {}};
+    }
+    WebpFrameReader reader(*content);
+    WebpFrameReader::Frame first = reader.next();
+    if (!first.bitmap) return LoadedImage{LoadStatus::unreadable, nullptr, {}};
+    return LoadedImage{LoadStatus::ok, std::move(first.bitmap), info->canvas};
+}
+
 LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules) {
     quiet_image_library();
     if (!is_regular_file(path)) return {LoadStatus::unreadable, nullptr, {}};
     const ImageFormat* row = format_of_code(format);
     if (row != nullptr && row->decoder == Decoder::libheif) return load_heif_image(path, format);
     if (!signature_agrees(path, format)) return {LoadStatus::unreadable, nullptr, {}};
+    if (format == format_code::webp) {
+        if (std::optional<LoadedImage> animated = load_animated_webp(path)) return std::move(*animated);
+    }
     // The own reader checks the sides itself, before it allocates.
     if (format == format_code::bmp) {
         if (std::optional<LoadedImage> rle = load_rle_bmp(path)) return std::move(*rle);

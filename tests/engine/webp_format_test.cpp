@@ -187,5 +187,27 @@ TEST(WebpFormat, AnAnimationKeepsEveryFrame) {
     EXPECT_EQ(centre.rgbBlue, 0);
 }
 
+// A picture of one frame gets an animated WebP's first frame in its place on
+// the whole canvas, transparent around it.
+TEST(WebpFormat, TheFirstFrameIsShownOnItsCanvas) {
+    TempFolder temp;
+    testing::write_file(temp / "anim.webp",
+                        testing::webp_with_placed_first_frame(40, 30, 20, 10, 10, 6, {255, 0, 0}, {0, 0, 255}));
+    const LoadedImage loaded = load_image((temp / "anim.webp").string(), format_code::webp);
+    ASSERT_EQ(loaded.status, LoadStatus::ok);
+    EXPECT_EQ(loaded.full_size, (ImageSize{40, 30}));
+    ASSERT_EQ(FreeImage_GetWidth(loaded.bitmap.get()), 40u);
+    ASSERT_EQ(FreeImage_GetHeight(loaded.bitmap.get()), 30u);
+    const auto pixel = [&](int x, int y) {  // counted from the top
+        RGBQUAD value{};
+        FreeImage_GetPixelColor(loaded.bitmap.get(), x, 29 - y, &value);
+        return value;
+    };
+    EXPECT_EQ(pixel(20, 10).rgbRed, 255);
+    EXPECT_EQ(pixel(20, 10).rgbReserved, 255);
+    EXPECT_EQ(pixel(2, 2).rgbReserved, 0);
+    EXPECT_EQ(pixel(35, 25).rgbReserved, 0);
+}
+
 }  // namespace
 }  // namespace scalora

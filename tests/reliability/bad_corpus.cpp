@@ -453,6 +453,12 @@ void add_transparency_cases(CorpusWriter& corpus) {
     add("webp-animated.webp", "an animated WebP of two frames", Expect::resized, webp);
     add("webp-animated-cut-at-half.webp", "an animated WebP cut at half", Expect::refused,
         webp.substr(0, webp.size() / 2));
+    if (webp.compare(12, 4, "VP8X") != 0) throw std::runtime_error("the corpus animation has no VP8X chunk");
+    Bytes huge_canvas = webp;
+    put_le24(huge_canvas, 24, 20000 - 1);
+    put_le24(huge_canvas, 27, 20000 - 1);
+    add("webp-animated-huge-canvas.webp", "an animated WebP declaring a canvas of 20000 x 20000", Expect::too_large,
+        huge_canvas);
 
     // A GIF whose first frame covers only part of its canvas.
     write_frames(corpus.folder() / "gif-frame-inside-canvas.gif",

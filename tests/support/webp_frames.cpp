@@ -44,6 +44,52 @@ std::string webp_animation(int width, int height, const std::vector<WebpFrame>& 
     return content;
 }
 
+namespace {
+
+// A lossless still picture of one colour, as a frame's bitstream.
+std::string solid_still(int width, int height, Colour colour) {
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {colour.red, colour.green, colour.blue, 255});
+    std::uint8_t* output = nullptr;
+    const std::size_t size = WebPEncodeLosslessRGBA(pixels.data(), width, height, width * 4, &output);
+    if (size == 0) throw std::runtime_error("cannot encode a WebP frame");
+    std::string still(reinterpret_cast<const char*>(output), size);
+    WebPFree(output);
+    return still;
+}
+
+}  // namespace
+
+std::string webp_with_placed_first_frame(int canvas_width, int canvas_height, int first_width, int first_height,
+                                         int left, int top, Colour first, Colour second) {
+    WebPMux* mux = WebPMuxNew();
+    const std::string stills[] = {solid_still(first_width, first_height, first),
+                                  solid_still(canvas_width, canvas_height, second)};
+    for (int index = 0; index < 2; ++index) {
+        WebPMuxFrameInfo frame{};
+        frame.bitstream = {reinterpret_cast<const std::uint8_t*>(stills[index].data()), stills[index].size()};
+        frame.x_offset = index == 0 ? left : 0;
+        frame.y_offset = index == 0 ? top : 0;
+        frame.duration = 100;
+        frame.id = WEBP_CHUNK_ANMF;
+        frame.dispose_method = WEBP_MUX_DISPOSE_NONE;
+        frame.blend_method = WEBP_MUX_NO_BLEND;
+        if (WebPMuxPushFrame(mux, &frame, 1) != WEBP_MUX_OK) throw std::runtime_error("cannot add a WebP frame");
+    }
+    WebPMuxAnimParams params{0xFFFFFFFF, 0};
+    WebPData data;
+    WebPDataInit(&data);
+    if (WebPMuxSetAnimationParams(mux, &params) != WEBP_MUX_OK ||
+        WebPMuxSetCanvasSize(mux, canvas_width, canvas_height) != WEBP_MUX_OK ||
+        WebPMuxAssemble(mux, &data) != WEBP_MUX_OK) {
+        throw std::runtime_error("cannot put a WebP animation together");
+    }
+    std::string content(reinterpret_cast<const char*>(data.bytes), data.size);
+    WebPDataClear(&data);
+    WebPMuxDelete(mux);
+    return content;
+}
+
 ShownWebp shown_webp(const std::string& content) {
     ShownWebp shown;
     const WebPData data{reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};

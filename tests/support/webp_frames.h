@@ -18,6 +18,12 @@ struct WebpFrame {
 // (0 for ever), lossless or at quality 90.
 std::string webp_animation(int width, int height, const std::vector<WebpFrame>& frames, int loops, bool lossless);
 
+// An animation on a canvas of `canvas_width` x `canvas_height` whose first
+// frame, of `first_width` x `first_height` in `first`, stands at (`left`,
+// `top`) (even numbers), followed by a frame of `second` covering the canvas.
+std::string webp_with_placed_first_frame(int canvas_width, int canvas_height, int first_width, int first_height,
+                                         int left, int top, Colour first, Colour second);
+
 struct ShownWebp {
     int width = 0;
     int height = 0;
