@@ -4,7 +4,9 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <array>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +49,18 @@ std::optional<WebpAnimationInfo> read_webp_animation_info(const std::string& con
         WebPDemuxReleaseIterator(&frame);
     }
     return info;
+}
+
+std::optional<ImageSize> webp_declared_canvas(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::array<unsigned char, 30> start{};
+    if (!file.read(reinterpret_cast<char*>(start.data()), start.size())) return std::nullopt;
+    const auto text = [&](std::size_t at) { return std::string_view(reinterpret_cast<const char*>(&start[at]), 4); };
+    if (text(0) != "RIFF" || text(8) != "WEBP" || text(12) != "VP8X") return std::nullopt;
+    const auto side = [&](std::size_t at) {
+        return static_cast<std::int32_t>((start[at] | (start[at + 1] << 8) | (start[at + 2] << 16)) + 1);
+    };
+    return ImageSize{side(24), side(27)};
 }
 
 struct WebpFrameReader::Decoder {

@@ -24,6 +24,10 @@ struct WebpAnimationInfo {
 // pixels; nothing when it is not a WebP the demuxer can follow.
 std::optional<WebpAnimationInfo> read_webp_animation_info(const std::string& content);
 
+// The canvas an extended WebP declares in its VP8X chunk, read from the
+// file's first 30 bytes; nothing for a simple WebP or another file.
+std::optional<ImageSize> webp_declared_canvas(const std::string& path);
+
 // The frames of an animated WebP as a viewer shows them: each the whole
 // canvas, in 32 bits with straight alpha.
 class WebpFrameReader {
