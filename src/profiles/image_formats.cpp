@@ -75,7 +75,7 @@ constexpr std::array<ImageFormat, 9> rows{{
      "*.webp",
      true,
      true,
-     {true, false, false, true, true},
+     {true, false, false, true, true, true},
      library_default,
      image_library},
     // Read only: under "Same Format" their outputs are JPEGs.

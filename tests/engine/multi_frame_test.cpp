@@ -123,6 +123,54 @@ TEST_F(MultiFrame, AFormatOfOnePictureGetsTheFirstFrame) {
     EXPECT_TRUE(frontend.messages.empty());
 }
 
+// A first frame that covers only part of its canvas, as a viewer shows it:
+// in its place on the whole canvas, transparent around it. At the canvas's
+// own size and at half of it; in formats that keep transparency.
+TEST_F(MultiFrame, AFormatOfOnePictureGetsTheFirstFrameOnItsCanvas) {
+    write_frames(temp / "pics/anim.gif", {{30, 40, red, 100, 10, 50}, {100, 100, blue, 100}}, 100, 100);
+    for (const int side : {100, 50}) {
+        core.new_size.Width = side;
+        core.new_size.Height = side;
+        for (const char* word : {"png", "tiff", "ico", "bmp"}) {
+            core.new_size.extension = word;
+            core.new_size.ImageType = *format_code_of_word(word);
+            ASSERT_TRUE(new_run({.replace_all = true}).resize_image(path("pics/anim.gif"))) << word;
+            const auto file = temp / "pics" / (std::string("anim.") + word);
+            const auto info = testing::read_image_info(file);
+            ASSERT_TRUE(info) << file;
+            EXPECT_EQ(info->width, side) << file;
+            EXPECT_EQ(info->height, side) << file;
+            const auto at = [&](int x, int y) { return std::array{x * side / 100, y * side / 100}; };
+            for (const auto [x, y] : {at(24, 70), at(14, 54), at(36, 86)}) {
+                EXPECT_EQ(shown_colour(file, 0, x, y), red) << file << " at " << x << "," << y;
+                EXPECT_EQ(testing::shown_alpha(file, 0, x, y), 255) << file << " at " << x << "," << y;
+            }
+            for (const auto [x, y] : {at(4, 4), at(60, 70), at(24, 30), at(24, 96)}) {
+                EXPECT_EQ(testing::shown_alpha(file, 0, x, y), 0) << file << " at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_TRUE(frontend.messages.empty());
+}
+
+// The transparent parts of a GIF written again as a GIF stay transparent,
+// in a single picture and in each frame of an animation.
+TEST_F(MultiFrame, TransparencyIsKeptInAGif) {
+    write_frames(temp / "pics/still.gif", {{60, 40, red, 0, 0, 0, true}}, 60, 40);
+    write_frames(temp / "pics/anim.gif", {{60, 40, red, 100, 0, 0, true}, {60, 40, blue, 100, 0, 0, true}}, 60, 40);
+    ASSERT_TRUE(resize_in_place("pics/still.gif"));
+    ASSERT_TRUE(resize_in_place("pics/anim.gif"));
+    EXPECT_EQ(read_frames(temp / "pics/anim.gif").size(), 2U);
+    const std::array colours{red, blue};
+    for (const auto& [name, count] : {std::pair{"pics/still.gif", 1}, std::pair{"pics/anim.gif", 2}}) {
+        for (int index = 0; index < count; ++index) {
+            EXPECT_EQ(shown_colour(temp / name, index, 100, 200), colours[index]) << name << " frame " << index;
+            EXPECT_EQ(testing::shown_alpha(temp / name, index, 100, 200), 255) << name << " frame " << index;
+            EXPECT_EQ(testing::shown_alpha(temp / name, index, 500, 200), 0) << name << " frame " << index;
+        }
+    }
+}
+
 TEST_F(MultiFrame, AFileOfOnePictureStaysOnePicture) {
     write_frames(temp / "pics/still.gif", {{60, 40, red, 0}}, 60, 40);
     write_frames(temp / "pics/still.tiff", {{60, 40, red}});

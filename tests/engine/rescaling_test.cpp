@@ -1,10 +1,14 @@
 #include "engine/pixels/rescaling.h"
 
 #include "engine/pixels/bilinear_shrink.h"
+#include "engine/pixels/premultiplied_rescale.h"
 #include "engine_images.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 namespace scalora {
@@ -93,7 +97,9 @@ Bitmap busy_bitmap(int width, int height, int depth) {
 }
 
 // The integer shrink gives the library's bilinear rescale to within one in
-// every sample, at factors from nearly one to far below a half.
+// every sample, at factors from nearly one to far below a half; with alpha,
+// the library's rescale of the premultiplied picture. Where little alpha is
+// left, a colour is that of few weighted samples and may differ by a few.
 TEST(ShrinkBilinear, MatchesTheLibrarysBilinearRescale) {
     struct Case {
         ImageSize image;
@@ -110,7 +116,9 @@ TEST(ShrinkBilinear, MatchesTheLibrarysBilinearRescale) {
     };
     for (const Case& c : cases) {
         const Bitmap source = busy_bitmap(c.image.width, c.image.height, c.depth);
-        const Bitmap library(FreeImage_Rescale(source.get(), c.target.width, c.target.height, FILTER_BILINEAR));
+        const Bitmap library =
+            c.depth == 32 ? rescale_premultiplied(source.get(), c.target)
+                          : Bitmap(FreeImage_Rescale(source.get(), c.target.width, c.target.height, FILTER_BILINEAR));
         const Bitmap own = shrink_bilinear(source.get(), c.target);
         ASSERT_TRUE(library && own);
         ASSERT_EQ(FreeImage_GetWidth(own.get()), static_cast<unsigned>(c.target.width));
@@ -121,13 +129,131 @@ TEST(ShrinkBilinear, MatchesTheLibrarysBilinearRescale) {
             const BYTE* a = FreeImage_GetScanLine(library.get(), y);
             const BYTE* b = FreeImage_GetScanLine(own.get(), y);
             for (int i = 0; i < c.target.width * c.depth / 8; ++i) {
-                largest_difference = std::max(largest_difference, std::abs(a[i] - b[i]));
+                const bool faint = c.depth == 32 && a[i - i % 4 + FI_RGBA_ALPHA] < 32;
+                if (!faint) largest_difference = std::max(largest_difference, std::abs(a[i] - b[i]));
             }
         }
         EXPECT_LE(largest_difference, 1) << c.image.width << "x" << c.image.height << " to " << c.target.width << "x"
                                          << c.target.height;
     }
 }
+
+// An opaque 32-bit picture shrinks exactly as one without alpha.
+TEST(ShrinkBilinear, AnOpaqueAlphaChannelChangesNothing) {
+    const Bitmap colour = busy_bitmap(211, 97, 24);
+    const Bitmap with_alpha(FreeImage_ConvertTo32Bits(colour.get()));
+    const Bitmap from_colour = shrink_bilinear(colour.get(), {70, 40});
+    const Bitmap from_alpha = shrink_bilinear(with_alpha.get(), {70, 40});
+    ASSERT_TRUE(from_colour && from_alpha);
+    for (int y = 0; y < 40; ++y) {
+        const BYTE* a = FreeImage_GetScanLine(from_colour.get(), y);
+        const BYTE* b = FreeImage_GetScanLine(from_alpha.get(), y);
+        for (int x = 0; x < 70; ++x) {
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(a[x * 3 + c], b[x * 4 + c]) << x << "," << y;
+            ASSERT_EQ(b[x * 4 + FI_RGBA_ALPHA], 255);
+        }
+    }
+}
+
+// A yellow square on transparent black, in each form a decoder gives
+// transparency in: every pixel that can be seen after a rescale is yellow,
+// whichever way it was resized; only its alpha fades at the edges.
+struct AlphaCase {
+    const char* what;
+    FREE_IMAGE_TYPE type;
+    int depth;  // of a standard bitmap
+    ImageSize image;
+    ImageSize target;
+    bool multi_step;
+    friend void PrintTo(const AlphaCase& c, std::ostream* out) { *out << c.what; }
+};
+
+Bitmap yellow_square_on_transparent_black(const AlphaCase& c) {
+    const auto inside = [&](int x, int y) {
+        return x >= c.image.width / 4 && x < c.image.width * 3 / 4 && y >= c.image.height / 4 &&
+               y < c.image.height * 3 / 4;
+    };
+    Bitmap bitmap(FreeImage_AllocateT(c.type, c.image.width, c.image.height, c.depth));
+    for (int y = 0; y < c.image.height; ++y) {
+        BYTE* line = FreeImage_GetScanLine(bitmap.get(), y);
+        for (int x = 0; x < c.image.width; ++x) {
+            const bool in = inside(x, y);
+            if (c.type == FIT_RGBA16) {
+                const WORD full = in ? 65535 : 0;
+                reinterpret_cast<FIRGBA16*>(line)[x] = {full, full, 0, full};
+            } else if (c.type == FIT_RGBAF) {
+                const float full = in ? 1.0f : 0.0f;
+                reinterpret_cast<FIRGBAF*>(line)[x] = {full, full, 0, full};
+            } else if (c.depth == 8) {
+                line[x] = in ? 1 : 0;
+            } else {
+                BYTE* pixel = line + x * 4;
+                pixel[FI_RGBA_RED] = pixel[FI_RGBA_GREEN] = pixel[FI_RGBA_ALPHA] = in ? 255 : 0;
+                pixel[FI_RGBA_BLUE] = 0;
+            }
+        }
+    }
+    if (c.depth == 8) {
+        RGBQUAD* palette = FreeImage_GetPalette(bitmap.get());
+        palette[0] = {0, 0, 0, 0};
+        palette[1] = {0, 255, 255, 0};  // blue, green, red
+        BYTE table[2] = {0, 255};
+        FreeImage_SetTransparencyTable(bitmap.get(), table, 2);
+    }
+    return bitmap;
+}
+
+// Red, green, blue and alpha of a pixel of any RGBA bitmap, in 8 bits.
+std::array<int, 4> rgba_8_bits(FIBITMAP* bitmap, int x, int y) {
+    const BYTE* line = FreeImage_GetScanLine(bitmap, y);
+    switch (FreeImage_GetImageType(bitmap)) {
+        case FIT_RGBA16: {
+            const FIRGBA16& p = reinterpret_cast<const FIRGBA16*>(line)[x];
+            return {p.red / 257, p.green / 257, p.blue / 257, p.alpha / 257};
+        }
+        case FIT_RGBAF: {
+            const FIRGBAF& p = reinterpret_cast<const FIRGBAF*>(line)[x];
+            const auto eight = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+            return {eight(p.red), eight(p.green), eight(p.blue), eight(p.alpha)};
+        }
+        default: {
+            EXPECT_EQ(FreeImage_GetBPP(bitmap), 32u);
+            const BYTE* p = line + x * 4;
+            return {p[FI_RGBA_RED], p[FI_RGBA_GREEN], p[FI_RGBA_BLUE], p[FI_RGBA_ALPHA]};
+        }
+    }
+}
+
+class AlphaWeighted : public ::testing::TestWithParam<AlphaCase> {};
+
+TEST_P(AlphaWeighted, TransparentPixelsLendNoColour) {
+    const AlphaCase& c = GetParam();
+    const Bitmap result = rescale_to_target(yellow_square_on_transparent_black(c), c.target, c.multi_step);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(FreeImage_GetWidth(result.get()), static_cast<unsigned>(c.target.width));
+    int partly_seen = 0;
+    for (int y = 0; y < c.target.height; ++y) {
+        for (int x = 0; x < c.target.width; ++x) {
+            const std::array<int, 4> pixel = rgba_8_bits(result.get(), x, y);
+            if (pixel[3] == 0) continue;
+            if (pixel[3] < 255) ++partly_seen;
+            EXPECT_GE(pixel[0], 254) << x << "," << y << " alpha " << pixel[3];
+            EXPECT_GE(pixel[1], 254) << x << "," << y << " alpha " << pixel[3];
+            EXPECT_LE(pixel[2], 1) << x << "," << y << " alpha " << pixel[3];
+        }
+    }
+    EXPECT_GT(partly_seen, 0) << "the edges should fade";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rescaling, AlphaWeighted,
+    ::testing::Values(AlphaCase{"shrunk in integers", FIT_BITMAP, 32, {101, 77}, {40, 31}, false},
+                      AlphaCase{"shrunk in steps", FIT_BITMAP, 32, {1001, 801}, {150, 120}, true},
+                      AlphaCase{"enlarged by the library", FIT_BITMAP, 32, {21, 17}, {50, 41}, false},
+                      AlphaCase{"a palette with a transparent entry", FIT_BITMAP, 8, {101, 77}, {40, 31}, false},
+                      AlphaCase{"16 bits a sample", FIT_RGBA16, 0, {101, 77}, {40, 31}, true},
+                      AlphaCase{"floating point", FIT_RGBAF, 0, {101, 77}, {40, 31}, false}),
+    [](const ::testing::TestParamInfo<AlphaCase>& info) { return std::to_string(info.index); });
 
 TEST(ShrinkBilinear, KeepsTheMetadataAsTheLibraryDoes) {
     const Bitmap source = busy_bitmap(200, 100, 24);

@@ -7,6 +7,7 @@
 #include "support/heif_images.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
+#include "support/webp_frames.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -407,6 +408,17 @@ TEST(JobMemory, GrowsWithTheSidesTheDepthAndTheTarget) {
     EXPECT_LT(need("small.png", 50), need("large.png", 50));
     EXPECT_LT(need("large.png", 50), need("large.png", 4000));
     EXPECT_FALSE(estimated_job_memory(job_for(folder / "missing.png", format_code::png, 50)));
+}
+
+// An animated WebP is played onto its whole canvas, which its first frame
+// may not cover.
+TEST(JobMemory, AnAnimatedWebpCountsItsWholeCanvas) {
+    TempFolder folder;
+    write_file(folder / "anim.webp",
+               testing::webp_with_placed_first_frame(400, 300, 20, 10, 10, 6, {255, 0, 0}, {0, 0, 255}));
+    EXPECT_EQ(estimated_job_memory(job_for(folder / "anim.webp", format_code::webp, 40)).value(),
+              (std::int64_t{32} << 20) + 2 * 400 * 300 * 4 + 3 * 40 * 30 * 4 +
+                  4 * static_cast<std::int64_t>(std::filesystem::file_size(folder / "anim.webp")));
 }
 
 TEST(MemoryBudget, ComesFromTheOptionsOrIsHalfThePhysicalMemory) {

@@ -1,6 +1,10 @@
 #include "reliability/bad_corpus.h"
 
+#include "support/frame_images.h"
 #include "support/heif_images.h"
+#include "support/png_bytes.h"
+#include "support/tiff_bytes.h"
+#include "support/webp_frames.h"
 
 #include <FreeImage.h>
 
@@ -409,6 +413,60 @@ void add_format_cases(CorpusWriter& corpus, const std::vector<std::string>& endi
     }
 }
 
+// Pictures whose transparency, canvas or frames the program reads with its
+// own small readers, sound and damaged; square, as the others.
+void add_transparency_cases(CorpusWriter& corpus) {
+    const auto add = [&](const std::string& name, const std::string& what, Expect expect, const Bytes& bytes) {
+        corpus.add(name, what, expect, bytes);
+    };
+    // A 2-bit grey PNG with a transparent grey, and one whose transparent
+    // sample is beyond what 2 bits hold.
+    PngPicture grey{8, 8, 2, 0, std::vector<std::uint8_t>(16, 0x1B)};
+    grey.transparency = std::string("\0\1", 2);
+    add("png-grey2-transparent.png", "a 2-bit grey PNG with a transparent grey", Expect::resized, png_file(grey));
+    grey.transparency = std::string("\0\x09", 2);
+    add("png-grey2-transparent-out-of-range.png", "a 2-bit grey PNG whose transparent grey is out of range",
+        Expect::refused_or_resized, png_file(grey));
+
+    // TIFFs with associated alpha: sound, with a directory that points back
+    // at itself, and with extra samples listed far beyond the file's end.
+    const TiffPage page{4, 4, 4, 8, 1, std::string(64, '\x40')};
+    const Bytes tiff = tiff_file({page});
+    add("tiff-associated-alpha.tiff", "an RGBA TIFF with associated alpha", Expect::resized, tiff);
+    Bytes looped = tiff;
+    const std::size_t directory = le32(tiff, 4);
+    const std::size_t entries = le16(tiff, directory);
+    put_le32(looped, directory + 2 + entries * 12, static_cast<unsigned>(directory));
+    add("tiff-directory-loop.tiff", "a TIFF whose next directory is itself", Expect::refused_or_resized, looped);
+    Bytes far = tiff;
+    for (std::size_t entry = directory + 2; entry < directory + 2 + entries * 12; entry += 12) {
+        if (le16(far, entry) == 338) {
+            put_le32(far, entry + 4, 40);          // forty extra samples,
+            put_le32(far, entry + 8, 0x7FFFFFF0);  // listed far beyond the end
+        }
+    }
+    add("tiff-extra-samples-beyond-end.tiff", "a TIFF listing its extra samples beyond its end",
+        Expect::refused_or_resized, far);
+
+    // Animated WebPs: sound, and cut at half.
+    const Bytes webp = webp_animation(40, 40, {{{255, 0, 0}, 100}, {{0, 0, 255}, 200}}, 0, true);
+    add("webp-animated.webp", "an animated WebP of two frames", Expect::resized, webp);
+    add("webp-animated-cut-at-half.webp", "an animated WebP cut at half", Expect::refused,
+        webp.substr(0, webp.size() / 2));
+    if (webp.compare(12, 4, "VP8X") != 0) throw std::runtime_error("the corpus animation has no VP8X chunk");
+    Bytes huge_canvas = webp;
+    put_le24(huge_canvas, 24, 20000 - 1);
+    put_le24(huge_canvas, 27, 20000 - 1);
+    add("webp-animated-huge-canvas.webp", "an animated WebP declaring a canvas of 20000 x 20000", Expect::too_large,
+        huge_canvas);
+
+    // A GIF whose first frame covers only part of its canvas.
+    write_frames(corpus.folder() / "gif-frame-inside-canvas.gif",
+                 {{20, 10, {255, 0, 0}, 100, 5, 5, true}, {40, 40, {0, 0, 255}, 100}}, 40, 40);
+    corpus.cases().push_back(
+        {"gif-frame-inside-canvas.gif", "a GIF whose first frame covers part of its canvas", Expect::resized});
+}
+
 }  // namespace
 
 const std::vector<std::string>& corpus_endings() {
@@ -462,6 +520,8 @@ std::vector<CorpusCase> make_bad_corpus(const fs::path& folder) {
         declaring_size(gif, "gif", 4000, 4000));
     add("gif-cut-with-trailer.gif", "a GIF cut at half, with its ending blocks put back", Expect::refused,
         gif.substr(0, gif.size() / 2) + std::string("\0;", 2));
+
+    add_transparency_cases(corpus);
 
     // Formats the library reads but this program does not accept, under accepted names.
     add("jpg-holds-psd.jpg", "a Photoshop file", Expect::refused, photoshop_file());

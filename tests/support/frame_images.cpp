@@ -47,7 +47,16 @@ Bitmap solid_frame(const FrameLook& look, bool palette) {
     if (palette) {
         RGBQUAD* colours = FreeImage_GetPalette(bitmap.get());
         colours[0] = {look.colour.blue, look.colour.green, look.colour.red, 0};
-        return bitmap;  // every pixel is index 0
+        if (look.right_half_transparent) {
+            colours[1] = {0, 0, 0, 0};
+            BYTE table[2] = {255, 0};
+            FreeImage_SetTransparencyTable(bitmap.get(), table, 2);
+            for (int y = 0; y < look.height; ++y) {
+                BYTE* line = FreeImage_GetScanLine(bitmap.get(), y);
+                for (int x = look.width / 2; x < look.width; ++x) line[x] = 1;
+            }
+        }
+        return bitmap;  // every other pixel is index 0
     }
     RGBQUAD colour{look.colour.blue, look.colour.green, look.colour.red, 0};
     FreeImage_FillBackground(bitmap.get(), &colour, 0);
@@ -114,23 +123,45 @@ std::optional<int> gif_plays(const std::filesystem::path& file) {
     return animation_long(first.get(), "Loop");
 }
 
-std::optional<Colour> shown_colour(const std::filesystem::path& file, int index, int x, int y) {
+namespace {
+
+// Frame `index` as a viewer shows it, in 32 bits; null when it cannot be read.
+Bitmap shown_picture(const std::filesystem::path& file, int index) {
     FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
     Bitmap shown;
     if (const MultiBitmap pages = open_for_reading(file, GIF_PLAYBACK, format)) {
         FIBITMAP* page = FreeImage_LockPage(pages.get(), index);
-        if (page == nullptr) return std::nullopt;
-        shown.reset(FreeImage_ConvertTo24Bits(page));
+        if (page == nullptr) return nullptr;
+        shown.reset(FreeImage_ConvertTo32Bits(page));
         FreeImage_UnlockPage(pages.get(), page, FALSE);
     } else if (format != FIF_UNKNOWN && index == 0) {
         const Bitmap picture(FreeImage_Load(format, file.c_str(), 0));
-        if (picture) shown.reset(FreeImage_ConvertTo24Bits(picture.get()));
+        if (picture) shown.reset(FreeImage_ConvertTo32Bits(picture.get()));
     }
+    return shown;
+}
+
+std::optional<RGBQUAD> shown_pixel(const std::filesystem::path& file, int index, int x, int y) {
+    const Bitmap shown = shown_picture(file, index);
     RGBQUAD value{};
     if (!shown) return std::nullopt;
     const int height = static_cast<int>(FreeImage_GetHeight(shown.get()));
     if (!FreeImage_GetPixelColor(shown.get(), x, height - 1 - y, &value)) return std::nullopt;
-    return Colour{value.rgbRed, value.rgbGreen, value.rgbBlue};
+    return value;
+}
+
+}  // namespace
+
+std::optional<Colour> shown_colour(const std::filesystem::path& file, int index, int x, int y) {
+    const std::optional<RGBQUAD> value = shown_pixel(file, index, x, y);
+    if (!value) return std::nullopt;
+    return Colour{value->rgbRed, value->rgbGreen, value->rgbBlue};
+}
+
+std::optional<int> shown_alpha(const std::filesystem::path& file, int index, int x, int y) {
+    const std::optional<RGBQUAD> value = shown_pixel(file, index, x, y);
+    if (!value) return std::nullopt;
+    return value->rgbReserved;
 }
 
 }  // namespace scalora::testing

@@ -25,6 +25,7 @@ struct FrameLook {
     int delay_ms = 0;  // GIF only; stored in hundredths of a second
     int left = 0;
     int top = 0;
+    bool right_half_transparent = false;  // GIF only: the right half holds the transparent index
 };
 
 // Writes the frames as a GIF (on a canvas of `screen_width` x `screen_height`,
@@ -50,5 +51,8 @@ std::optional<int> gif_plays(const std::filesystem::path& file);
 // `index` of a GIF (played onto its canvas), page `index` of a TIFF, or the
 // one picture (index 0) of another format.
 std::optional<Colour> shown_colour(const std::filesystem::path& file, int index, int x, int y);
+
+// The opacity a viewer shows there, 0 to 255, in the same pictures.
+std::optional<int> shown_alpha(const std::filesystem::path& file, int index, int x, int y);
 
 }  // namespace scalora::testing

@@ -1,18 +1,24 @@
 #include "engine/formats/image_loading.h"
 
-#include "engine/photo/colour_profile.h"
 #include "engine/formats/file_structure.h"
+#include "engine/formats/gif_canvas.h"
 #include "engine/formats/heif_decoder.h"
 #include "engine/formats/image_header.h"
 #include "engine/formats/image_library.h"
-#include "engine/photo/orientation.h"
+#include "engine/formats/png_transparency.h"
 #include "engine/formats/rle_bitmap.h"
+#include "engine/formats/tiff_alpha.h"
+#include "engine/formats/webp_animation.h"
+#include "engine/photo/colour_profile.h"
+#include "engine/photo/orientation.h"
+#include "engine/pixels/premultiplied_rescale.h"
 #include "profiles/file_io.h"
 #include "profiles/resize_profile.h"
 
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 
 namespace scalora {
@@ -61,6 +67,10 @@ int decode_scale_for(const DeclaredHeader& declared, std::int16_t format, const 
 // Decodes with `flags`; a JPEG in CMYK with a CMYK profile is decoded again
 // as CMYK, since the library's own turn into RGB ignores the profile.
 Bitmap decode(const std::string& path, std::int16_t format, int flags) {
+    // A PNG's samples are taken as stored, whatever its gamma chunk says: the
+    // library would apply the chunk to grey and RGB pictures but never to a
+    // palette, so two copies of one picture would come out apart.
+    if (format == format_code::png) flags |= PNG_IGNOREGAMMA;
     Bitmap bitmap(FreeImage_Load(library_format(format), path.c_str(), flags));
     if (bitmap && format == format_code::jpeg && needs_cmyk_decoding(bitmap.get())) {
         bitmap.reset(FreeImage_Load(library_format(format), path.c_str(), flags | JPEG_CMYK));
@@ -97,12 +107,33 @@ std::optional<LoadedImage> load_rle_bmp(const std::string& path) {
     return LoadedImage{LoadStatus::unreadable, nullptr, {}};
 }
 
+// An animated WebP's first frame as a viewer shows it, on the whole canvas;
+// the library would give the frame's own rectangle. Nothing when the file
+// is no animation.
+std::optional<LoadedImage> load_animated_webp(const std::string& path) {
+    const std::optional<std::string> content = read_text_file(path);
+    if (!content) return LoadedImage{LoadStatus::unreadable, nullptr, {}};
+    const std::optional<WebpAnimationInfo> info = read_webp_animation_info(*content);
+    if (!info || !info->animated) return std::nullopt;
+    // The canvas is allocated by the decoder itself, so it is measured first.
+    if (exceeds_largest_side(static_cast<unsigned>(info->canvas.width), static_cast<unsigned>(info->canvas.height))) {
+        return LoadedImage{LoadStatus::too_large, nullptr, {}};
+    }
+    WebpFrameReader reader(*content);
+    WebpFrameReader::Frame first = reader.next();
+    if (!first.bitmap) return LoadedImage{LoadStatus::unreadable, nullptr, {}};
+    return LoadedImage{LoadStatus::ok, std::move(first.bitmap), info->canvas};
+}
+
 LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules) {
     quiet_image_library();
     if (!is_regular_file(path)) return {LoadStatus::unreadable, nullptr, {}};
     const ImageFormat* row = format_of_code(format);
     if (row != nullptr && row->decoder == Decoder::libheif) return load_heif_image(path, format);
     if (!signature_agrees(path, format)) return {LoadStatus::unreadable, nullptr, {}};
+    if (format == format_code::webp) {
+        if (std::optional<LoadedImage> animated = load_animated_webp(path)) return std::move(*animated);
+    }
     // The own reader checks the sides itself, before it allocates.
     if (format == format_code::bmp) {
         if (std::optional<LoadedImage> rle = load_rle_bmp(path)) return std::move(*rle);
@@ -132,6 +163,17 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     // A bitmap the library complained about while decoding is not trusted.
     if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any() || hides_damage(messages, path)) {
         return {LoadStatus::unreadable, nullptr, {}};
+    }
+    if (format == format_code::png) mend_narrow_grey_transparency(bitmap.get(), path);
+    if (format == format_code::tiff) {
+        const std::vector<bool> associated = tiff_pages_with_associated_alpha(path);
+        if (!associated.empty() && associated.front()) straighten_alpha(bitmap.get());
+    }
+    // A GIF's first frame may cover only part of its screen; the picture is
+    // the whole screen.
+    if (format == format_code::gif) {
+        bitmap = first_frame_on_canvas(std::move(bitmap));
+        if (!bitmap) return {LoadStatus::too_large, nullptr, {}};
     }
     // A header may not tell the whole truth; the decoded sides decide.
     if (exceeds_largest_side(FreeImage_GetWidth(bitmap.get()), FreeImage_GetHeight(bitmap.get()))) {

@@ -1,5 +1,8 @@
 #include "engine/formats/output_form.h"
 
+#include "engine/formats/gif_palette.h"
+#include "engine/pixels/float_samples.h"
+
 namespace scalora {
 
 namespace {
@@ -23,22 +26,18 @@ bool format_holds(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap) {
     return FreeImage_FIFSupportsExportBPP(format, static_cast<int>(depth));
 }
 
-// 16 bits per channel and floating-point images as ordinary bitmaps.
+// 16 bits per channel and floating-point images as ordinary bitmaps: the
+// 16-bit types keep their high bytes, floats are clamped to 0-1 first.
 Bitmap to_standard_type(Bitmap bitmap) {
+    if (bitmap && has_float_samples(bitmap.get())) bitmap = clamped_to_16_bits(bitmap.get());
+    if (!bitmap) return nullptr;
     switch (FreeImage_GetImageType(bitmap.get())) {
         case FIT_BITMAP: return bitmap;
-        case FIT_RGB16:
-        case FIT_RGBF: return converted(std::move(bitmap), FreeImage_ConvertTo24Bits);
-        case FIT_RGBA16:
-        case FIT_RGBAF: return converted(std::move(bitmap), FreeImage_ConvertTo32Bits);
+        case FIT_RGB16: return converted(std::move(bitmap), FreeImage_ConvertTo24Bits);
+        case FIT_RGBA16: return converted(std::move(bitmap), FreeImage_ConvertTo32Bits);
+        case FIT_UINT16: return converted(std::move(bitmap), FreeImage_ConvertTo8Bits);
         default: return Bitmap(FreeImage_ConvertToStandardType(bitmap.get(), TRUE));
     }
-}
-
-Bitmap quantized_for_gif(Bitmap bitmap) {
-    Bitmap full_colour = converted(to_standard_type(std::move(bitmap)), FreeImage_ConvertTo24Bits);
-    if (!full_colour) return nullptr;
-    return Bitmap(FreeImage_ColorQuantize(full_colour.get(), FIQ_NNQUANT));
 }
 
 }  // namespace
@@ -51,9 +50,14 @@ Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int1
     if (!bitmap) return nullptr;
 
     const FREE_IMAGE_FORMAT library_code = library_format(format);
-    if (library_code == FIF_GIF) return quantized_for_gif(std::move(bitmap));
+    if (library_code == FIF_GIF) return quantized_for_gif(to_standard_type(std::move(bitmap)));
     if (format_holds(library_code, bitmap.get())) return bitmap;
 
+    // Floats go to 16 bits where the format holds them, as other deep pictures.
+    if (has_float_samples(bitmap.get())) {
+        bitmap = clamped_to_16_bits(bitmap.get());
+        if (!bitmap || format_holds(library_code, bitmap.get())) return bitmap;
+    }
     bitmap = to_standard_type(std::move(bitmap));
     if (!bitmap || format_holds(library_code, bitmap.get())) return bitmap;
 

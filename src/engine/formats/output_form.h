@@ -13,8 +13,9 @@ namespace scalora {
 // its own conversion first ("ico": 32 bits); then whatever the format cannot
 // take is converted: 16-bit-per-channel and floating-point types to standard
 // bitmaps, bit depths the format lacks to 24 bits (32 where the format keeps
-// the image's alpha). A GIF is always colour-reduced from 24 bits with the
-// neural-net quantizer. Null when a conversion gives no bitmap.
+// the image's alpha). A GIF is always colour-reduced with the neural-net
+// quantizer, keeping a transparent index where the picture has transparency.
+// Null when a conversion gives no bitmap.
 Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int16_t format);
 
 // The file content of `bitmap` saved as `format` with the library's save

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace scalora {
 
@@ -18,5 +19,10 @@ inline constexpr std::int32_t largest_webp_side = 16383;
 // The library's save flags for a lossy WebP of the given quality (1 to 100;
 // values outside are brought inside); no quality means the default.
 int webp_save_flags(std::optional<int> quality);
+
+// Whether the WebP at `path` stores its picture lossless (a VP8L
+// bitstream); false for a lossy one, an animation or a file that is not a
+// WebP.
+bool webp_is_lossless(const std::string& path);
 
 }  // namespace scalora

@@ -2,10 +2,17 @@
 
 #include "engine/formats/gif_frames.h"
 #include "engine/formats/image_library.h"
+#include "engine/formats/output_form.h"
+#include "engine/formats/tiff_alpha.h"
+#include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
+#include "engine/photo/photo_metadata.h"
 #include "engine/photo/photo_options.h"
+#include "engine/pipeline/animated_webp.h"
 #include "engine/pipeline/frame_pipeline.h"
 #include "engine/pipeline/prepare_image.h"
+#include "engine/pixels/premultiplied_rescale.h"
+#include "engine/pixels/rescaling.h"
 #include "profiles/image_formats.h"
 
 #include <vector>
@@ -139,6 +146,10 @@ FIMULTIBITMAP* open_empty_pages(std::int16_t format, FIMEMORY* memory) {
 
 bool takes_every_frame(const ImageJob& job) {
     if (job.output.format != job.input_format) return false;
+    if (job.input_format == format_code::webp) {
+        const std::optional<int> frames = webp_frame_count(job.load_path);
+        return !frames || *frames != 1;
+    }
     const ImageFormat* format = format_of_code(job.input_format);
     if (format == nullptr || !format->holds.several_pictures) return false;
     if (job.input_format == format_code::gif) {
@@ -151,6 +162,7 @@ bool takes_every_frame(const ImageJob& job) {
 }
 
 PreparedImage prepare_every_frame(const ImageJob& job) {
+    if (job.input_format == format_code::webp) return prepare_webp_animation(job);
     quiet_image_library();
     PreparedImage result;
     const std::optional<FrameLayout> layout = frame_layout(job.load_path, job.input_format);
@@ -174,10 +186,16 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
                                                       TRUE, FALSE, load_flags_for(job.input_format)));
     if (!pages || FreeImage_GetPageCount(pages.get()) != count) return failed(result, JobStatus::load_failed);
 
+    // Pages that store associated alpha get straight alpha, as decoders give.
+    const std::vector<bool> associated =
+        job.input_format == format_code::tiff ? tiff_pages_with_associated_alpha(job.load_path) : std::vector<bool>{};
     FrameEncoder encoder(job.output.format);
     for (int index = 0; index < count; ++index) {
         Bitmap frame = read_frame(pages.get(), index, layout->sizes[index]);
         if (!frame) return failed(result, JobStatus::load_failed);
+        if (static_cast<std::size_t>(index) < associated.size() && associated[static_cast<std::size_t>(index)]) {
+            straighten_alpha(frame.get());
+        }
         const std::optional<std::int32_t> frame_time = animation_value(frame.get(), "FrameTime");
 
         // Colours, turns and sizes as a single image gets them.

@@ -2,10 +2,15 @@
 
 #include "engine/formats/image_loading.h"
 #include "engine/formats/output_form.h"
+#include "engine/formats/webp_format.h"
+#include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
+#include "engine/photo/photo_metadata.h"
 #include "engine/photo/photo_options.h"
 #include "engine/pipeline/frame_pipeline.h"
 #include "engine/pipeline/multi_frame.h"
+#include "engine/pixels/rescaling.h"
+#include "profiles/image_formats.h"
 
 #include <new>
 
@@ -17,6 +22,14 @@ using scalora::job_status_of;  // the public one, for a target size, beside this
 
 JobStatus job_status_of(LoadStatus status) {
     return status == LoadStatus::too_large ? JobStatus::too_large : JobStatus::load_failed;
+}
+
+// A lossless WebP written again as a WebP under "Same Format" stays
+// lossless, unless the size sets a quality.
+bool keeps_lossless_webp(const ImageJob& job) {
+    return job.input_format == format_code::webp && job.output.format == format_code::webp &&
+           !format_code_of_word(job.output.extension) && job.output.jpeg_quality == 0 &&
+           webp_is_lossless(job.load_path);
 }
 
 PreparedImage run_job(const ImageJob& job, Decoding decoding) {
@@ -52,9 +65,9 @@ PreparedImage run_job(const ImageJob& job, Decoding decoding) {
         return result;
     }
 
-    const int flags = job.output.format == format_code::jpeg
-                          ? jpeg_save_flags(job.output.save_flags, job.output.jpeg_quality)
-                          : job.output.save_flags;
+    int flags = job.output.format == format_code::jpeg ? jpeg_save_flags(job.output.save_flags, job.output.jpeg_quality)
+                                                       : job.output.save_flags;
+    if (keeps_lossless_webp(job)) flags = WEBP_LOSSLESS;
     std::optional<std::string> encoded = encode_image(final_bitmap.get(), job.output.format, flags);
     if (!encoded) {
         result.status = JobStatus::encode_failed;

@@ -78,6 +78,74 @@ void narrow_row(const std::uint8_t* in, const std::vector<Taps>& across, std::ui
     }
 }
 
+// Whether any pixel of a 32-bit bitmap is less than opaque.
+bool any_alpha_below_opaque(FIBITMAP* source, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = FreeImage_GetScanLine(source, y);
+        for (int x = 0; x < width; ++x) {
+            if (row[x * 4 + FI_RGBA_ALPHA] != 255) return true;
+        }
+    }
+    return false;
+}
+
+// The shrink of a bitmap with transparency, weighted by alpha: each colour
+// sample is multiplied by its alpha before it is filtered and divided by the
+// filtered alpha after, so the colour of pixels nobody sees never bleeds into
+// the edges of what is seen. The rows in between hold colour times alpha and
+// alpha times 255, both at most 255 x 255, in 16 bits, so nothing is lost.
+void shrink_alpha_weighted(FIBITMAP* source, FIBITMAP* result, const std::vector<Taps>& across,
+                           const std::vector<Taps>& down, int source_width, ImageSize target) {
+    const std::size_t row_size = static_cast<std::size_t>(source_width) * 4;
+    std::vector<std::uint16_t> lowered(row_size * static_cast<std::size_t>(target.height));
+    std::vector<std::int32_t> sums(row_size);
+    std::vector<std::int32_t> weighted(row_size);
+    for (int y = 0; y < target.height; ++y) {
+        const Taps& taps = down[static_cast<std::size_t>(y)];
+        std::fill(sums.begin(), sums.end(), 0);
+        for (std::size_t t = 0; t < taps.weights.size(); ++t) {
+            const std::int32_t weight = taps.weights[t];
+            const BYTE* row = FreeImage_GetScanLine(source, taps.first + static_cast<int>(t));
+            for (std::size_t i = 0; i < row_size; i += 4) {
+                const std::int32_t alpha = row[i + FI_RGBA_ALPHA];
+                for (std::size_t c = 0; c < 4; ++c) {
+                    const std::int32_t factor = c == FI_RGBA_ALPHA ? 255 : row[i + c];
+                    sums[i + c] += weight * factor * alpha;
+                }
+            }
+        }
+        std::uint16_t* out = lowered.data() + row_size * static_cast<std::size_t>(y);
+        for (std::size_t i = 0; i < row_size; ++i) {
+            out[i] = static_cast<std::uint16_t>((sums[i] + weight_one / 2) >> weight_bits);
+        }
+    }
+
+    constexpr std::int64_t alpha_unit = std::int64_t{weight_one} * 255;
+    for (int y = 0; y < target.height; ++y) {
+        const std::uint16_t* in = lowered.data() + row_size * static_cast<std::size_t>(y);
+        BYTE* out = FreeImage_GetScanLine(result, y);
+        for (const Taps& taps : across) {
+            std::int64_t pixel_sums[4] = {};
+            const std::uint16_t* pixel = in + static_cast<std::size_t>(taps.first) * 4;
+            for (const std::int16_t weight : taps.weights) {
+                for (int c = 0; c < 4; ++c) pixel_sums[c] += std::int64_t{weight} * pixel[c];
+                pixel += 4;
+            }
+            const std::int64_t alpha_sum = pixel_sums[FI_RGBA_ALPHA];
+            for (int c = 0; c < 4; ++c) {
+                std::int64_t value = 0;
+                if (c == FI_RGBA_ALPHA) {
+                    value = (alpha_sum + alpha_unit / 2) / alpha_unit;
+                } else if (alpha_sum > 0) {
+                    value = (pixel_sums[c] * 255 + alpha_sum / 2) / alpha_sum;
+                }
+                out[c] = static_cast<BYTE>(std::clamp<std::int64_t>(value, 0, 255));
+            }
+            out += 4;
+        }
+    }
+}
+
 }  // namespace
 
 Bitmap shrink_bilinear(FIBITMAP* source, ImageSize target) {
@@ -97,6 +165,11 @@ Bitmap shrink_bilinear(FIBITMAP* source, ImageSize target) {
 
     const std::vector<Taps> across = bilinear_taps(source_width, target.width);
     const std::vector<Taps> down = bilinear_taps(source_height, target.height);
+    if (depth == 32 && any_alpha_below_opaque(source, source_width, source_height)) {
+        shrink_alpha_weighted(source, result.get(), across, down, source_width, target);
+        FreeImage_CloneMetadata(result.get(), source);
+        return result;
+    }
 
     // Down the columns first, whole rows at a time, which the compiler
     // vectorises, into 8-bit rows of the source's width.

@@ -13,6 +13,9 @@ namespace scalora {
 // does. The library sums every
 // channel of every tap in double precision; here the weights are fixed-point
 // numbers of 14 bits, so a sample may differ from the library's by one.
+// A 32-bit bitmap with any pixel less than opaque is shrunk weighted by
+// alpha (colour times alpha filtered, then divided by the filtered alpha),
+// so the colour of transparent pixels never darkens the edges of the rest.
 // Null when `source` is not a 24- or 32-bit standard bitmap, when a target
 // side is below 1, or when the target is larger than the source on a side;
 // the caller then leaves the rescale to the library.

@@ -1,6 +1,7 @@
 #include "engine/pixels/rescaling.h"
 
 #include "engine/pixels/bilinear_shrink.h"
+#include "engine/pixels/premultiplied_rescale.h"
 #include "profiles/number_text.h"
 
 namespace scalora {
@@ -12,9 +13,11 @@ constexpr std::int32_t step_below_target = 400;  // both target sides must be be
 constexpr std::int32_t smallest_step = 200;      // no step may have a side below this
 
 // Shrinking a bitmap of 8 bits per channel is done in integers, in half the
-// time of the library, which works every sample in double precision.
+// time of the library, which works every sample in double precision. Both
+// weigh colour by alpha where there is transparency.
 Bitmap rescaled(const Bitmap& bitmap, ImageSize size) {
     if (Bitmap shrunk = shrink_bilinear(bitmap.get(), size)) return shrunk;
+    if (has_transparency(bitmap.get())) return rescale_premultiplied(bitmap.get(), size);
     return Bitmap(FreeImage_Rescale(bitmap.get(), size.width, size.height, FILTER_BILINEAR));
 }
 
@@ -40,7 +43,10 @@ Bitmap rescale_to_target(Bitmap source, ImageSize target, bool multi_step) {
     if (!source || target.width < 1 || target.height < 1) return nullptr;
     const ImageSize image{static_cast<std::int32_t>(FreeImage_GetWidth(source.get())),
                           static_cast<std::int32_t>(FreeImage_GetHeight(source.get()))};
+    // Transparent palette entries become alpha, which the resamplers weigh.
     Bitmap current = std::move(source);
+    if (image != target) current = with_resamplable_alpha(std::move(current));
+    if (!current) return nullptr;
     for (const ImageSize step : step_down_sizes(image, target, multi_step)) {
         current = rescaled(current, step);
         if (!current) return nullptr;

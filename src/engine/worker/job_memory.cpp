@@ -1,9 +1,10 @@
 #include "engine/worker/job_memory.h"
 
-#include "engine/pixels/bitmap.h"
 #include "engine/formats/image_header.h"
 #include "engine/formats/image_library.h"
 #include "engine/formats/image_loading.h"
+#include "engine/formats/webp_animation.h"
+#include "engine/pixels/bitmap.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -57,10 +58,17 @@ std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std:
     const Bitmap header(FreeImage_Load(library_format(format), path.c_str(), FIF_LOAD_NOPIXELS));
     if (!header) return std::nullopt;
     const std::int64_t bytes = (static_cast<std::int64_t>(FreeImage_GetBPP(header.get())) + 7) / 8;
-    return DeclaredLayout{
-        {static_cast<std::int32_t>(std::min<unsigned>(FreeImage_GetWidth(header.get()), largest_side + 1)),
-         static_cast<std::int32_t>(std::min<unsigned>(FreeImage_GetHeight(header.get()), largest_side + 1))},
-        std::max(least_working_bytes_per_pixel, bytes)};
+    ImageSize size{static_cast<std::int32_t>(std::min<unsigned>(FreeImage_GetWidth(header.get()), largest_side + 1)),
+                   static_cast<std::int32_t>(std::min<unsigned>(FreeImage_GetHeight(header.get()), largest_side + 1))};
+    // The library's header of an animated WebP is its first frame's; the
+    // frames are played onto the whole canvas.
+    if (format == format_code::webp) {
+        if (const std::optional<ImageSize> canvas = webp_declared_canvas(path)) {
+            size.width = std::max(size.width, std::min(canvas->width, largest_side + 1));
+            size.height = std::max(size.height, std::min(canvas->height, largest_side + 1));
+        }
+    }
+    return DeclaredLayout{size, std::max(least_working_bytes_per_pixel, bytes)};
 }
 
 std::int64_t pixels(ImageSize size) { return std::int64_t{size.width} * size.height; }

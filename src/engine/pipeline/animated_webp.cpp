@@ -1,0 +1,78 @@
+#include "engine/pipeline/animated_webp.h"
+
+#include "engine/formats/webp_animation.h"
+#include "engine/photo/photo_options.h"
+#include "engine/pixels/rescaling.h"
+#include "engine/formats/webp_format.h"
+#include "profiles/file_io.h"
+
+#include <algorithm>
+
+namespace scalora {
+
+namespace {
+
+PreparedImage failed(PreparedImage result, JobStatus status) {
+    result.status = status;
+    return result;
+}
+
+bool exceeds_pixel_budget(ImageSize size, int frames) {
+    if (size.width > largest_side || size.height > largest_side) return true;
+    const auto pixels = static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height);
+    return pixels * static_cast<std::uint64_t>(frames) > largest_pixel_count;
+}
+
+// The quality the save flags carry, or nothing for lossless frames.
+std::optional<int> frame_quality(const ImageJob& job, const WebpAnimationInfo& info) {
+    if (job.output.jpeg_quality == 0 && info.every_frame_lossless) return std::nullopt;
+    const int quality = job.output.save_flags & 0xFF;
+    return quality > 0 ? std::clamp(quality, 1, 100) : default_webp_quality;
+}
+
+}  // namespace
+
+std::optional<int> webp_frame_count(const std::string& path) {
+    const std::optional<std::string> content = read_text_file(path);
+    if (!content) return std::nullopt;
+    const std::optional<WebpAnimationInfo> info = read_webp_animation_info(*content);
+    if (!info) return std::nullopt;
+    return info->frame_count;
+}
+
+PreparedImage prepare_webp_animation(const ImageJob& job) {
+    PreparedImage result;
+    const std::optional<std::string> content = read_text_file(job.load_path);
+    if (!content) return failed(result, JobStatus::load_failed);
+    const std::optional<WebpAnimationInfo> info = read_webp_animation_info(*content);
+    if (!info || info->frame_count < 1 || info->canvas.width < 1 || info->canvas.height < 1) {
+        return failed(result, JobStatus::load_failed);
+    }
+    if (exceeds_pixel_budget(info->canvas, info->frame_count)) return failed(result, JobStatus::too_large);
+
+    const TargetSize target = compute_target_size(info->canvas, job.sizing);
+    if (target.status != SizeStatus::ok) return failed(result, job_status_of(target.status));
+    result.image_size = info->canvas;
+    result.target_size = job.output.enlarge ? target.size : without_enlarging(info->canvas, target.size);
+    if (exceeds_pixel_budget(result.target_size, info->frame_count)) return failed(result, JobStatus::too_large);
+
+    WebpFrameReader reader(*content);
+    if (!reader.opened()) return failed(result, JobStatus::load_failed);
+    WebpAnimationWriter writer(result.target_size, info->loop_count, frame_quality(job, *info));
+    int start_ms = 0;
+    for (int index = 0; index < info->frame_count; ++index) {
+        WebpFrameReader::Frame frame = reader.next();
+        if (!frame.bitmap) return failed(result, JobStatus::load_failed);
+        const Bitmap resized = rescale_to_target(std::move(frame.bitmap), result.target_size, job.multi_step);
+        if (!resized) return failed(result, JobStatus::resize_failed);
+        if (!writer.add(resized.get(), start_ms)) return failed(result, JobStatus::encode_failed);
+        start_ms = frame.end_ms;
+    }
+    std::optional<std::string> encoded = writer.finish(start_ms);
+    if (!encoded) return failed(result, JobStatus::encode_failed);
+    result.encoded = std::move(*encoded);
+    result.status = JobStatus::ok;
+    return result;
+}
+
+}  // namespace scalora
