@@ -52,7 +52,7 @@ std::map<std::string, std::string> everything_in(const fs::path& folder) {
 struct SettingsFault {
     const char* what;
     std::function<void(const fs::path& settings_file)> make;
-    bool sizes_readable;  // the named sizes can still be read from it
+    bool sizes_readable;          // the named sizes can still be read from it
     bool said_too_large = false;  // each run says that the file is too large to be read
 };
 
@@ -84,8 +84,8 @@ TEST_F(SettingsFaults, TheProgramWorksWithWhatItCanReadAndChangesNoFile) {
          },
          true},
         {"a folder in the settings file's place", [](const fs::path& file) { fs::create_directory(file); }, false},
-        {"a settings file of random bytes",
-         [](const fs::path& file) { testing::write_file(file, random_bytes(4096)); }, false},
+        {"a settings file of random bytes", [](const fs::path& file) { testing::write_file(file, random_bytes(4096)); },
+         false},
         {"a settings file just above 1 MiB, good sizes first",
          [this](const fs::path& file) {
              std::string text = get_ini_file(app) + "\n[Padding]\n";
@@ -115,15 +115,15 @@ TEST_F(SettingsFaults, TheProgramWorksWithWhatItCanReadAndChangesNoFile) {
 
         // A named size works only when the sizes can be read.
         result = run({"-s", "a.jpg"});
-        EXPECT_EQ(result.errors, errors);
+        EXPECT_EQ(result.output, "");
         if (fault.sizes_readable) {
             EXPECT_EQ(result.exit_status, 0);
-            EXPECT_EQ(result.output, "");
+            EXPECT_EQ(result.errors, errors);
             const auto info = testing::read_image_info(pics / "web_small" / "a.jpg");
             EXPECT_TRUE(info && info->width == 450 && info->height == 300);
         } else {
             EXPECT_EQ(result.exit_status, 2);
-            EXPECT_EQ(result.output, "Bad option:  -s\n");
+            EXPECT_EQ(result.errors, errors + "Bad option:  -s\nTry 'scalora2 --help' for more information.\n");
             EXPECT_FALSE(fs::exists(pics / "web_small"));
         }
 
