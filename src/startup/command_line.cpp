@@ -95,7 +95,9 @@ bool resize_folder_target(Core& core, const Console& console, ResizeRun& run, co
         }
     }
     // Said, but not a failure: nothing in it was left undone.
-    if (!any_images && all_handled) console.write_error(message::no_image_files_in(folder) + line_end);
+    if (!any_images && all_handled && !stop_signal_caught()) {
+        console.write_error(message::no_image_files_in(folder) + line_end);
+    }
     return all_handled;
 }
 
