@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QTimer>
@@ -41,6 +42,13 @@ void report_window() {
     MainWindow* window = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* main = qobject_cast<MainWindow*>(widget)) window = main;
+        // The program turned its arguments away: the first line of its box.
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible()) {
+            std::cout << "box: " << box->text().split('\n').front().toStdString() << "\n" << std::flush;
+            box->done(0);
+            return;
+        }
     }
     if (window == nullptr) {
         std::cout << "no window\n";
@@ -106,6 +114,12 @@ int check_the_copy() {
                                 "ok: shown\n"
                                 "hint after: hidden\n",
            "the two pictures wait in the panel for Ok", opened);
+
+    // Any argument that is no file or folder: the arguments belong to scalora2.
+    const ProgramRun refused = scalora::testing::run_program(app / "scalora", {a, "missing.jpg"}, pics);
+    expect(refused.exit_status == 2 &&
+               refused.output == "box: Command line arguments can not be used with the GUI version of Scalora.\n",
+           "an argument that names nothing", refused);
 
     // Without a display: the requests are answered, the window is not tried.
     const auto without_display = [&](std::vector<std::string> words) {
