@@ -5,6 +5,8 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME scalora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The Debian revision (resources/debian/CMakeLists.txt): version 0.1.0-1.
+string(REPLACE "${PROJECT_VERSION}-" "" CPACK_DEBIAN_PACKAGE_RELEASE "${SCALORA_PACKAGE_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "resize photographs to named, repeatable sizes")
 # The long description; cpack indents it and marks the empty line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Scalora turns pictures into named sizes: small and large images for the
@@ -22,7 +24,7 @@ else()
 endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)   # scalora_0.1.0_amd64.deb
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)   # scalora_0.1.0-1_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # Control files with the permissions Debian's policy asks for.

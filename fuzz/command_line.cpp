@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         Switches switches;
         const bool is_switch = check_switch(piece, switches);
-        check(is_switch == (switches.silent || switches.force), "a switch sets exactly what it names");
+        check(is_switch == (switches.silent || switches.force || switches.recurse),
+              "a switch sets exactly what it names");
     }
 
     const CommandLineScan scan = scan_command_line(arguments, settings);
@@ -53,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case CommandLineScan::Outcome::size_found:
             check(scan.first_target >= 1 && scan.first_target <= arguments.size(), "targets follow the size");
             check(!scan.size_number.empty(), "a found size names its section");
+            check(!scan.size_piece.empty(), "a found size names the piece it came from");
             check((scan.size_number == "cmd") == scan.size_argument.has_value(), "cmd goes with a size argument");
             if (scan.size_number != "cmd") {
                 check(!settings.GetProfileString(scan.size_number, "Name").empty(), "a found size is a named slot");

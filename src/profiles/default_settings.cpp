@@ -194,7 +194,7 @@ Description=
 
 [Options]
 Sample=@PROGRAM_FOLDER@/sample.jpg
-Browse=C:\
+Browse=
 )";
 
 constexpr std::string_view program_folder_marker = "@PROGRAM_FOLDER@";

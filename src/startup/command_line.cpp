@@ -1,6 +1,7 @@
 #include "startup/command_line.h"
 
 #include "engine/run/core.h"
+#include "engine/run/folder_tree.h"
 #include "engine/run/messages.h"
 #include "engine/run/resize_run.h"
 #include "engine/run/stop_signals.h"
@@ -21,18 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// silent, force and recurse
+constexpr int switch_kinds = 3;
+
 std::string upper_cased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
-}
-
-bool ends_with_jpg(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string ending = name.substr(name.size() - 4);
-    std::transform(ending.begin(), ending.end(), ending.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ending == ".jpg";
 }
 
 bool file_exists(const std::string& path) {
@@ -72,15 +68,37 @@ SizeProfile ad_hoc_profile(const SizeArgument& size) {
 // ending; otherwise says why.
 bool chk_image_arg(Core& core, const Console& console, const std::string& image_name) {
     if (!file_exists(image_name)) {
-        console.write_console(message::no_such_file(image_name) + line_end);
+        console.write_error(message::no_such_file(image_name) + line_end);
         return false;
     }
     std::string front;
     if (core.chk_imagefile(image_name, front, true) == -1) {
-        console.write_console(message::not_an_image_file(image_name) + line_end);
+        console.write_error(message::not_an_image_file(image_name) + line_end);
         return false;
     }
     return true;
+}
+
+// Resizes a folder target: the folder, or with /RECURSE the folders of its
+// tree, each as a folder run of its own. True when every picture was handled.
+bool resize_folder_target(Core& core, const Console& console, ResizeRun& run, const std::string& folder, bool recurse) {
+    bool all_handled = true;
+    bool any_images = false;
+    for (const FolderToResize& found : folders_to_resize(folder, core.new_size, recurse)) {
+        if (stop_signal_caught()) break;
+        if (found.images == unreadable_folder) {
+            core.show_message(message::could_not_read_folder(found.path));
+            all_handled = false;
+        } else if (found.images > 0) {
+            any_images = true;
+            all_handled = run.resize_folder(found.path, found.images) && all_handled;
+        }
+    }
+    // Said, but not a failure: nothing in it was left undone.
+    if (!any_images && all_handled && !stop_signal_caught()) {
+        console.write_error(message::no_image_files_in(folder) + line_end);
+    }
+    return all_handled;
 }
 
 }  // namespace
@@ -95,6 +113,10 @@ bool check_switch(const std::string& text, Switches& switches) {
         switches.force = true;
         return true;
     }
+    if (upper == "/RECURSE" || upper == "-RECURSE" || upper == "--RECURSIVE") {
+        switches.recurse = true;
+        return true;
+    }
     return false;
 }
 
@@ -107,20 +129,6 @@ std::optional<SizeArgument> parse_size_arg(const std::string& text) {
     const std::optional<int> width = side_of(std::string_view(text).substr(x + 1));
     if (!height || !width) return std::nullopt;
     return SizeArgument{static_cast<std::int16_t>(*height), static_cast<std::int16_t>(*width)};
-}
-
-int count_jpg_files(const std::string& folder_name) {
-    std::error_code error;
-    if (folder_name.empty() || !fs::is_directory(folder_name, error)) return no_such_folder;
-    int count = 0;
-    fs::directory_iterator it(folder_name, error);
-    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
-        std::error_code type_error;
-        if (it->is_directory(type_error) || !ends_with_jpg(it->path().filename().string())) continue;
-        if (count < std::numeric_limits<std::int16_t>::max()) ++count;
-    }
-    // A folder that cannot be read is not one without pictures.
-    return error ? unreadable_folder : count;
 }
 
 ProgramRequest program_request(const std::vector<std::string>& arguments) {
@@ -140,18 +148,23 @@ CommandLineScan scan_command_line(const std::vector<std::string>& arguments, con
         const std::string& piece = arguments[p];
         if (piece.empty()) continue;
         scan.size_number = settings.FindOption(piece, "");
-        if (!scan.size_number.empty()) break;
+        if (!scan.size_number.empty()) {
+            scan.size_piece = piece;
+            break;
+        }
         if (check_switch(piece, scan.switches)) continue;
         if ((scan.size_argument = parse_size_arg(piece))) {
             scan.size_number = "cmd";
+            scan.size_piece = piece;
             break;
         }
         scan.outcome = CommandLineScan::Outcome::bad_option;
         scan.bad_piece = piece;
         return scan;
     }
-    for (int taken = 0; taken < 2 && p + 1 < arguments.size() && check_switch(arguments[p + 1], scan.switches);
-         ++taken) {
+    // One place behind the size for each kind of switch.
+    for (int taken = 0;
+         taken < switch_kinds && p + 1 < arguments.size() && check_switch(arguments[p + 1], scan.switches); ++taken) {
         ++p;
     }
     scan.outcome = scan.size_number.empty() ? CommandLineScan::Outcome::no_size : CommandLineScan::Outcome::size_found;
@@ -162,11 +175,17 @@ CommandLineScan scan_command_line(const std::vector<std::string>& arguments, con
 int run_batch(Core& core, Console& console, const std::vector<std::string>& arguments) {
     const CommandLineScan scan = scan_command_line(arguments, core.settings);
     if (scan.outcome == CommandLineScan::Outcome::bad_option) {
-        console.write_console(message::bad_option(scan.bad_piece) + line_end);
+        console.write_error(message::bad_option(scan.bad_piece) + line_end + message::try_help() + line_end);
         return exit_status::bad_command;
     }
     if (scan.outcome == CommandLineScan::Outcome::no_size) {
-        console.write_console(message::no_resizing_targets() + line_end);
+        console.write_error(message::no_resizing_targets() + line_end);
+        return exit_status::bad_command;
+    }
+    const bool any_target = std::any_of(arguments.begin() + static_cast<std::ptrdiff_t>(scan.first_target),
+                                        arguments.end(), [](const std::string& piece) { return !piece.empty(); });
+    if (!any_target) {
+        console.write_error(message::nothing_after_size(scan.size_piece) + line_end);
         return exit_status::bad_command;
     }
     console.silent = scan.switches.silent;
@@ -185,14 +204,11 @@ int run_batch(Core& core, Console& console, const std::vector<std::string>& argu
     for (std::size_t i = scan.first_target; i < arguments.size() && !stop_signal_caught(); ++i) {
         const std::string& piece = arguments[i];
         if (piece.empty()) continue;
-        const int jpg_files = count_jpg_files(piece);
-        if (jpg_files == unreadable_folder) {
-            core.show_message(message::could_not_read_folder(piece));
-            all_handled = false;
-        } else if (jpg_files == no_such_folder) {
+        std::error_code error;
+        if (std::filesystem::is_directory(piece, error)) {
+            all_handled = resize_folder_target(core, console, run, piece, scan.switches.recurse) && all_handled;
+        } else {
             all_handled = chk_image_arg(core, console, piece) && run.resize_image(piece) && all_handled;
-        } else if (jpg_files > 0) {
-            all_handled = run.resize_folder(piece, jpg_files) && all_handled;
         }
     }
     const bool stopped = stop_signal_caught();

@@ -30,9 +30,11 @@ ProgramRequest program_request(const std::vector<std::string>& arguments);
 struct Switches {
     bool silent = false;
     bool force = false;
+    bool recurse = false;  // a folder target stands for every folder below it too
 };
 
-// Recognises "/SILENT", "-SILENT", "/FORCE" and "-FORCE" in any letter case.
+// Recognises "/SILENT", "-SILENT", "/FORCE", "-FORCE", "/RECURSE", "-RECURSE"
+// and "--recursive" in any letter case.
 bool check_switch(const std::string& text, Switches& switches);
 
 // The height and width of a height-by-width argument: exactly digits, "x" or
@@ -44,13 +46,6 @@ struct SizeArgument {
 };
 std::optional<SizeArgument> parse_size_arg(const std::string& text);
 
-// Number of files directly in the folder whose names end in ".jpg" (any
-// case); no_such_folder when there is no such folder, unreadable_folder when
-// the folder cannot be read.
-inline constexpr int no_such_folder = -1;
-inline constexpr int unreadable_folder = -2;
-int count_jpg_files(const std::string& folder_name);
-
 // What the start of the command line says: the size, the switches, and
 // where the targets begin.
 struct CommandLineScan {
@@ -59,11 +54,13 @@ struct CommandLineScan {
     std::optional<SizeArgument> size_argument;  // set for "cmd"
     Switches switches;
     std::string bad_piece;         // the piece that is no option, for bad_option
+    std::string size_piece;        // the piece that gave the size
     std::size_t first_target = 0;  // index of the first target piece
 };
 
-// Switches may come before the size, and at most two right after it; an
-// empty piece is skipped before the size and ends the look-ahead after it.
+// Switches may come before the size, and as many right after it as there
+// are switches; an empty piece is skipped before the size and ends the
+// look-ahead after it.
 CommandLineScan scan_command_line(const std::vector<std::string>& arguments, const Settings& settings);
 
 // Runs a batch: finds the size and switches, then resizes each target. A

@@ -42,7 +42,7 @@ int console_main(int argc, char** argv) {
     Core core(settings, frontend, workers);
     core.in_batch = true;
     if (program_request(start->arguments) == ProgramRequest::usage) {
-        ShowOptions(core);
+        console.write_console(usage_text(core.settings) + line_end);
         return exit_status::handled;
     }
     catch_stop_signals();

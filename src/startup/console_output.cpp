@@ -16,6 +16,12 @@ bool Console::write_console(std::string_view text) const {
     return ::write(output_fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
+bool Console::write_error(std::string_view text) const {
+    if (silent) return true;
+    clear_progress();
+    return ::write(error_fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
 void Console::write_box(std::string_view text) const {
     clear_progress();
     const std::string line = std::string(text) + line_end;
@@ -39,7 +45,9 @@ void Console::clear_progress() const {
     if (progress_) progress_->clear();
 }
 
-void ConsoleFrontend::show_message(const std::string& text) { console_.write_console(text + line_end); }
+// What the engine says in a batch run is about images and folders that
+// failed; the results are the files themselves.
+void ConsoleFrontend::show_message(const std::string& text) { console_.write_error(text + line_end); }
 
 void ConsoleFrontend::message_box(const std::string& text) { console_.write_box(text); }
 

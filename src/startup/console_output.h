@@ -1,5 +1,6 @@
-// Console output of the command-line program: message lines on standard
-// output (hushed by the silent switch) and message boxes on standard error.
+// Console output of the command-line program: the listing and results on
+// standard output, reports of failures on standard error (both hushed by the
+// silent switch), and message boxes on standard error, never hushed.
 // When standard error is a terminal, a folder run also shows its progress
 // there, and the run a closing line; pipes and files never see either.
 #pragma once
@@ -24,6 +25,8 @@ public:
     // Writes the text unchanged, in one write call, unless silent. True when
     // written or hushed. A failed or short write is not retried.
     bool write_console(std::string_view text) const;
+    // The same on standard error: a report of something that failed.
+    bool write_error(std::string_view text) const;
     // A message box of the console program: a line on standard error, never hushed.
     void write_box(std::string_view text) const;
 

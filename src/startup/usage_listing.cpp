@@ -1,6 +1,7 @@
 #include "startup/usage_listing.h"
 
 #include "engine/run/core.h"
+#include "profiles/settings.h"
 #include "profiles/file_io.h"
 
 namespace scalora {
@@ -23,7 +24,5 @@ std::string usage_text(const Settings& settings) {
     text += nl + nl + "Run the Scalora tool to set your own custom size options.";
     return text;
 }
-
-void ShowOptions(Core& core) { core.show_message(usage_text(core.settings)); }
 
 }  // namespace scalora

@@ -1,4 +1,4 @@
-// The usage listing printed by "scalora2 ?".
+// The usage listing printed by "scalora2 --help" (or "?").
 #pragma once
 
 #include "profiles/settings.h"
@@ -7,13 +7,8 @@
 
 namespace scalora {
 
-class Core;
-
 // The listing built from the sizes in the settings file: every slot that has
 // a command-line option, in slot order, then the other argument forms.
 std::string usage_text(const Settings& settings);
-
-// Shows the listing through the core's message output.
-void ShowOptions(Core& core);
 
 }  // namespace scalora

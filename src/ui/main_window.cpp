@@ -25,6 +25,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QScreen>
@@ -102,7 +103,11 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     panel_ = new ResizePanel(core_, state_, run_jobs_, central);
     panel_->hide();
     move_twips(*panel_, 0, ResizePanel::top_twips);
-    connect(panel_, &ResizePanel::menus_enabled, this, [this](bool enabled) { enable_menus(enabled); });
+    connect(panel_, &ResizePanel::menus_enabled, this, [this](bool enabled) {
+        enable_menus(enabled);
+        // The files the program was started with have had their run.
+        if (enabled && panel_->last_run()) opened_.clear();
+    });
     connect(panel_, &ResizePanel::sample_requested, this, [this] { sample_image(true, true); });
 
     open_on_desktop = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
@@ -264,7 +269,8 @@ void MainWindow::enable_file_menu(bool enabled) {
 
 void MainWindow::get_size(std::string_view section, bool for_custom) {
     core_.get_size(section);
-    if (!for_custom && !state_.for_resize) {
+    const bool panel_shown = !for_custom && !state_.for_resize;
+    if (panel_shown) {
         centre_panel();
         panel_->show();
         enable_file_menu(false);
@@ -272,6 +278,37 @@ void MainWindow::get_size(std::string_view section, bool for_custom) {
         mnuHelp->menuAction()->setEnabled(false);
     }
     panel_->show_size(core_.captions);
+    if (panel_shown && !opened_.isEmpty()) {
+        if (lblOpened != nullptr) lblOpened->hide();
+        panel_->drop(opened_);
+    }
+}
+
+void MainWindow::open_with(const QStringList& paths) {
+    opened_.clear();
+    for (const QString& path : paths) opened_ << QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    if (opened_.isEmpty()) return;
+    if (lblOpened == nullptr) {
+        lblOpened = new QLabel(centralWidget());
+        lblOpened->setObjectName("lblOpened");
+        lblOpened->setTextFormat(Qt::PlainText);
+        lblOpened->setAlignment(Qt::AlignCenter);
+        lblOpened->setWordWrap(true);
+        QPalette palette = lblOpened->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        lblOpened->setPalette(palette);
+    }
+    lblOpened->setText(QString::fromStdString(
+        texts::opened_hint(opened_.front().toLocalFile().toStdString(), static_cast<int>(opened_.size()))));
+    place_opened_hint();
+    lblOpened->show();
+}
+
+void MainWindow::place_opened_hint() {
+    // Below the welcome frame of a first start, across the window.
+    if (lblOpened != nullptr)
+        lblOpened->setGeometry(twips_to_pixels(240), twips_to_pixels(5250), width() - twips_to_pixels(480),
+                               twips_to_pixels(720));
 }
 
 void MainWindow::choose_size(int slot_index) {
@@ -404,6 +441,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
         resize(std::max(width(), least_width), std::max(height(), least_height));
     }
     if (!panel_->isHidden()) centre_panel();
+    place_opened_hint();
     linMenu->setGeometry(0, 0, width(), menu_rule_pixels);
     fit_size_captions();
 }

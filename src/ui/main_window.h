@@ -13,6 +13,7 @@
 #include <QMainWindow>
 
 #include <QPointer>
+#include <QUrl>
 
 #include <array>
 #include <functional>
@@ -21,7 +22,7 @@
 #include <string_view>
 
 class QAction;
-class QUrl;
+class QLabel;
 class QMenu;
 class QFrame;
 
@@ -65,6 +66,11 @@ public:
     // e-mail address on the desktop; says so when either cannot be done.
     void GotoWebsite(QWidget* window, const std::string& url);
 
+    // The files and folders the program was started with (from a file
+    // manager): a line names them until a size is picked, and then they are
+    // taken as if dropped on the panel, until the first run ends.
+    void open_with(const QStringList& paths);
+
     // Hands an address to the desktop; false when nothing could open it.
     std::function<bool(const QUrl&)> open_on_desktop;
 
@@ -100,6 +106,7 @@ private:
     void show_about();
     void hide_frames();
     void centre_panel();
+    void place_opened_hint();
     bool busy() const;
 
     ProgramStart start_;
@@ -135,6 +142,9 @@ private:
     // The Custom Sizes dialog while it is loaded: from the first Custom sizes
     // command until its Done.
     QPointer<SizesDialog> sizes_;
+    // What the program was started with, and the line that names it.
+    QList<QUrl> opened_;
+    QLabel* lblOpened = nullptr;
 };
 
 }  // namespace scalora

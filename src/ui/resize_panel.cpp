@@ -1,6 +1,7 @@
 #include "ui/resize_panel.h"
 
 #include "engine/run/core.h"
+#include "engine/run/folder_tree.h"
 #include "engine/run/messages.h"
 #include "profiles/file_io.h"
 #include "profiles/image_formats.h"
@@ -10,6 +11,7 @@
 #include "ui/twips.h"
 #include "ui/ui_texts.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -152,6 +154,9 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& r
     cmdCancel = make_button(this, "cmdCancel", "&Cancel", 6240);
     cmdOk = make_button(this, "cmdOk", "&Ok", ok_left);
     cmdOk->hide();
+    chkSubfolders = new QCheckBox(QStringLiteral("with su&bfolders"), this);
+    chkSubfolders->setObjectName("chkSubfolders");
+    set_twips_geometry(*chkSubfolders, folder_left, bottom_row_top - 330, 2400, 300);
 
     // The border, drawn inside the panel from its size.
     const double w = width_twips;
@@ -173,6 +178,7 @@ void ResizePanel::offer_choices() {
     cmdOk->hide();
     cmdImage->show();
     cmdFolder->show();
+    chkSubfolders->show();
     cmdSample->show();
     lblObjects->hide();
     lblDrop->show();
@@ -243,7 +249,16 @@ int ResizePanel::choose_folder(std::string& folder) {
     const QStringList chosen = dialog.selectedFiles();
     folder = chosen.isEmpty() ? std::string() : chosen.front().toStdString();
     if (folder.empty()) return 0;
-    return count_image_files(folder);
+    return count_chosen_folder(folder);
+}
+
+int ResizePanel::count_chosen_folder(const std::string& folder) const {
+    if (!chkSubfolders->isChecked()) return count_image_files(folder);
+    int count = 0;
+    for (const FolderToResize& found : folders_to_resize(folder, core_.new_size, true)) {
+        count += std::max(found.images, 0);
+    }
+    return count;
 }
 
 void ResizePanel::do_folder() {
@@ -256,11 +271,13 @@ void ResizePanel::use_folder(const std::string& folder, int count) {
     if (count == 0) {
         core_.show_message(message::no_image_files_in_folder(folder));
     } else if (count > 0) {
-        set_objects_caption("Resize folder: " + folder);
+        const bool with_subfolders = chkSubfolders->isChecked();
+        set_objects_caption("Resize folder: " + folder + (with_subfolders ? " and its subfolders" : ""));
         lblObjects->show();
         set_ready();
         selection_.resize_this_number = count;
         selection_.resize_this_folder = folder;
+        selection_.with_subfolders = with_subfolders;
     }
 }
 
@@ -285,7 +302,7 @@ void ResizePanel::drop(const QList<QUrl>& dropped) {
     }
     if (files.isEmpty() && folders.size() == 1) {
         const std::string folder = folders.front().toStdString();
-        use_folder(folder, count_image_files(folder));
+        use_folder(folder, count_chosen_folder(folder));
     } else if (!files.isEmpty()) {
         use_images(files);  // folders dropped along with files are left out, as the file dialog would
     } else {
@@ -302,6 +319,7 @@ void ResizePanel::set_ready() {
     cmdOk->show();
     cmdImage->hide();
     cmdFolder->hide();
+    chkSubfolders->hide();
     cmdSample->hide();
     cmdOk->move(cmdImage->pos());
     selection_.resize_this_image.clear();
@@ -341,7 +359,7 @@ void ResizePanel::run() {
         }
     } else if (!chosen.resize_this_folder.empty()) {
         set_progress_background(Qt::white);
-        run.resize_folder(chosen.resize_this_folder, chosen.resize_this_number);
+        resize_chosen_folder(run, chosen);
         set_progress_background(lblObjects->palette().color(QPalette::Window));
     }
     last_run_ = run.summary();
@@ -359,6 +377,23 @@ void ResizePanel::run() {
         show_run_status(*last_run_, run.output_folder());
     } else {
         hide();
+    }
+}
+
+void ResizePanel::resize_chosen_folder(ResizeRun& run, const ResizeSelection& chosen) {
+    if (!chosen.with_subfolders) {
+        run.resize_folder(chosen.resize_this_folder, chosen.resize_this_number);
+        return;
+    }
+    // Each folder of the tree is a folder run of its own, with its outputs
+    // where that folder's run puts them.
+    for (const FolderToResize& found : folders_to_resize(chosen.resize_this_folder, core_.new_size, true)) {
+        if (found.images == unreadable_folder) {
+            core_.show_message(message::could_not_read_folder(found.path));
+        } else if (found.images > 0) {
+            run.resize_folder(found.path, found.images);
+        }
+        if (run.stop_requested() || isHidden()) break;
     }
 }
 

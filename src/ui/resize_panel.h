@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QUrl;
@@ -26,7 +27,8 @@ class Core;
 struct ResizeSelection {
     std::string resize_this_image;            // the one chosen file, "xxx" for several, or empty
     std::string resize_this_folder;           // the chosen folder, or empty
-    int resize_this_number = 0;               // image files counted in that folder
+    int resize_this_number = 0;               // image files counted in that folder (and below it)
+    bool with_subfolders = false;             // every folder below the chosen one is resized too
     std::vector<std::string> selected_files;  // full paths of the chosen files, as the dialog gave them
     int selected_count = 0;                   // how many files were chosen
 };
@@ -92,6 +94,8 @@ private:
     void set_ready();
     void use_images(const QStringList& chosen);
     void use_folder(const std::string& folder, int count);
+    int count_chosen_folder(const std::string& folder) const;
+    void resize_chosen_folder(ResizeRun& run, const ResizeSelection& chosen);
     void run();
     void set_objects_caption(const std::string& caption);
     void set_progress_background(const QColor& colour);
@@ -117,6 +121,7 @@ private:
     QLabel* lblStatus;
     QPushButton* cmdImage;
     QPushButton* cmdFolder;
+    QCheckBox* chkSubfolders;  // the Folder choice takes the folders below it too
     QPushButton* cmdSample;
     QPushButton* cmdCancel;
     QPushButton* cmdOk;

@@ -35,6 +35,14 @@ inline constexpr const char* bad_quality =
 // The hint of the resize panel while it waits for a choice.
 inline constexpr const char* drop_hint = "or drop images or a folder here";
 
+// What the program was started with, until a size is picked: the first
+// file or folder and how many more.
+inline std::string opened_hint(const std::string& first, int count) {
+    std::string hint = "Chosen: " + first;
+    if (count > 1) hint += " and " + std::to_string(count - 1) + " more";
+    return hint + ". Pick a size from the menu bar.";
+}
+
 // Dropped things of which nothing can be resized.
 inline constexpr const char* nothing_to_drop = "Nothing dropped here can be resized: drop image files or one folder.";
 

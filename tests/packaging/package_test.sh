@@ -3,7 +3,7 @@
 # $SCALORA_DEB), unpacked into a scratch root with dpkg -x, its file list and
 # control fields checked, and the unpacked console program run from there,
 # with a scratch home.
-# Usage: package_test.sh BUILD-FOLDER CPACK VERSION
+# Usage: package_test.sh BUILD-FOLDER CPACK PACKAGE-VERSION (0.1.0-1)
 set -uo pipefail
 build=$1 cpack=$2 version=$3
 scratch=$(mktemp -d)
@@ -33,6 +33,8 @@ for file in \
     /usr/lib/scalora/scalora.installed /usr/lib/scalora/sample.jpg \
     /usr/lib/scalora/help/topics.htm /usr/lib/scalora/help/start01.htm \
     /usr/share/applications/scalora.desktop \
+    /usr/share/kio/servicemenus/scalora-resize.desktop \
+    /usr/share/doc/scalora/copyright /usr/share/doc/scalora/changelog.Debian.gz \
     /usr/share/icons/hicolor/256x256/apps/scalora.png \
     /usr/share/metainfo/io.github.scalora.metainfo.xml \
     /usr/share/man/man1/scalora2.1.gz /usr/share/man/man1/scalora.1.gz \
@@ -56,15 +58,41 @@ done
 root=$scratch/root
 dpkg -x "$deb" "$root" || fail "dpkg -x"
 [[ $(readlink "$root/usr/bin/scalora2") == ../lib/scalora/scalora2 ]] || fail "/usr/bin/scalora2 is no relative link"
-grep -qx 'Exec=/usr/bin/scalora' "$root/usr/share/applications/scalora.desktop" ||
-    fail "the desktop entry does not start /usr/bin/scalora"
+# Opened from the file manager: the entry and the service menu hand over the
+# chosen files, and both name the image types.
+entry=$root/usr/share/applications/scalora.desktop
+menu=$root/usr/share/kio/servicemenus/scalora-resize.desktop
+grep -qx 'Exec=/usr/bin/scalora %F' "$entry" || fail "the desktop entry does not start /usr/bin/scalora %F"
+grep -qx 'Exec=/usr/bin/scalora %F' "$menu" || fail "the service menu does not start /usr/bin/scalora %F"
+grep -qx 'Name=Resize with Scalora' "$menu" || fail "the service menu's entry is not 'Resize with Scalora'"
+for type in image/jpeg image/png image/heif image/avif image/webp; do
+    grep -q "^MimeType=.*$type;" "$entry" || fail "the desktop entry does not open $type"
+    grep -q "^MimeType=.*$type;" "$menu" || fail "the service menu does not offer $type"
+done
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$entry" || fail "desktop-file-validate"
+else
+    fail "desktop-file-validate is missing: run scripts/install-deps"
+fi
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+    "$root/usr/share/doc/scalora/copyright" || fail "the copyright file is not machine-readable"
+zcat "$root/usr/share/doc/scalora/changelog.Debian.gz" | head -1 | grep -q "^scalora ($version)" ||
+    fail "the changelog does not start with version $version"
+
+# What Debian's checker says: no error and no warning.
+if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1 ||
+        fail "lintian: $(cat "$scratch/lintian")"
+else
+    fail "lintian is missing: run scripts/install-deps"
+fi
 
 export HOME=$scratch/home
 unset XDG_CONFIG_HOME
 mkdir -p "$HOME"
 got=$("$root/usr/bin/scalora2" --version)
 status=$?
-[[ $status -eq 0 && $got == "scalora2 $version" ]] || fail "scalora2 --version said '$got' (status $status)"
+[[ $status -eq 0 && $got == "scalora2 ${version%-*}" ]] || fail "scalora2 --version said '$got' (status $status)"
 
 # A resize with the unpacked program: the settings go to the scratch home,
 # never into the program folder, although it may be written here.

@@ -51,7 +51,7 @@ Lines expected_sections_joined() {
         lines.push_back("[" + slot_section(slot) + "]");
         for (const Lines& row : slot_rows) lines.push_back(row[static_cast<std::size_t>(std::min(slot, 7) - 1)]);
     }
-    for (const char* line : {"", "[Options]", "Sample=/opt/scalora/sample.jpg", "Browse=C:\\"}) lines.push_back(line);
+    for (const char* line : {"", "[Options]", "Sample=/opt/scalora/sample.jpg", "Browse="}) lines.push_back(line);
     return lines;
 }
 
@@ -84,7 +84,8 @@ TEST(DefaultSettings, WrittenAsTheSettingsFileItGivesTheSixSizes) {
                                                            {"-i", "Size04"}, {"-b", "Size05"}, {"-h", "Size06"}};
     for (const auto& [option, section] : options) EXPECT_EQ(settings.FindOption(option, ""), section) << option;
     EXPECT_EQ(settings.GetProfileString("Options", "Sample"), "/opt/scalora/sample.jpg");
-    EXPECT_EQ(settings.GetProfileString("Options", "Browse"), "C:\\");
+    // Empty: the image dialog opens in the home folder.
+    EXPECT_EQ(settings.GetProfileString("Options", "Browse"), "");
 
     SizeProfile profile;
     load_profile(settings, "Resize", profile);

@@ -123,6 +123,11 @@ protected:
         return {corpus + "/" + c.name + "  -  Not a valid image file.", c.name + " is too large to resize"};
     }
 
+    // What a folder target without pictures says.
+    std::string no_image_files_in(const std::string& name) const {
+        return "No image files in the folder " + corpus + "/" + name + "\n";
+    }
+
     testing::TempFolder root;
     fs::path app = root / "app";
     fs::path pics = root / "pics";
@@ -139,23 +144,23 @@ TEST_F(BadInput, EachCaseAloneIsRefusedAndTheNextTargetStillResized) {
         const ProgramRun result = run({"-t", corpus + "/" + c.name, "good.jpg"});
 
         EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.output, "");
         EXPECT_TRUE(is_picture_of_size(pics / "thumbs" / "goodabc.jpg", 100, 67)) << "the run did not go on";
         const fs::path output = pics / corpus / thumbnail_of(c.name);
-        const bool refused = single_refusals(c).count(result.output) > 0;
+        const bool refused = single_refusals(c).count(result.errors) > 0;
         switch (c.expect) {
             case Expect::refused:
-            case Expect::too_large: EXPECT_TRUE(refused) << "output: " << result.output; break;
+            case Expect::too_large: EXPECT_TRUE(refused) << "errors: " << result.errors; break;
             case Expect::refused_or_resized:
-                EXPECT_TRUE(refused || (result.output.empty() && is_picture_of_size(output, 100, 100)))
-                    << "output: " << result.output;
+                EXPECT_TRUE(refused || (result.errors.empty() && is_picture_of_size(output, 100, 100)))
+                    << "errors: " << result.errors;
                 break;
             case Expect::resized:
-                EXPECT_EQ(result.output, "");
+                EXPECT_EQ(result.errors, "");
                 EXPECT_TRUE(is_picture_of_size(output, 100, 100));
                 break;
-            case Expect::no_such_file: EXPECT_EQ(result.output, "No such file: " + corpus + "/" + c.name + "\n"); break;
-            case Expect::skipped: EXPECT_EQ(result.output, ""); break;
+            case Expect::no_such_file: EXPECT_EQ(result.errors, "No such file: " + corpus + "/" + c.name + "\n"); break;
+            case Expect::skipped: EXPECT_EQ(result.errors, no_image_files_in(c.name)); break;
         }
         if (refused || must_be_refused(c.expect) || c.expect == Expect::no_such_file || c.expect == Expect::skipped) {
             EXPECT_FALSE(exists_at_all(output)) << "output written from a refused input";
@@ -179,14 +184,14 @@ TEST_F(BadInput, EachCaseAloneInPlaceLeavesABadInputAsItWas) {
         const ProgramRun result = run({"100x100", corpus + "/" + c.name, "good.png"});
 
         EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.output, "");
         EXPECT_TRUE(is_picture_of_size(pics / "good.png", 100, 100)) << "the run did not go on";
         const fs::path input = pics / corpus / c.name;
         const fs::path output = pics / corpus / in_place_output_of(c.name);
-        const bool refused = single_refusals(c).count(result.output) > 0;
+        const bool refused = single_refusals(c).count(result.errors) > 0;
         const bool unchanged = !before.count(c.name) || testing::read_file(input) == before.at(c.name);
         if (must_be_refused(c.expect)) {
-            EXPECT_TRUE(refused) << "output: " << result.output;
+            EXPECT_TRUE(refused) << "errors: " << result.errors;
         }
         if (refused || must_be_refused(c.expect)) {
             EXPECT_TRUE(unchanged) << "a refused input was replaced";
@@ -196,7 +201,7 @@ TEST_F(BadInput, EachCaseAloneInPlaceLeavesABadInputAsItWas) {
             }
         }
         if (c.expect == Expect::refused_or_resized && !refused) {
-            EXPECT_EQ(result.output, "");
+            EXPECT_EQ(result.errors, "");
             EXPECT_TRUE(is_picture_of_size(output, 100, 100));
             names_after.insert(output.filename().string());
         }
@@ -210,7 +215,7 @@ TEST_F(BadInput, EachCaseAloneInPlaceLeavesABadInputAsItWas) {
             EXPECT_EQ(result.exit_status, 1);
         }
         if (c.expect == Expect::skipped) {
-            EXPECT_EQ(result.output, "");
+            EXPECT_EQ(result.errors, no_image_files_in(c.name));
         }
     }
     // Nothing was left behind: no temporary file, no output of another name.
@@ -221,7 +226,7 @@ TEST_F(BadInput, EachCaseAloneInPlaceLeavesABadInputAsItWas) {
 class FolderRunCheck {
 public:
     FolderRunCheck(const ProgramRun& result) {
-        for (const std::string& line : lines_of(result.output)) lines_.insert(line);
+        for (const std::string& line : lines_of(result.errors)) lines_.insert(line);
         unexplained_ = lines_;
     }
 
@@ -246,7 +251,7 @@ private:
 TEST_F(BadInput, OneFolderRunOverAllCasesRefusesEachBadFileAndResizesTheGoodOnes) {
     const ProgramRun result = run({"-t", corpus});
     EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_LT(result.peak_memory_kb, memory_limit_kb);
 
@@ -274,7 +279,7 @@ TEST_F(BadInput, OneFolderRunOverAllCasesRefusesEachBadFileAndResizesTheGoodOnes
 TEST_F(BadInput, OneFolderRunInPlaceReplacesOnlyTheGoodFiles) {
     const ProgramRun result = run({"100x100", corpus});
     EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_LT(result.peak_memory_kb, memory_limit_kb);
 

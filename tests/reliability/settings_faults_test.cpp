@@ -115,15 +115,15 @@ TEST_F(SettingsFaults, TheProgramWorksWithWhatItCanReadAndChangesNoFile) {
 
         // A named size works only when the sizes can be read.
         result = run({"-s", "a.jpg"});
-        EXPECT_EQ(result.errors, errors);
+        EXPECT_EQ(result.output, "");
         if (fault.sizes_readable) {
             EXPECT_EQ(result.exit_status, 0);
-            EXPECT_EQ(result.output, "");
+            EXPECT_EQ(result.errors, errors);
             const auto info = testing::read_image_info(pics / "web_small" / "a.jpg");
             EXPECT_TRUE(info && info->width == 450 && info->height == 300);
         } else {
             EXPECT_EQ(result.exit_status, 2);
-            EXPECT_EQ(result.output, "Bad option:  -s\n");
+            EXPECT_EQ(result.errors, errors + "Bad option:  -s\nTry 'scalora2 --help' for more information.\n");
             EXPECT_FALSE(fs::exists(pics / "web_small"));
         }
 

@@ -58,32 +58,27 @@ TEST(ParseSizeArg, ReadsHeightByWidth) {
     }
 }
 
-TEST(CheckSwitch, KnowsTheFourSwitchesInAnyCase) {
-    const std::tuple<const char*, bool, bool, bool> cases[] = {
-        {"/SILENT", true, true, false}, {"-silent", true, true, false},  {"/Force", true, false, true},
-        {"-FORCE", true, false, true},  {"SILENT", false, false, false}, {"/SILENTLY", false, false, false},
-        {"", false, false, false},
+TEST(CheckSwitch, KnowsTheSwitchesInAnyCase) {
+    struct Case {
+        const char* text;
+        bool accepted, silent, force, recurse;
     };
-    for (const auto& [text, accepted, silent, force] : cases) {
+    const Case cases[] = {
+        {"/SILENT", true, true, false, false},      {"-silent", true, true, false, false},
+        {"/Force", true, false, true, false},       {"-FORCE", true, false, true, false},
+        {"/RECURSE", true, false, false, true},     {"-recurse", true, false, false, true},
+        {"--recursive", true, false, false, true},  {"--RECURSIVE", true, false, false, true},
+        {"SILENT", false, false, false, false},     {"/SILENTLY", false, false, false, false},
+        {"/RECURSIVE", false, false, false, false}, {"--recurse", false, false, false, false},
+        {"", false, false, false, false},
+    };
+    for (const Case& c : cases) {
         Switches switches;
-        EXPECT_EQ(check_switch(text, switches), accepted) << text;
-        EXPECT_EQ(switches.silent, silent) << text;
-        EXPECT_EQ(switches.force, force) << text;
+        EXPECT_EQ(check_switch(c.text, switches), c.accepted) << c.text;
+        EXPECT_EQ(switches.silent, c.silent) << c.text;
+        EXPECT_EQ(switches.force, c.force) << c.text;
+        EXPECT_EQ(switches.recurse, c.recurse) << c.text;
     }
-}
-
-TEST(CountJpgFiles, CountsOnlyJpgEndingsDirectlyInTheFolder) {
-    TempFolder folder;
-    EXPECT_EQ(count_jpg_files((folder / "missing").string()), -1);
-    EXPECT_EQ(count_jpg_files(""), -1);
-    EXPECT_EQ(count_jpg_files(folder.path().string()), 0);
-    for (const char* name : {"a.jpg", "B.JPG", "c.Jpg", "d.jpeg", "e.png", "jpg", ".jpg"})
-        write_file(folder / name, "x");
-    std::filesystem::create_directories(folder / "sub.jpg");
-    write_file(folder / "sub.jpg" / "f.jpg", "x");
-    EXPECT_EQ(count_jpg_files(folder.path().string()), 4);  // a, B, c and the hidden .jpg
-    write_file(folder / "plain", "x");
-    EXPECT_EQ(count_jpg_files((folder / "plain").string()), -1);
 }
 
 TEST(ProgramRequest, UsageAndVersionOnlyInFront) {
@@ -100,19 +95,6 @@ TEST(ProgramRequest, UsageAndVersionOnlyInFront) {
     for (const auto& [arguments, request] : cases) {
         EXPECT_EQ(program_request(arguments), request) << ::testing::PrintToString(arguments);
     }
-}
-
-TEST(CountJpgFiles, AFolderThatCannotBeReadIsNotAnEmptyOne) {
-    TempFolder folder;
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
-    std::filesystem::create_directory(folder / "locked");
-    write_file(folder / "locked" / "a.jpg", "x");
-    std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all);  // root's alone
-    const std::string locked = (folder / "locked").string();
-    const auto count =
-        testing::run_as_ordinary_user([&] { return count_jpg_files(locked) == unreadable_folder ? 0 : 1; });
-    if (!count) GTEST_SKIP() << "needs root to switch to an ordinary user";
-    EXPECT_EQ(*count, 0);
 }
 
 TEST(UsageText, ListsOptionsInSlotOrder) {

@@ -108,13 +108,61 @@ TEST_F(ConsoleProgram, FolderArgumentResizesEveryImageInIt) {
     EXPECT_FALSE(fs::exists(pics / "trip" / "web_small" / "notes.txt"));
 }
 
-TEST_F(ConsoleProgram, FolderWithoutJpgFilesIsSkippedSilently) {
+TEST_F(ConsoleProgram, AFolderIsResizedWhenItHoldsAnyPicture) {
     fs::create_directories(pics / "pngs");
     write_gradient(pics / "pngs" / "a.png", 40, 40);
     const ProgramRun result = run({"-s", "pngs"});
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output, "");
-    EXPECT_FALSE(fs::exists(pics / "pngs" / "web_small"));
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(size_of(pics / "pngs" / "web_small" / "a.png"), std::pair(450, 450));
+
+    // A folder without pictures: said, but nothing failed.
+    fs::create_directories(pics / "notes");
+    write_file(pics / "notes" / "a.txt", "text");
+    const ProgramRun empty = run({"-s", "notes"});
+    EXPECT_EQ(empty.exit_status, 0);
+    EXPECT_EQ(empty.output, "");
+    EXPECT_EQ(empty.errors, "No image files in the folder notes\n");
+    EXPECT_FALSE(fs::exists(pics / "notes" / "web_small"));
+    EXPECT_EQ(run({"/SILENT", "-s", "notes"}).errors, "");
+}
+
+TEST_F(ConsoleProgram, RecurseResizesEveryFolderOfATree) {
+    // A camera's tree: the top holds no picture, its folders do.
+    fs::create_directories(pics / "DCIM" / "100CANON");
+    fs::create_directories(pics / "DCIM" / "2024" / "05");
+    fs::create_directories(pics / "elsewhere");
+    write_gradient(pics / "DCIM" / "100CANON" / "IMG_1.JPG", 900, 600);
+    write_gradient(pics / "DCIM" / "2024" / "05" / "b.png", 600, 900);
+    write_gradient(pics / "elsewhere" / "c.jpg", 900, 600);
+    fs::create_directory_symlink(pics / "elsewhere", pics / "DCIM" / "link");
+
+    // Without the switch only the top is looked at, and it holds no picture.
+    EXPECT_EQ(run({"-s", "DCIM"}).errors, "No image files in the folder DCIM\n");
+    EXPECT_FALSE(fs::exists(pics / "DCIM" / "100CANON" / "web_small"));
+
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-s", "/RECURSE", "DCIM"}, std::vector<std::string>{"--recursive", "-s", "DCIM/"}}) {
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(size_of(pics / "DCIM" / "100CANON" / "web_small" / "IMG_1.JPG"), std::pair(450, 300));
+        EXPECT_EQ(size_of(pics / "DCIM" / "2024" / "05" / "web_small" / "b.png"), std::pair(300, 450));
+        // The second run kept the outputs of the first and never went into them.
+        EXPECT_FALSE(fs::exists(pics / "DCIM" / "100CANON" / "web_small" / "web_small"));
+        EXPECT_FALSE(fs::exists(pics / "DCIM" / "web_small"));
+        EXPECT_FALSE(fs::exists(pics / "elsewhere" / "web_small"));
+    }
+
+    // A tree without a single picture is said once.
+    fs::create_directories(pics / "texts" / "a" / "b");
+    write_file(pics / "texts" / "a" / "b" / "notes.txt", "text");
+    const ProgramRun empty = run({"-s", "-RECURSE", "texts"});
+    EXPECT_EQ(empty.exit_status, 0);
+    EXPECT_EQ(empty.errors, "No image files in the folder texts\n");
+    EXPECT_FALSE(fs::exists(pics / "texts" / "web_small"));
 }
 
 TEST_F(ConsoleProgram, UsageListing) {
@@ -143,26 +191,40 @@ TEST_F(ConsoleProgram, UsageListing) {
                   "Run the Scalora tool to set your own custom size options.\n");
     }
     // "? x" is no usage request: the "?" is then a bad option.
-    EXPECT_EQ(run({"?", "x"}).output, "Bad option:  ?\n");
+    const ProgramRun bad = run({"?", "x"});
+    EXPECT_EQ(bad.output, "");
+    EXPECT_EQ(bad.errors, "Bad option:  ?\nTry 'scalora2 --help' for more information.\n");
 }
 
+// Every message of these runs is about a failure: it goes to standard
+// error, and standard output stays empty.
 struct MessageCase {
     const char* what;
     std::vector<std::string> arguments;
-    std::string output;
+    std::string errors;
     int exit_status;
 };
+
+const std::string try_help = "Try 'scalora2 --help' for more information.\n";
 
 TEST_F(ConsoleProgram, CommandLineMessages) {
     write_gradient(pics / "a.jpg", 300, 200);
     write_file(pics / "notes.txt", "text");
     const MessageCase cases[] = {
-        {"bad option before the size", {"a.jpg", "-t"}, "Bad option:  a.jpg\n", 2},
-        {"zero height", {"0x600", "a.jpg"}, "Bad option:  0x600\n", 2},
-        {"no height", {"x600", "a.jpg"}, "Bad option:  x600\n", 2},
+        {"bad option before the size", {"a.jpg", "-t"}, "Bad option:  a.jpg\n" + try_help, 2},
+        {"zero height", {"0x600", "a.jpg"}, "Bad option:  0x600\n" + try_help, 2},
+        {"no height", {"x600", "a.jpg"}, "Bad option:  x600\n" + try_help, 2},
         {"no size at all", {"/SILENT"}, "No resizing targets provided\n", 2},
-        {"only a switch and a path", {"/FORCE", "a.jpg"}, "Bad option:  a.jpg\n", 2},
-        {"size without targets", {"-t"}, "", 0},
+        {"only a switch and a path", {"/FORCE", "a.jpg"}, "Bad option:  a.jpg\n" + try_help, 2},
+        {"size without targets", {"-t"}, "No image file or folder to resize after -t\n", 2},
+        {"height by width without targets",
+         {"400x600", "/FORCE", ""},
+         "No image file or folder to resize after 400x600\n",
+         2},
+        {"silent does not hush a bad command line",
+         {"/SILENT", "-T"},
+         "No image file or folder to resize after -T\n",
+         2},
         {"missing file", {"-t", "missing.jpg"}, "No such file: missing.jpg\n", 1},
         {"silent hushes target messages", {"/SILENT", "-t", "missing.jpg"}, "", 1},
         {"not an image name", {"-t", "notes.txt"}, "Bad image file: notes.txt\nNot an image file: notes.txt\n", 1},
@@ -171,12 +233,14 @@ TEST_F(ConsoleProgram, CommandLineMessages) {
         {"an empty piece is skipped", {"-t", "", "missing.jpg"}, "No such file: missing.jpg\n", 1},
         {"a target that looks like an option", {"-t", "-s"}, "No such file: -s\n", 1},
         {"two switches behind the size", {"-t", "/silent", "-FORCE", "missing.jpg"}, "", 1},
+        {"three switches behind the size", {"-t", "/force", "--recursive", "/silent", "missing.jpg"}, "", 1},
+        {"a fourth is a target", {"-t", "/force", "/recurse", "/force", "/silent"}, "No such file: /silent\n", 1},
     };
     for (const MessageCase& c : cases) {
         const ProgramRun result = run(c.arguments);
-        EXPECT_EQ(result.output, c.output) << c.what;
+        EXPECT_EQ(result.errors, c.errors) << c.what;
         EXPECT_EQ(result.exit_status, c.exit_status) << c.what;
-        EXPECT_EQ(result.errors, "") << c.what;
+        EXPECT_EQ(result.output, "") << c.what;
     }
     // None of the runs that stopped at the command line resized anything.
     EXPECT_EQ(size_of(pics / "a.jpg"), std::pair(300, 200));
@@ -200,12 +264,12 @@ TEST_F(ConsoleProgram, HelpAndVersionRequests) {
     const MessageCase targets[] = {
         {"--help behind a size", {"-t", "--help"}, "No such file: --help\n", 1},
         {"--version behind a size", {"-t", "--version"}, "No such file: --version\n", 1},
-        {"--help after a switch", {"/FORCE", "--help"}, "Bad option:  --help\n", 2},
-        {"no long forms of other words", {"--usage"}, "Bad option:  --usage\n", 2},
+        {"--help after a switch", {"/FORCE", "--help"}, "Bad option:  --help\n" + try_help, 2},
+        {"no long forms of other words", {"--usage"}, "Bad option:  --usage\n" + try_help, 2},
     };
     for (const MessageCase& c : targets) {
         const ProgramRun result = run(c.arguments);
-        EXPECT_EQ(result.output, c.output) << c.what;
+        EXPECT_EQ(result.errors, c.errors) << c.what;
         EXPECT_EQ(result.exit_status, c.exit_status) << c.what;
     }
 }
@@ -307,7 +371,8 @@ TEST_F(ConsoleProgram, AnImageWhoseWorkerCrashesCostsThatImageOnly) {
 
     const ProgramRun result = run({"-t", "a.jpg", "trip"});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.output,
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors,
               "a.jpg not a valid image file\n"
               "trip/b.jpg  -  Not a valid image file.\n"
               "trip/c.jpg  -  Not a valid image file.\n");
@@ -335,11 +400,13 @@ TEST_F(ConsoleProgram, ParallelFolderRunMatchesAOneAtATimeRun) {
 
     EXPECT_EQ(parallel.exit_status, 1);
     EXPECT_EQ(serial.exit_status, 1);
-    EXPECT_EQ(parallel.output,
+    EXPECT_EQ(parallel.output, "");
+    EXPECT_EQ(serial.output, "");
+    EXPECT_EQ(parallel.errors,
               "parallel/c broken.jpg  -  Not a valid image file.\n"
               "parallel/p5 broken.jpg  -  Not a valid image file.\n"
               "same.png would overwrite same.gif - skipped\n");
-    EXPECT_EQ(serial.output,
+    EXPECT_EQ(serial.errors,
               "serial/c broken.jpg  -  Not a valid image file.\n"
               "serial/p5 broken.jpg  -  Not a valid image file.\n"
               "same.png would overwrite same.gif - skipped\n");
@@ -377,21 +444,22 @@ TEST_F(ConsoleProgram, FolderProgressOnlyWhenStandardErrorIsATerminal) {
     const ProgramRun hushed =
         testing::run_program_with_errors_on_terminal(app / "scalora2", {"-b", "/SILENT", "hushed"}, pics);
 
-    // Pipes and files see exactly what they always did.
+    // Pipes and files see only the messages.
     EXPECT_EQ(piped.exit_status, 1);
-    EXPECT_EQ(piped.output, "piped/c broken.jpg  -  Not a valid image file.\n");
-    EXPECT_EQ(piped.errors, "");
+    EXPECT_EQ(piped.output, "");
+    EXPECT_EQ(piped.errors, "piped/c broken.jpg  -  Not a valid image file.\n");
 
-    // On a terminal: the same standard output, and on standard error one line
-    // redrawn before each image, taken away before the message and at the
-    // end, then the closing line (the terminal shows "\n" as "\r\n").
+    // On a terminal: one line redrawn before each image, taken away before
+    // the message and at the end, then the closing line (the terminal shows
+    // "\n" as "\r\n").
     EXPECT_EQ(shown.exit_status, 1);
-    EXPECT_EQ(shown.output, "shown/c broken.jpg  -  Not a valid image file.\n");
+    EXPECT_EQ(shown.output, "");
     const std::regex progress(
         "\r0 of 4 images done: a\\.jpg\x1b\\[K"
         "\r1 of 4 images done, \\d+:\\d\\d left: b\\.png\x1b\\[K"
         "\r2 of 4 images done, \\d+:\\d\\d left: c broken\\.jpg\x1b\\[K"
         "\r\x1b\\[K"  // before the message about c
+        "shown/c broken\\.jpg  -  Not a valid image file\\.\r\n"
         "\r3 of 4 images done, \\d+:\\d\\d left: d\\.jpg\x1b\\[K"
         "\r\x1b\\[K"  // the folder is done
         "2 written, 1 kept, 1 failed in \\d+\\.\\d seconds\r\n");
@@ -421,7 +489,8 @@ TEST_F(ConsoleProgram, TwoInputsWithOneOutputKeepTheFirstAndSaySo) {
     write_gradient(pics / "photo.png", 60, 90);
     const ProgramRun images = run({"-b", "photo.jpg", "photo.png"});
     EXPECT_EQ(images.exit_status, 1);
-    EXPECT_EQ(images.output, "photo.png would overwrite photo.jpg - skipped\n");
+    EXPECT_EQ(images.output, "");
+    EXPECT_EQ(images.errors, "photo.png would overwrite photo.jpg - skipped\n");
     const std::string first = read_file(pics / "bitmaps" / "photo.bmp");
     fs::rename(pics / "bitmaps", pics / "both");
     ASSERT_EQ(run({"-b", "photo.jpg"}).exit_status, 0);
@@ -448,11 +517,12 @@ TEST_F(ConsoleProgram, AWorkerProgramThatCannotStartIsABrokenInstallation) {
         }
         const ProgramRun result = run({"-t", "a.jpg", "trip"});
         EXPECT_EQ(result.exit_status, 1);
-        EXPECT_EQ(result.errors, "Could not start " + (app / "scalora-worker").string() + "\n");
-        EXPECT_EQ(result.output,
-                  "a.jpg not a valid image file\n"
-                  "trip/b.jpg  -  Not a valid image file.\n"
-                  "trip/c.jpg  -  Not a valid image file.\n");
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.errors, "Could not start " + (app / "scalora-worker").string() +
+                                     "\n"
+                                     "a.jpg not a valid image file\n"
+                                     "trip/b.jpg  -  Not a valid image file.\n"
+                                     "trip/c.jpg  -  Not a valid image file.\n");
         EXPECT_FALSE(fs::exists(pics / "thumbs" / "aabc.jpg"));
         EXPECT_FALSE(fs::exists(pics / "trip" / "thumbs" / "babc.jpg"));
     }
@@ -464,7 +534,7 @@ TEST_F(ConsoleProgram, TheMemoryLimitOfTheOptionsHoldsForEveryImage) {
     Settings(app / "scalora.ini").WriteProfileString("Options", "MemoryLimitMB", "1");
     const ProgramRun result = run({"-t", "a.jpg"});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.output, "a.jpg is too large to resize\n");
+    EXPECT_EQ(result.errors, "a.jpg is too large to resize\n");
     EXPECT_FALSE(fs::exists(pics / "thumbs" / "aabc.jpg"));
 
     Settings(app / "scalora.ini").WriteProfileString("Options", "MemoryLimitMB", "200");
@@ -602,14 +672,15 @@ TEST_F(ConsoleProgram, AFolderRunWritesWebpFromEveryFormatItReads) {
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(pics / "phone" / "webp"), {}), 6);
 
-    // Without a .jpg the folder is no run, whatever else it holds.
+    // A phone's export folder without a .jpg is a run all the same.
     fs::create_directories(pics / "no_jpg");
     testing::write_heif_picture(pics / "no_jpg" / "IMG_0003.heic", heic);
     write_gradient(pics / "no_jpg" / "d.webp", 40, 40);
-    const ProgramRun skipped = run({"-w", "no_jpg"});
-    EXPECT_EQ(skipped.exit_status, 0);
-    EXPECT_EQ(skipped.output, "");
-    EXPECT_FALSE(fs::exists(pics / "no_jpg" / "webp"));
+    const ProgramRun phone_export = run({"-w", "no_jpg"});
+    EXPECT_EQ(phone_export.exit_status, 0);
+    EXPECT_EQ(phone_export.errors, "");
+    EXPECT_EQ(size_of(pics / "no_jpg" / "webp" / "IMG_0003.webp"), std::pair(64, 48));
+    EXPECT_EQ(size_of(pics / "no_jpg" / "webp" / "d.webp"), std::pair(64, 64));
 }
 
 }  // namespace

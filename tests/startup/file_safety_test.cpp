@@ -53,7 +53,7 @@ TEST_F(FileSafety, AnOriginalWithoutAnyWriteBitIsKeptAndTheRunGoesOn) {
     write_gradient(pics / "ok.jpg", 1000, 800);
     fs::permissions(pics / "ro.jpg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const ProgramRun result = run({"400x600", "ro.jpg", "ok.jpg"});
-    EXPECT_EQ(result.output, "Could not save " + (pics / "ro.jpg").string() + "\n");
+    EXPECT_EQ(result.errors, "Could not save " + (pics / "ro.jpg").string() + "\n");
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(size_of(pics / "ro.jpg"), std::pair(1000, 800));
     EXPECT_EQ(fs::status(pics / "ro.jpg").permissions(),
@@ -108,7 +108,7 @@ TEST_F(FileSafety, AnOrdinaryUserNeitherReplacesWhatTheyMayNotWriteNorTakesItsOw
 
     const auto in_place = run_as_ordinary_user({"400x600", "read-only.jpg", "theirs.jpg"});
     if (!in_place) GTEST_SKIP() << "needs root to switch to an ordinary user";
-    EXPECT_EQ(in_place->output, "Could not save " + (pics / "read-only.jpg").string() + "\nCould not save " +
+    EXPECT_EQ(in_place->errors, "Could not save " + (pics / "read-only.jpg").string() + "\nCould not save " +
                                     (pics / "theirs.jpg").string() + "\n");
     EXPECT_EQ(in_place->exit_status, 1);
     for (const char* name : {"read-only.jpg", "theirs.jpg"}) {
@@ -120,7 +120,7 @@ TEST_F(FileSafety, AnOrdinaryUserNeitherReplacesWhatTheyMayNotWriteNorTakesItsOw
 
     // A folder target that cannot be read is said to be so.
     const auto folder = run_as_ordinary_user({"-t", "locked", "locked/"});
-    EXPECT_EQ(folder->output, "Could not read the folder 'locked'\nCould not read the folder 'locked/'\n");
+    EXPECT_EQ(folder->errors, "Could not read the folder 'locked'\nCould not read the folder 'locked/'\n");
     EXPECT_EQ(folder->exit_status, 1);
     EXPECT_FALSE(fs::exists(pics / "locked" / "thumbs"));
 }
@@ -130,7 +130,9 @@ TEST_F(FileSafety, AFileNameThatStartsLikeASizeIsNoSize) {
     write_gradient(pics / "a.jpg", 300, 200);
     for (const char* piece : {"8x8 holiday.jpg", "10x10x10", "12.5x13", "8x8.jpg", " 8x8", "+8x8", "8x-8"}) {
         const ProgramRun result = run({piece, "a.jpg"});
-        EXPECT_EQ(result.output, std::string("Bad option:  ") + piece + "\n") << piece;
+        EXPECT_EQ(result.errors,
+                  std::string("Bad option:  ") + piece + "\nTry 'scalora2 --help' for more information.\n")
+            << piece;
         EXPECT_EQ(result.exit_status, 2) << piece;
     }
     EXPECT_EQ(size_of(pics / "a.jpg"), std::pair(300, 200));
@@ -156,7 +158,7 @@ TEST_F(FileSafety, NamesFromAHandEditedSettingsFileThatLeaveTheFolderWriteNothin
         const std::set<std::string> before = everything_in(pics);
 
         const ProgramRun result = run({"/FORCE", "-q", "inner/a.jpg", "inner"});
-        EXPECT_EQ(result.output, "Resize parameters are bad!!\nResize parameters are bad!!\n") << bad;
+        EXPECT_EQ(result.errors, "Resize parameters are bad!!\nResize parameters are bad!!\n") << bad;
         EXPECT_EQ(result.exit_status, 1) << bad;
         EXPECT_EQ(everything_in(pics), before) << bad;
         EXPECT_EQ(size_of(pics / "inner" / "a.jpg"), std::pair(300, 200)) << bad;
@@ -200,7 +202,7 @@ TEST_F(FileSafety, AStopSignalEndsTheRunAfterTheCurrentFile) {
             const std::string what = "signal " + std::to_string(signal) + (folder_run ? " folder" : " files");
 
             const ProgramRun result = run(arguments);
-            EXPECT_EQ(result.output, "Resizing canceled!\n 1 images resized.\n") << what;
+            EXPECT_EQ(result.errors, "Resizing canceled!\n 1 images resized.\n") << what;
             EXPECT_EQ(result.exit_status, 1) << what;
             EXPECT_EQ(result.signal, 0) << what;
             EXPECT_EQ(size_of(pics / "trip" / "a.jpg"), std::pair(600, 400)) << what;
@@ -230,7 +232,7 @@ TEST_F(FileSafety, AFifoIsRefusedWithoutBeingOpened) {
     int status = 0;
     ::waitpid(helper, &status, 0);
     EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the FIFO was opened";
-    EXPECT_EQ(result.output, "pipe.jpg not a valid image file\n");
+    EXPECT_EQ(result.errors, "pipe.jpg not a valid image file\n");
     EXPECT_EQ(result.exit_status, 1);
 }
 

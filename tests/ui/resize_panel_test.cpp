@@ -9,6 +9,7 @@
 #include "ui/resize_panel.h"
 #include "ui/twips.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -90,6 +91,7 @@ private slots:
     void drops_that_cannot_be_taken_data();
     void drops_that_cannot_be_taken();
     void the_drop_hint_shows_while_a_choice_is_awaited();
+    void with_subfolders_resizes_every_folder_of_the_tree();
 };
 
 void ResizePanelTest::summary_of_the_chosen_size_data() {
@@ -716,6 +718,55 @@ void ResizePanelTest::the_drop_hint_shows_while_a_choice_is_awaited() {
     program.button("cmdCancel")->click();
     size_entries(window)[1]->trigger();
     QVERIFY(hint->isVisible());
+}
+
+void ResizePanelTest::with_subfolders_resizes_every_folder_of_the_tree() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    const fs::path folder = program.images / "library";
+    fs::create_directories(folder / "2024" / "05");
+    fs::create_directories(folder / "half_size");  // an earlier run's outputs
+    fs::create_directories(program.images / "elsewhere");
+    write_gradient(folder / "one.jpg", 300, 200);
+    write_gradient(folder / "2024" / "05" / "deep.png", 200, 300);
+    write_gradient(folder / "half_size" / "old.jpg", 150, 100);
+    write_gradient(program.images / "elsewhere" / "far.jpg", 300, 200);
+    fs::create_directory_symlink(program.images / "elsewhere", folder / "link");
+
+    size_entries(window)[5]->trigger();  // Half Size
+    auto* subfolders = window.findChild<QCheckBox*>("chkSubfolders");
+    QVERIFY(subfolders != nullptr);
+    QVERIFY(subfolders->isVisible());
+    QVERIFY(!subfolders->isChecked());
+    subfolders->setChecked(true);
+    ModalAnswers answers;
+    answers.then(choose_folder(folder));
+    program.button("cmdFolder")->click();
+    QCOMPARE(text(program.label("lblObjects")), "Resize folder: " + folder.string() + " and its subfolders");
+    // The pictures of the tree, without the size's own outputs or the link's.
+    QCOMPARE(window.panel().selection().resize_this_number, 2);
+    QVERIFY(!subfolders->isVisible());
+
+    program.button("cmdOk")->click();
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(read_image_info(folder / "half_size" / "one.jpg")->width, 150);
+    QCOMPARE(read_image_info(folder / "2024" / "05" / "half_size" / "deep.png")->height, 150);
+    QVERIFY(!fs::exists(folder / "half_size" / "half_size"));
+    QVERIFY(!fs::exists(program.images / "elsewhere" / "half_size"));
+    QVERIFY(!fs::exists(folder / "2024" / "half_size"));  // it holds no picture of its own
+    QCOMPARE(window.panel().last_run()->saved, 2);
+
+    // Unticked, a dropped folder is that folder alone.
+    size_entries(window)[5]->trigger();
+    QVERIFY(subfolders->isVisible());
+    subfolders->setChecked(false);
+    answers.then(press_ok());
+    QVERIFY(drop_on(window, urls_of({folder / "2024"})));
+    // No picture lies directly in it: the box says so, and nothing is chosen.
+    QCOMPARE(answers.seen.size(), 2u);
+    QCOMPARE(answers.seen[1].text.toStdString(),
+             "There are no image files in the folder:\n\n   " + (folder / "2024").string());
+    QVERIFY(!program.button("cmdOk")->isVisible());
 }
 
 QTEST_MAIN(ResizePanelTest)

@@ -19,8 +19,8 @@ class Frontend {
 public:
     virtual ~Frontend() = default;
 
-    // A report of the engine: a console line in batch mode (suppressed by the
-    // silent switch), a message box in the window.
+    // A report of the engine: a line on standard error in batch mode
+    // (suppressed by the silent switch), a message box in the window.
     virtual void show_message(const std::string& text) = 0;
     // The boxes that a behaviour shows itself, whatever the silent switch says.
     virtual void message_box(const std::string& text) = 0;

@@ -65,6 +65,7 @@ inline std::string no_image_files_in_this_folder() { return "No image files in t
 inline std::string no_image_files_in_folder(const std::string& folder) {
     return std::string("There are no image files in the folder:") + line_end + line_end + "   " + folder;
 }
+inline std::string no_image_files_in(const std::string& folder) { return "No image files in the folder " + folder; }
 
 // The end of a run that the person stopped.
 inline std::string resizing_canceled(int saved) {
@@ -75,7 +76,11 @@ inline std::string resizing_canceled(int saved) {
 inline std::string no_such_file(const std::string& name) { return "No such file: " + name; }
 inline std::string not_an_image_file(const std::string& name) { return "Not an image file: " + name; }
 inline std::string bad_option(const std::string& piece) { return "Bad option:  " + piece; }
+inline std::string try_help() { return "Try 'scalora2 --help' for more information."; }
 inline std::string no_resizing_targets() { return "No resizing targets provided"; }
+inline std::string nothing_after_size(const std::string& size) {
+    return "No image file or folder to resize after " + size;
+}
 
 // The progress line and the closing line of a command-line run on a terminal.
 // `time_left` is already written out ("0:05"); empty while it is not known.
