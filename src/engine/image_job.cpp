@@ -5,7 +5,7 @@
 #include "engine/multi_frame.h"
 #include "engine/orientation.h"
 #include "engine/output_form.h"
-#include "engine/photo_metadata.h"
+#include "engine/photo/output_metadata.h"
 #include "engine/photo_options.h"
 #include "engine/rescaling.h"
 
@@ -37,6 +37,10 @@ PreparedImage run_job(const ImageJob& job, Decoding decoding) {
         return prepare_every_frame(job);
     }
 
+    // What the output carries is read from the file and the bitmap as loaded.
+    const OutputMetadata metadata =
+        OutputMetadata::of_file(job.load_path, job.input_format, loaded.bitmap.get(), job.output.metadata);
+
     // Later bitmaps lose the profile, and the turn resets the orientation.
     std::string profile = embedded_profile(loaded.bitmap.get());
     const int orientation = exif_orientation(loaded.bitmap.get());
@@ -67,7 +71,7 @@ PreparedImage run_job(const ImageJob& job, Decoding decoding) {
         result.status = JobStatus::resize_failed;
         return result;
     }
-    apply_metadata_mode(final_bitmap.get(), job.output.metadata);
+    metadata.put_comments_on(final_bitmap.get());
 
     const int flags = job.output.format == format_code::jpeg
                           ? jpeg_save_flags(job.output.save_flags, job.output.jpeg_quality)
@@ -77,7 +81,9 @@ PreparedImage run_job(const ImageJob& job, Decoding decoding) {
         result.status = JobStatus::encode_failed;
         return result;
     }
-    result.encoded = std::move(*encoded);
+    const ImageSize written{static_cast<std::int32_t>(FreeImage_GetWidth(final_bitmap.get())),
+                            static_cast<std::int32_t>(FreeImage_GetHeight(final_bitmap.get()))};
+    result.encoded = metadata.written_into(std::move(*encoded), job.output.format, written);
     result.status = JobStatus::ok;
     return result;
 }

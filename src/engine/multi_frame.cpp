@@ -5,7 +5,7 @@
 #include "engine/image_library.h"
 #include "engine/orientation.h"
 #include "engine/output_form.h"
-#include "engine/photo_metadata.h"
+#include "engine/photo/output_metadata.h"
 #include "engine/photo_options.h"
 #include "engine/rescaling.h"
 #include "profiles/image_formats.h"
@@ -177,10 +177,14 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
     if (!pages || FreeImage_GetPageCount(pages.get()) != count) return failed(result, JobStatus::load_failed);
 
     FrameEncoder encoder(job.output.format);
+    OutputMetadata metadata;  // the first frame's, as the file's
     for (int index = 0; index < count; ++index) {
         Bitmap frame = read_frame(pages.get(), index, layout->sizes[index]);
         if (!frame) return failed(result, JobStatus::load_failed);
         const std::optional<std::int32_t> frame_time = animation_value(frame.get(), "FrameTime");
+
+        if (index == 0)
+            metadata = OutputMetadata::of_file(job.load_path, job.input_format, frame.get(), job.output.metadata);
 
         // Colours and turns as a single image gets them.
         std::string profile = embedded_profile(frame.get());
@@ -195,7 +199,12 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
                                             job.output.extension, job.output.format);
         resized = settle_colours(std::move(resized), profile, job.output.format, job.output.metadata);
         if (!resized) return failed(result, JobStatus::resize_failed);
-        apply_metadata_mode(resized.get(), job.output.metadata);
+        // The file's metadata goes with its first picture only.
+        if (index == 0) {
+            metadata.put_comments_on(resized.get());
+        } else {
+            OutputMetadata().put_comments_on(resized.get());
+        }
         if (job.input_format == format_code::gif) {
             const bool kept = (!frame_time || set_animation_value(resized.get(), "FrameTime", *frame_time)) &&
                               (index > 0 || set_animation_value(resized.get(), "Loop", layout->plays));
@@ -205,7 +214,7 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
     }
     std::optional<std::string> encoded = encoder.finish(job.output.save_flags);
     if (!encoded) return failed(result, JobStatus::encode_failed);
-    result.encoded = std::move(*encoded);
+    result.encoded = metadata.written_into(std::move(*encoded), job.output.format, targets.front());
     result.status = JobStatus::ok;
     return result;
 }

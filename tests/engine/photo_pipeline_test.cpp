@@ -68,8 +68,8 @@ struct Rgb {
 // The colour at (x, y) counted from the top, as a person sees the picture.
 Rgb colour_at(FIBITMAP* bitmap, int x, int y) {
     RGBQUAD quad{};
-    FreeImage_GetPixelColor(bitmap, static_cast<unsigned>(x), FreeImage_GetHeight(bitmap) - 1 - static_cast<unsigned>(y),
-                            &quad);
+    FreeImage_GetPixelColor(bitmap, static_cast<unsigned>(x),
+                            FreeImage_GetHeight(bitmap) - 1 - static_cast<unsigned>(y), &quad);
     return {quad.rgbRed, quad.rgbGreen, quad.rgbBlue};
 }
 
@@ -199,9 +199,9 @@ TEST_F(PhotoPipelineTest, MetadataModesKeepOrDropTheLocation) {
     save_jpeg(block_picture().get(), file);
     testing::write_gradient(temp / "thumb.jpg", 12, 8);
     run_tool(exiftool,
-             {"-q", "-overwrite_original", "-Orientation#=6", "-Make=TestCam", "-ThumbnailImage<=thumb.jpg", "-GPSLatitude=48.8566",
-              "-GPSLatitudeRef=N", "-GPSLongitude=2.3522", "-GPSLongitudeRef=E", "-XMP-exif:GPSLatitude=48.8566",
-              "-XMP-dc:Title=Holiday", "-Comment=From the tower", file.string()},
+             {"-q", "-overwrite_original", "-Orientation#=6", "-Make=TestCam", "-ThumbnailImage<=thumb.jpg",
+              "-GPSLatitude=48.8566", "-GPSLatitudeRef=N", "-GPSLongitude=2.3522", "-GPSLongitudeRef=E",
+              "-XMP-exif:GPSLatitude=48.8566", "-XMP-dc:Title=Holiday", "-Comment=From the tower", file.string()},
              temp.path());
     struct Case {
         MetadataMode mode;
@@ -209,7 +209,7 @@ TEST_F(PhotoPipelineTest, MetadataModesKeepOrDropTheLocation) {
     };
     const Case cases[] = {
         {MetadataMode::keep, true, true, true},
-        {MetadataMode::no_location, true, false, false},  // the XMP repeats the position
+        {MetadataMode::no_location, true, false, true},  // the XMP loses the position, not its title
         {MetadataMode::none, false, false, false},
     };
     for (const Case& c : cases) {
@@ -298,7 +298,8 @@ double allowed_difference(std::int16_t format) { return format == format_code::j
 // them: written losslessly with their profile, so that only the colour
 // conversions are compared, not two JPEG decoders.
 Bitmap reference_conversion(const std::filesystem::path& folder, FIBITMAP* decoded) {
-    if (!FreeImage_Save(FIF_TIFF, decoded, (folder / "decoded.tiff").c_str(), 0)) throw std::runtime_error("cannot save");
+    if (!FreeImage_Save(FIF_TIFF, decoded, (folder / "decoded.tiff").c_str(), 0))
+        throw std::runtime_error("cannot save");
     run_tool(imagemagick, {"decoded.tiff", "-profile", srgb_profile.string(), "-depth", "8", "PNG24:reference.png"},
              folder);
     return Bitmap(FreeImage_Load(FIF_PNG, (folder / "reference.png").c_str(), 0));
@@ -366,7 +367,8 @@ TEST_F(PhotoPipelineTest, PictureWithoutProfileKeepsItsNumbers) {
     save_jpeg(colour_field().get(), file);
     const Bitmap as_decoded(FreeImage_Load(FIF_JPEG, file.c_str(), 0));
     for (const MetadataMode mode : {MetadataMode::keep, MetadataMode::none}) {
-        const PreparedImage prepared = prepare_image(job_for(file, percent(100), "bmp", format_code::bmp, {0, true, mode}));
+        const PreparedImage prepared =
+            prepare_image(job_for(file, percent(100), "bmp", format_code::bmp, {0, true, mode}));
         ASSERT_EQ(prepared.status, JobStatus::ok);
         const Bitmap output = testing::decoded_bitmap(prepared.encoded);
         ASSERT_TRUE(output);
@@ -378,8 +380,8 @@ TEST_F(PhotoPipelineTest, CmykJpegIsConvertedThroughItsProfile) {
     const auto file = temp / "print.jpg";
     save_jpeg(colour_field().get(), temp / "screen.jpg");
     run_tool(imagemagick,
-             {"screen.jpg", "-profile", srgb_profile.string(), "-profile", "/usr/share/color/icc/ghostscript/default_cmyk.icc",
-              "print.jpg"},
+             {"screen.jpg", "-profile", srgb_profile.string(), "-profile",
+              "/usr/share/color/icc/ghostscript/default_cmyk.icc", "print.jpg"},
              temp.path());
     const Bitmap separated(FreeImage_Load(FIF_JPEG, file.c_str(), JPEG_CMYK));
     const Bitmap naive(FreeImage_Load(FIF_JPEG, file.c_str(), 0));  // the library's own turn into RGB
@@ -414,10 +416,10 @@ TEST_F(PhotoPipelineTest, JpegQualityIsTheOneAskedFor) {
         int expected;
     };
     const Case cases[] = {
-        {0, 0, 75},                      // the library's default
-        {JPEG_QUALITYSUPERB, 0, 100},    // the folder run's flags
+        {0, 0, 75},                    // the library's default
+        {JPEG_QUALITYSUPERB, 0, 100},  // the folder run's flags
         {0, 30, 30},
-        {JPEG_QUALITYSUPERB, 90, 90},    // the size's quality wins over the flags
+        {JPEG_QUALITYSUPERB, 90, 90},  // the size's quality wins over the flags
         {JPEG_QUALITYSUPERB | JPEG_PROGRESSIVE, 55, 55},
     };
     for (const Case& c : cases) {
@@ -441,12 +443,10 @@ TEST_F(PhotoPipelineTest, PictureThatFitsIsNotEnlargedWhenTheSizeSaysNo) {
         ImageSize expected;
     };
     const Case cases[] = {
-        {"small.jpg", {0, 0, 450, 0}, true, {450, 300}},
-        {"small.jpg", {0, 0, 450, 0}, false, {300, 200}},
-        {"small.jpg", {400, 600, 0, 0}, false, {300, 200}},
-        {"small.jpg", {0, 0, 0, 150}, false, {300, 200}},
-        {"wide.jpg", {0, 0, 450, 0}, false, {450, 75}},      // shrinks as before
-        {"wide.jpg", {500, 500, 0, 0}, false, {500, 500}},   // one side does not fit
+        {"small.jpg", {0, 0, 450, 0}, true, {450, 300}},    {"small.jpg", {0, 0, 450, 0}, false, {300, 200}},
+        {"small.jpg", {400, 600, 0, 0}, false, {300, 200}}, {"small.jpg", {0, 0, 0, 150}, false, {300, 200}},
+        {"wide.jpg", {0, 0, 450, 0}, false, {450, 75}},     // shrinks as before
+        {"wide.jpg", {500, 500, 0, 0}, false, {500, 500}},  // one side does not fit
     };
     for (const Case& c : cases) {
         const PreparedImage prepared =

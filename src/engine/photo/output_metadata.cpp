@@ -1,0 +1,421 @@
+#include "engine/photo/output_metadata.h"
+
+#include "profiles/image_formats.h"
+
+#include <exiv2/exiv2.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <mutex>
+#include <optional>
+
+namespace scalora {
+
+namespace {
+
+// ---- the library's own copy
+
+constexpr std::array library_models{FIMD_COMMENTS,       FIMD_EXIF_MAIN,    FIMD_EXIF_EXIF, FIMD_EXIF_GPS,
+                                    FIMD_EXIF_MAKERNOTE, FIMD_EXIF_INTEROP, FIMD_IPTC,      FIMD_XMP,
+                                    FIMD_GEOTIFF,        FIMD_EXIF_RAW,     FIMD_CUSTOM};
+
+using Comment = std::pair<std::string, std::string>;
+
+struct TagDelete {
+    void operator()(FITAG* tag) const { FreeImage_DeleteTag(tag); }
+};
+using Tag = std::unique_ptr<FITAG, TagDelete>;
+
+std::optional<std::string> tag_bytes(FIBITMAP* bitmap, FREE_IMAGE_MDMODEL model, const char* key) {
+    FITAG* tag = nullptr;
+    if (bitmap == nullptr || !FreeImage_GetMetadata(model, bitmap, key, &tag) || tag == nullptr) return std::nullopt;
+    const auto* value = static_cast<const char*>(FreeImage_GetTagValue(tag));
+    if (value == nullptr) return std::nullopt;
+    return std::string(value, FreeImage_GetTagLength(tag));
+}
+
+std::string lower(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// A text comment worth writing again. The library reads every PNG text
+// chunk as a comment, also those that hold the Exif, IPTC and XMP, which are
+// read properly and written anew, and ImageMagick's "exif:" copies of single
+// Exif tags, which tell the old orientation and sides.
+bool comment_kept(const std::string& key, MetadataMode mode) {
+    const std::string name = lower(key);
+    if (name.starts_with("raw profile type") || name.starts_with("xml:com.adobe.xmp") || name.starts_with("exif:") ||
+        contains(name, "thumbnail")) {
+        return false;
+    }
+    return mode != MetadataMode::no_location || !names_a_place(key);
+}
+
+std::vector<Comment> kept_comments(FIBITMAP* decoded, MetadataMode mode) {
+    std::vector<Comment> comments;
+    if (decoded == nullptr || mode == MetadataMode::none) return comments;
+    FITAG* tag = nullptr;
+    FIMETADATA* search = FreeImage_FindFirstMetadata(FIMD_COMMENTS, decoded, &tag);
+    if (search == nullptr) return comments;
+    do {
+        const char* key = FreeImage_GetTagKey(tag);
+        const auto* value = static_cast<const char*>(FreeImage_GetTagValue(tag));
+        if (key == nullptr || value == nullptr || FreeImage_GetTagType(tag) != FIDT_ASCII) continue;
+        std::string text(value, FreeImage_GetTagLength(tag));
+        while (!text.empty() && text.back() == '\0') text.pop_back();
+        if (comment_kept(key, mode)) comments.emplace_back(key, std::move(text));
+    } while (FreeImage_FindNextMetadata(search, &tag));
+    FreeImage_FindCloseMetadata(search);
+    return comments;
+}
+
+bool set_comment(FIBITMAP* bitmap, const Comment& comment) {
+    const Tag tag(FreeImage_CreateTag());
+    if (!tag) return false;
+    const std::string value = comment.second + '\0';  // the library's text tags count their end
+    const auto length = static_cast<DWORD>(value.size());
+    return FreeImage_SetTagKey(tag.get(), comment.first.c_str()) && FreeImage_SetTagType(tag.get(), FIDT_ASCII) &&
+           FreeImage_SetTagLength(tag.get(), length) && FreeImage_SetTagCount(tag.get(), length) &&
+           FreeImage_SetTagValue(tag.get(), value.data()) &&
+           FreeImage_SetMetadata(FIMD_COMMENTS, bitmap, comment.first.c_str(), tag.get());
+}
+
+// ---- Exiv2
+
+// Exiv2's XMP toolkit is set up once, before any thread uses it, and its
+// warnings about odd files stay out of the worker's error output.
+void start_exiv2() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::XmpParser::initialize();
+    });
+}
+
+// IFD0 tags that describe how the pixels are stored, or point to other
+// structures: each output has its own, written by the library or by Exiv2.
+bool is_structure_tag(std::uint16_t tag) {
+    switch (tag) {
+        case 0x00FE:  // NewSubfileType
+        case 0x00FF:  // SubfileType
+        case 0x0100:  // ImageWidth
+        case 0x0101:  // ImageLength
+        case 0x0102:  // BitsPerSample
+        case 0x0103:  // Compression
+        case 0x0106:  // PhotometricInterpretation
+        case 0x010A:  // FillOrder
+        case 0x0111:  // StripOffsets
+        case 0x0115:  // SamplesPerPixel
+        case 0x0116:  // RowsPerStrip
+        case 0x0117:  // StripByteCounts
+        case 0x011C:  // PlanarConfiguration
+        case 0x013D:  // Predictor
+        case 0x0140:  // ColorMap
+        case 0x0142:  // TileWidth
+        case 0x0143:  // TileLength
+        case 0x0144:  // TileOffsets
+        case 0x0145:  // TileByteCounts
+        case 0x014A:  // SubIFDs: reduced-resolution copies of the picture
+        case 0x0152:  // ExtraSamples
+        case 0x0153:  // SampleFormat
+        case 0x015B:  // JPEGTables
+        case 0x0201:  // JPEGInterchangeFormat: a thumbnail
+        case 0x0202:  // JPEGInterchangeFormatLength
+        case 0x0211:  // YCbCrCoefficients
+        case 0x0212:  // YCbCrSubSampling
+        case 0x02BC:  // XMLPacket: the XMP, written from the kept properties
+        case 0x83BB:  // IPTCNAA: the IPTC, written from the kept data sets
+        case 0x8649:  // ImageResources: Photoshop's, with its thumbnail
+        case 0x8769:  // ExifTag
+        case 0x8773:  // InterColorProfile: the colours are settled apart
+        case 0x8825:  // GPSTag
+        case 0xA005:  // InteroperabilityTag
+            return true;
+        default: return false;
+    }
+}
+
+bool is_geotiff_tag(std::uint16_t tag) {
+    return tag == 0x830E || tag == 0x8482 || tag == 0x85D8 || tag == 0x87AF || tag == 0x87B0 || tag == 0x87B1;
+}
+
+bool is_preview_name(std::string_view name) {
+    const std::string text = lower(name);
+    return contains(text, "thumbnail") || contains(text, "preview");
+}
+
+bool exif_kept(const Exiv2::Exifdatum& datum, MetadataMode mode) {
+    const std::string group = datum.groupName();
+    if (is_preview_name(group) || is_preview_name(datum.tagName())) return false;
+    if (mode == MetadataMode::no_location && names_a_place(datum.tagName())) return false;
+    if (group == "Image") {
+        if (is_structure_tag(datum.tag())) return false;
+        return mode != MetadataMode::no_location || !is_geotiff_tag(datum.tag());
+    }
+    if (group == "Photo") {
+        // The maker note is written from its decoded parts, where Exiv2 knows them.
+        if (datum.tag() == 0x927C) return mode == MetadataMode::keep;
+        return datum.tag() != 0xA005;
+    }
+    if (group == "Iop") return true;
+    if (group == "GPSInfo") return mode == MetadataMode::keep;
+    if (group == "MakerNote") return mode == MetadataMode::keep;  // its byte order and offset
+    // A maker note is the camera maker's own structure: whether it holds a
+    // position cannot be known for every camera.
+    if (Exiv2::ExifTags::isMakerGroup(group)) return mode == MetadataMode::keep;
+    // IFD1 (the thumbnail), SubIFDs, further pages and the rest.
+    return false;
+}
+
+// Properties that hold an old preview of the picture or point to parts of
+// the input file that are not written again.
+bool is_xmp_preview(const std::string& key) {
+    const std::string text = lower(key);
+    return contains(text, "thumbnail") || contains(text, "xmpgimg") || key.starts_with("Xmp.GImage.") ||
+           key.starts_with("Xmp.GDepth.") || key.starts_with("Xmp.GContainer.") || key.starts_with("Xmp.Container.") ||
+           key == "Xmp.xmpNote.HasExtendedXMP";
+}
+
+bool xmp_kept(const Exiv2::Xmpdatum& datum, MetadataMode mode) {
+    const std::string key = datum.key();
+    if (is_xmp_preview(key)) return false;
+    if (mode != MetadataMode::no_location) return true;
+    // The whole path, so that every field of a location structure goes with it.
+    return !names_a_place(datum.tagName());
+}
+
+bool iptc_kept(const Exiv2::Iptcdatum& datum, MetadataMode mode) {
+    if (mode != MetadataMode::no_location) return true;
+    if (datum.record() == Exiv2::IptcDataSets::application2) {
+        switch (datum.tag()) {
+            case 26:   // Content location code
+            case 27:   // Content location name
+            case 90:   // City
+            case 92:   // Sub-location
+            case 95:   // Province-State
+            case 100:  // Country code
+            case 101:  // Country name
+                return false;
+            default: break;
+        }
+    }
+    return !names_a_place(datum.tagName());
+}
+
+bool exiv2_reads(const Exiv2::Image& image, Exiv2::MetadataId id) {
+    const Exiv2::AccessMode access = image.checkMode(id);
+    return access == Exiv2::amRead || access == Exiv2::amReadWrite;
+}
+
+bool exiv2_writes(const Exiv2::Image& image, Exiv2::MetadataId id) {
+    const Exiv2::AccessMode access = image.checkMode(id);
+    return access == Exiv2::amWrite || access == Exiv2::amReadWrite;
+}
+
+bool is_heif(std::int16_t format) { return format == format_code::heif || format == format_code::avif; }
+
+// The formats whose saved files Exiv2 writes metadata into.
+bool takes_metadata(std::int16_t format) {
+    return format == format_code::jpeg || format == format_code::png || format == format_code::tiff ||
+           format == format_code::webp;
+}
+
+template <typename Value>
+void set_if_present(Exiv2::ExifData& exif, const char* key, Value value) {
+    const auto found = exif.findKey(Exiv2::ExifKey(key));
+    if (found != exif.end()) exif[key] = value;
+}
+
+void set_xmp_if_present(Exiv2::XmpData& xmp, const char* key, const std::string& value) {
+    const auto found = xmp.findKey(Exiv2::XmpKey(key));
+    if (found != xmp.end()) xmp[key] = value;
+}
+
+}  // namespace
+
+struct OutputMetadata::Kept {
+    std::vector<Comment> comments;
+    Exiv2::ExifData exif;
+    Exiv2::XmpData xmp;
+    Exiv2::IptcData iptc;
+    Exiv2::ByteOrder byte_order = Exiv2::littleEndian;
+
+    void keep_exif(const Exiv2::ExifData& source, MetadataMode mode) {
+        for (const Exiv2::Exifdatum& datum : source) {
+            if (exif_kept(datum, mode)) exif.add(datum);
+        }
+        // A maker note without its decoded parts, or parts without the note, is not written.
+        if (exif.findKey(Exiv2::ExifKey("Exif.Photo.MakerNote")) == exif.end()) {
+            for (auto it = exif.begin(); it != exif.end();) {
+                it = Exiv2::ExifTags::isMakerGroup(it->groupName()) || it->groupName() == "MakerNote" ? exif.erase(it)
+                                                                                                      : std::next(it);
+            }
+        }
+    }
+
+    void keep_xmp(const Exiv2::XmpData& source, MetadataMode mode) {
+        for (const Exiv2::Xmpdatum& datum : source) {
+            if (xmp_kept(datum, mode)) xmp.add(datum);
+        }
+    }
+
+    void keep_iptc(const Exiv2::IptcData& source, MetadataMode mode) {
+        for (const Exiv2::Iptcdatum& datum : source) {
+            if (iptc_kept(datum, mode)) iptc.add(datum);
+        }
+    }
+
+    void keep_from(Exiv2::Image& image, MetadataMode mode) {
+        image.readMetadata();
+        byte_order = image.byteOrder() == Exiv2::bigEndian ? Exiv2::bigEndian : Exiv2::littleEndian;
+        if (exiv2_reads(image, Exiv2::mdExif)) keep_exif(image.exifData(), mode);
+        if (exiv2_reads(image, Exiv2::mdXmp)) keep_xmp(image.xmpData(), mode);
+        if (exiv2_reads(image, Exiv2::mdIptc)) keep_iptc(image.iptcData(), mode);
+    }
+
+    // HEIF keeps its Exif and XMP in boxes that the decoder hands over on
+    // the bitmap, the Exif as a JPEG's block.
+    void keep_from_bitmap(FIBITMAP* decoded, MetadataMode mode) {
+        if (auto block = tag_bytes(decoded, FIMD_EXIF_RAW, "ExifRaw")) {
+            constexpr std::string_view header{"Exif\0\0", 6};
+            if (std::string_view(*block).starts_with(header)) block->erase(0, header.size());
+            Exiv2::ExifData source;
+            byte_order = Exiv2::ExifParser::decode(source, reinterpret_cast<const Exiv2::byte*>(block->data()),
+                                                   static_cast<std::uint32_t>(block->size()));
+            if (byte_order == Exiv2::invalidByteOrder) byte_order = Exiv2::littleEndian;
+            keep_exif(source, mode);
+        }
+        if (auto packet = tag_bytes(decoded, FIMD_XMP, "XMLPacket")) {
+            while (!packet->empty() && packet->back() == '\0') packet->pop_back();
+            Exiv2::XmpData source;
+            if (Exiv2::XmpParser::decode(source, *packet) == 0) keep_xmp(source, mode);
+        }
+    }
+
+    // Orientation upright and the output's sides, where the input gave them.
+    void fit_to(ImageSize size) {
+        set_if_present(exif, "Exif.Image.Orientation", std::uint16_t{1});
+        const bool has_exif_directory =
+            std::any_of(exif.begin(), exif.end(), [](const Exiv2::Exifdatum& d) { return d.groupName() == "Photo"; });
+        if (has_exif_directory) {
+            exif["Exif.Photo.PixelXDimension"] = static_cast<std::uint32_t>(size.width);
+            exif["Exif.Photo.PixelYDimension"] = static_cast<std::uint32_t>(size.height);
+        }
+        set_xmp_if_present(xmp, "Xmp.tiff.Orientation", "1");
+        set_xmp_if_present(xmp, "Xmp.tiff.ImageWidth", std::to_string(size.width));
+        set_xmp_if_present(xmp, "Xmp.tiff.ImageLength", std::to_string(size.height));
+        set_xmp_if_present(xmp, "Xmp.exif.PixelXDimension", std::to_string(size.width));
+        set_xmp_if_present(xmp, "Xmp.exif.PixelYDimension", std::to_string(size.height));
+    }
+
+    bool nothing() const { return exif.empty() && xmp.empty() && iptc.empty(); }
+};
+
+OutputMetadata::OutputMetadata() : kept_(std::make_unique<Kept>()) {}
+OutputMetadata::OutputMetadata(OutputMetadata&&) noexcept = default;
+OutputMetadata& OutputMetadata::operator=(OutputMetadata&&) noexcept = default;
+OutputMetadata::~OutputMetadata() = default;
+
+OutputMetadata OutputMetadata::of_file(const std::string& path, std::int16_t input_format, FIBITMAP* decoded,
+                                       MetadataMode mode) {
+    OutputMetadata result;
+    result.kept_->comments = kept_comments(decoded, mode);
+    if (mode == MetadataMode::none) return result;
+    start_exiv2();
+    try {
+        if (is_heif(input_format)) {
+            result.kept_->keep_from_bitmap(decoded, mode);
+        } else {
+            Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path, false);
+            if (image.get() != nullptr) result.kept_->keep_from(*image, mode);
+        }
+    } catch (const std::exception&) {
+        // Metadata that cannot be read is not carried; the comments remain.
+        auto comments = std::move(result.kept_->comments);
+        result.kept_ = std::make_unique<Kept>();
+        result.kept_->comments = std::move(comments);
+    }
+    return result;
+}
+
+OutputMetadata OutputMetadata::of_content(std::string_view content, FIBITMAP* decoded, MetadataMode mode) {
+    OutputMetadata result;
+    result.kept_->comments = kept_comments(decoded, mode);
+    if (mode == MetadataMode::none) return result;
+    start_exiv2();
+    try {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(content.data()),
+                                                                static_cast<long>(content.size()));
+        if (image.get() != nullptr) result.kept_->keep_from(*image, mode);
+    } catch (const std::exception&) {
+        auto comments = std::move(result.kept_->comments);
+        result.kept_ = std::make_unique<Kept>();
+        result.kept_->comments = std::move(comments);
+    }
+    return result;
+}
+
+void OutputMetadata::put_comments_on(FIBITMAP* bitmap) const {
+    if (bitmap == nullptr) return;
+    for (const FREE_IMAGE_MDMODEL model : library_models) FreeImage_SetMetadata(model, bitmap, nullptr, nullptr);
+    // The JPEG saver writes a thumbnail as JFXX, the TIFF saver as a SubIFD.
+    FreeImage_SetThumbnail(bitmap, nullptr);
+    for (const Comment& comment : kept_->comments) set_comment(bitmap, comment);
+}
+
+std::string OutputMetadata::written_into(std::string encoded, std::int16_t format, ImageSize size) const {
+    if (kept_->nothing() || !takes_metadata(format)) return encoded;
+    start_exiv2();
+    try {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.data()),
+                                                                static_cast<long>(encoded.size()));
+        if (image.get() == nullptr) return encoded;
+        // Read first, so that what the saver put there (the colour profile,
+        // a TIFF's own structure) is written back.
+        image->readMetadata();
+        Kept fitted = *kept_;
+        fitted.fit_to(size);
+        image->setByteOrder(fitted.byte_order);
+        if (exiv2_writes(*image, Exiv2::mdExif)) {
+            Exiv2::ExifData exif = image->exifData();  // a TIFF's own tags, empty for the others
+            for (const Exiv2::Exifdatum& datum : fitted.exif) {
+                if (exif.findKey(Exiv2::ExifKey(datum.key())) == exif.end()) exif.add(datum);
+            }
+            image->setExifData(exif);
+        }
+        if (exiv2_writes(*image, Exiv2::mdXmp)) image->setXmpData(fitted.xmp);
+        if (exiv2_writes(*image, Exiv2::mdIptc)) image->setIptcData(fitted.iptc);
+        image->writeMetadata();
+        Exiv2::BasicIo& io = image->io();
+        if (io.open() != 0) return encoded;
+        const Exiv2::DataBuf written = io.read(static_cast<long>(io.size()));
+        io.close();
+        if (written.size_ <= 0) return encoded;
+        return std::string(reinterpret_cast<const char*>(written.pData_), static_cast<std::size_t>(written.size_));
+    } catch (const std::exception&) {
+        return encoded;
+    }
+}
+
+bool OutputMetadata::empty() const { return kept_->nothing() && kept_->comments.empty(); }
+
+bool names_a_place(std::string_view name) {
+    const std::string text = lower(name);
+    for (const std::string_view word :
+         {"gps", "latitude", "longitude", "altitude", "location", "city", "country", "province"}) {
+        if (contains(text, word)) return true;
+    }
+    // "State" alone, as photoshop:State, or as the end of a path.
+    const std::size_t last = text.find_last_of(":./");
+    const std::string_view tail =
+        last == std::string::npos ? std::string_view(text) : std::string_view(text).substr(last + 1);
+    return tail == "state";
+}
+
+}  // namespace scalora
