@@ -69,7 +69,9 @@ std::vector<Comment> kept_comments(FIBITMAP* decoded, MetadataMode mode) {
         if (key == nullptr || value == nullptr || FreeImage_GetTagType(tag) != FIDT_ASCII) continue;
         std::string text(value, FreeImage_GetTagLength(tag));
         while (!text.empty() && text.back() == '\0') text.pop_back();
-        if (comment_kept(key, mode)) comments.emplace_back(key, std::move(text));
+        if (!comment_kept(key, mode)) continue;
+        // ImageMagick names its comment chunk "comment"; the JPEG saver writes only "Comment".
+        comments.emplace_back(lower(key) == "comment" ? "Comment" : key, std::move(text));
     } while (FreeImage_FindNextMetadata(search, &tag));
     FreeImage_FindCloseMetadata(search);
     return comments;
