@@ -2,9 +2,11 @@
 // the optional "Exif\0\0" header, then a TIFF structure. It is read here,
 // by hand, from the segment that the JPEG header reader already holds,
 // because the orientation must be known before the reduced decode is
-// chosen, and this costs a fraction of opening the file again with Exiv2
-// (bench/orientation_read_bench measures both). Every other use of Exif goes
-// through Exiv2. Every offset is checked against the block.
+// chosen, for every JPEG, whatever its metadata mode: on a camera's 12
+// megapixel photograph this takes under a microsecond, where Exiv2 takes
+// some 30 on the same bytes and most of a millisecond opening the file
+// (bench/orientation_speed). Every other use of Exif goes through Exiv2.
+// Every offset is checked against the block.
 #pragma once
 
 #include <cstdint>
