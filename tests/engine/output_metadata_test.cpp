@@ -264,6 +264,12 @@ TEST_F(OutputMetadataTest, EachModeKeepsWhatItPromisesInEveryFormat) {
 TEST_F(OutputMetadataTest, NoOldPreviewWhenTheReducedDecodeIsTheTarget) {
     const TempFolder& in = *folder;
     testing::write_camera_jpeg(in / "upright.jpg", 1200, 800, 1);
+    const Tags input = read_tags(in.path(), {"upright.jpg"}).at("upright.jpg");
+    for (const char* group : {"IFD1", "Photoshop", "XMP-xmp"}) {
+        EXPECT_TRUE(std::any_of(input.begin(), input.end(),
+                                [&](const TagLine& t) { return t.group == group && is_preview(t); }))
+            << "the input has a preview in " << group;
+    }
     const OutputKind jpeg{"jpg", format_code::jpeg, true, true}, tiff{"tiff", format_code::tiff, true, true};
     std::vector<std::string> names;
     for (const MetadataMode mode : {MetadataMode::keep, MetadataMode::no_location, MetadataMode::none}) {

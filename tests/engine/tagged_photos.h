@@ -21,7 +21,8 @@ std::string run_exiftool(const std::filesystem::path& folder, const std::vector<
 
 // A camera's JPEG, `width` x `height` stored, with the Orientation and the
 // position in Exif GPS, XMP and IPTC, places by name, a title, keywords,
-// a comment, and an Exif thumbnail showing a different picture.
+// a comment, and previews showing a different picture: an Exif thumbnail,
+// a Photoshop thumbnail resource and an XMP thumbnail.
 void write_camera_jpeg(const std::filesystem::path& file, int width, int height, int orientation = 6);
 
 // The camera's JPEG converted by ImageMagick: its Exif, IPTC and XMP in
