@@ -47,11 +47,12 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 // A text comment worth writing again. The library reads every PNG text
 // chunk as a comment, also those that hold the Exif, IPTC and XMP, which are
 // read properly and written anew, and ImageMagick's "exif:" copies of single
-// Exif tags, which tell the old orientation and sides.
+// Exif tags, which tell the old orientation and sides; and it notes the
+// sides of a JPEG decoded reduced among the comments.
 bool comment_kept(const std::string& key, MetadataMode mode) {
     const std::string name = lower(key);
     if (name.starts_with("raw profile type") || name.starts_with("xml:com.adobe.xmp") || name.starts_with("exif:") ||
-        contains(name, "thumbnail")) {
+        name.starts_with("originaljpeg") || contains(name, "thumbnail")) {
         return false;
     }
     return mode != MetadataMode::no_location || !names_a_place(key);
