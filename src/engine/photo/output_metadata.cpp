@@ -162,7 +162,8 @@ bool exif_kept(const Exiv2::Exifdatum& datum, MetadataMode mode) {
         return mode != MetadataMode::no_location || !is_geotiff_tag(datum.tag());
     }
     if (group == "Photo") {
-        // The maker note is written from its decoded parts, where Exiv2 knows them.
+        // The maker note as it was, where Exiv2 cannot read it; else it is
+        // written again from its parts (below).
         if (datum.tag() == 0x927C) return mode == MetadataMode::keep;
         return datum.tag() != 0xA005;
     }
@@ -252,13 +253,6 @@ struct OutputMetadata::Kept {
     void keep_exif(const Exiv2::ExifData& source, MetadataMode mode) {
         for (const Exiv2::Exifdatum& datum : source) {
             if (exif_kept(datum, mode)) exif.add(datum);
-        }
-        // A maker note without its decoded parts, or parts without the note, is not written.
-        if (exif.findKey(Exiv2::ExifKey("Exif.Photo.MakerNote")) == exif.end()) {
-            for (auto it = exif.begin(); it != exif.end();) {
-                it = Exiv2::ExifTags::isMakerGroup(it->groupName()) || it->groupName() == "MakerNote" ? exif.erase(it)
-                                                                                                      : std::next(it);
-            }
         }
     }
 
