@@ -290,13 +290,13 @@ TEST_F(OutputMetadataTest, NoOldPreviewWhenTheReducedDecodeIsTheTarget) {
 }
 
 TEST(OutputMetadataNames, PlacesAreToldByTheirNames) {
-    for (const char* name :
-         {"GPSLatitude", "GpsLongitude", "AbsoluteAltitude", "LocationCreated[1]/Iptc4xmpExt:City", "Location",
-          "CountryCode", "ProvinceState", "SubLocation", "State", "exif:GPSInfo", "SiteLatitude", "SubjectLocation"}) {
+    for (const char* name : {"GPSLatitude", "GpsLongitude", "AbsoluteAltitude", "LocationCreated[1]/Iptc4xmpExt:City",
+                             "Location", "CountryCode", "ProvinceState", "SubLocation", "State", "exif:GPSInfo",
+                             "SiteLatitude", "SubjectLocation", "geo.lat", "Xmp.geo.long"}) {
         EXPECT_TRUE(names_a_place(name)) << name;
     }
     for (const char* name : {"Make", "title", "FlightYawDegree", "SiteName", "DateTimeOriginal", "Statement",
-                             "WhiteBalanceStatus", "Keywords", "Comment"}) {
+                             "WhiteBalanceStatus", "Keywords", "Comment", "Latch", "Longest"}) {
         EXPECT_FALSE(names_a_place(name)) << name;
     }
 }

@@ -408,11 +408,15 @@ bool names_a_place(std::string_view name) {
          {"gps", "latitude", "longitude", "altitude", "location", "city", "country", "province"}) {
         if (contains(text, word)) return true;
     }
-    // "State" alone, as photoshop:State, or as the end of a path.
+    // Short names that are places only alone, as photoshop:State or the
+    // W3C geo namespace's geo:lat and geo:long, or as the end of a path.
     const std::size_t last = text.find_last_of(":./");
     const std::string_view tail =
         last == std::string::npos ? std::string_view(text) : std::string_view(text).substr(last + 1);
-    return tail == "state";
+    for (const std::string_view word : {"state", "lat", "lon", "long", "lng"}) {
+        if (tail == word) return true;
+    }
+    return false;
 }
 
 }  // namespace scalora
