@@ -85,15 +85,27 @@ void write_camera_jpeg(const std::filesystem::path& file, int width, int height,
     // The thumbnail shows something else, so that an old preview is told apart.
     run_tool("/usr/bin/convert", {"-size", "160x120", "xc:yellow", "secret.jpg"}, folder);
     std::vector<std::string> tags = common_tags();
-    for (const std::string& extra : std::vector<std::string>{
-             "-ThumbnailImage<=secret.jpg", "-Photoshop:PhotoshopThumbnail<=secret.jpg",
-             "-XMP-xmp:Thumbnails={Format=JPEG,Width=160,Height=120,Image=c2VjcmV0}",
-             "-Orientation#=" + std::to_string(orientation), "-Model=M1", "-ExifImageWidth=" + std::to_string(width),
-             "-ExifImageHeight=" + std::to_string(height), "-XMP-drone-dji:GpsLatitude=48.8566",
-             "-XMP-drone-dji:GpsLongitude=2.3522", "-XMP-drone-dji:AbsoluteAltitude=+35.0",
-             "-XMP-drone-dji:FlightYawDegree=12.5", "-XMP-dc:Rights=(c) Me", "-XMP-iptcCore:Location=Tower",
-             "-XMP-iptcCore:CountryCode=FR", "-XMP-iptcExt:LocationCreatedCity=Paris",
-             "-XMP-iptcExt:LocationShownCountryName=France", "-IPTC:ObjectName=Holiday", "-Comment=From the tower"}) {
+    for (const std::string& extra :
+         std::vector<std::string>{"-ThumbnailImage<=secret.jpg",
+                                  "-Photoshop:PhotoshopThumbnail<=secret.jpg",
+                                  "-XMP-xmp:Thumbnails={Format=JPEG,Width=160,Height=120,Image=c2VjcmV0}",
+                                  "-Orientation#=" + std::to_string(orientation),
+                                  "-XMP-tiff:Orientation#=" + std::to_string(orientation),
+                                  "-XMP-exif:ExifImageWidth=" + std::to_string(width),
+                                  "-Model=M1",
+                                  "-ExifImageWidth=" + std::to_string(width),
+                                  "-ExifImageHeight=" + std::to_string(height),
+                                  "-XMP-drone-dji:GpsLatitude=48.8566",
+                                  "-XMP-drone-dji:GpsLongitude=2.3522",
+                                  "-XMP-drone-dji:AbsoluteAltitude=+35.0",
+                                  "-XMP-drone-dji:FlightYawDegree=12.5",
+                                  "-XMP-dc:Rights=(c) Me",
+                                  "-XMP-iptcCore:Location=Tower",
+                                  "-XMP-iptcCore:CountryCode=FR",
+                                  "-XMP-iptcExt:LocationCreatedCity=Paris",
+                                  "-XMP-iptcExt:LocationShownCountryName=France",
+                                  "-IPTC:ObjectName=Holiday",
+                                  "-Comment=From the tower"}) {
         tags.push_back(extra);
     }
     tag(file, tags);
