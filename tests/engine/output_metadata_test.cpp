@@ -222,6 +222,7 @@ TEST_F(OutputMetadataTest, EachModeKeepsWhatItPromisesInEveryFormat) {
         for (const TagLine& t : tags) {
             EXPECT_FALSE(is_preview(t)) << "an old preview: " << t.name;
             EXPECT_FALSE(t.name.starts_with("OriginalJPEG")) << "the library's note of the input's sides";
+            EXPECT_NE(t.name, "Warning") << t.value;
             if (t.name == "Orientation") {
                 EXPECT_EQ(t.value, "1");
             } else if (t.name == "ExifImageWidth") {
