@@ -162,8 +162,8 @@ bool exif_kept(const Exiv2::Exifdatum& datum, MetadataMode mode) {
         return mode != MetadataMode::no_location || !is_geotiff_tag(datum.tag());
     }
     if (group == "Photo") {
-        // The maker note as it was, where Exiv2 cannot read it; else it is
-        // written again from its parts (below).
+        // A maker note that Exiv2 cannot read comes as it was; one it reads
+        // comes in its parts, in the maker's own groups (below).
         if (datum.tag() == 0x927C) return mode == MetadataMode::keep;
         return datum.tag() != 0xA005;
     }
@@ -319,42 +319,48 @@ OutputMetadata::OutputMetadata(OutputMetadata&&) noexcept = default;
 OutputMetadata& OutputMetadata::operator=(OutputMetadata&&) noexcept = default;
 OutputMetadata::~OutputMetadata() = default;
 
+namespace {
+
+// What `mode` keeps of the metadata that `read` puts into a Kept, and of the
+// comments of `decoded`. Metadata that cannot be read is not carried; the
+// comments remain.
+template <typename Read>
+std::unique_ptr<OutputMetadata::Kept> kept_of(FIBITMAP* decoded, MetadataMode mode, Read read) {
+    auto kept = std::make_unique<OutputMetadata::Kept>();
+    if (mode == MetadataMode::none) return kept;
+    start_exiv2();
+    try {
+        read(*kept);
+    } catch (const std::exception&) {
+        kept = std::make_unique<OutputMetadata::Kept>();
+    }
+    kept->comments = kept_comments(decoded, mode);
+    return kept;
+}
+
+}  // namespace
+
 OutputMetadata OutputMetadata::of_file(const std::string& path, std::int16_t input_format, FIBITMAP* decoded,
                                        MetadataMode mode) {
     OutputMetadata result;
-    result.kept_->comments = kept_comments(decoded, mode);
-    if (mode == MetadataMode::none) return result;
-    start_exiv2();
-    try {
+    result.kept_ = kept_of(decoded, mode, [&](Kept& kept) {
         if (is_heif(input_format)) {
-            result.kept_->keep_from_bitmap(decoded, mode);
-        } else {
-            Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path, false);
-            if (image.get() != nullptr) result.kept_->keep_from(*image, mode);
+            kept.keep_from_bitmap(decoded, mode);
+            return;
         }
-    } catch (const std::exception&) {
-        // Metadata that cannot be read is not carried; the comments remain.
-        auto comments = std::move(result.kept_->comments);
-        result.kept_ = std::make_unique<Kept>();
-        result.kept_->comments = std::move(comments);
-    }
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path, false);
+        if (image.get() != nullptr) kept.keep_from(*image, mode);
+    });
     return result;
 }
 
 OutputMetadata OutputMetadata::of_content(std::string_view content, FIBITMAP* decoded, MetadataMode mode) {
     OutputMetadata result;
-    result.kept_->comments = kept_comments(decoded, mode);
-    if (mode == MetadataMode::none) return result;
-    start_exiv2();
-    try {
+    result.kept_ = kept_of(decoded, mode, [&](Kept& kept) {
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(content.data()),
                                                                 static_cast<long>(content.size()));
-        if (image.get() != nullptr) result.kept_->keep_from(*image, mode);
-    } catch (const std::exception&) {
-        auto comments = std::move(result.kept_->comments);
-        result.kept_ = std::make_unique<Kept>();
-        result.kept_->comments = std::move(comments);
-    }
+        if (image.get() != nullptr) kept.keep_from(*image, mode);
+    });
     return result;
 }
 

@@ -64,8 +64,9 @@ public:
     // Whether anything beyond comments is kept.
     bool empty() const;
 
+    struct Kept;  // what is kept, in Exiv2's terms
+
 private:
-    struct Kept;
     std::unique_ptr<Kept> kept_;
 };
 
