@@ -290,6 +290,34 @@ TEST_F(OutputMetadataTest, NoOldPreviewWhenTheReducedDecodeIsTheTarget) {
     }
 }
 
+// Writing the metadata rewrites the file the library saved; the colour
+// profile the library put there stays.
+TEST_F(OutputMetadataTest, ColourProfileStaysWhenTheMetadataIsWritten) {
+    const TempFolder& in = *folder;
+    const std::string wide = testing::read_file("/usr/share/color/icc/ghostscript/a98.icc");
+    {
+        const Bitmap bitmap = testing::gradient_bitmap(64, 48, 24);
+        std::string bytes = wide;
+        FreeImage_CreateICCProfile(bitmap.get(), bytes.data(), static_cast<long>(bytes.size()));
+        testing::write_bitmap(in / "wide.jpg", format_code::jpeg, bitmap.get());
+    }
+    testing::run_exiftool(in.path(), {"-q", "-overwrite_original", "-Make=TestCam", "-XMP-dc:Title=Holiday",
+                                      "-IPTC:Keywords=beach", "wide.jpg"});
+    for (const OutputKind& output : outputs) {
+        if (output.format != format_code::jpeg && output.format != format_code::png &&
+            output.format != format_code::tiff) {
+            continue;  // the formats that hold a profile
+        }
+        const PreparedImage prepared =
+            prepare_image(job_for(in / "wide.jpg", format_code::jpeg, {0, 0, 0, 100}, output, MetadataMode::keep));
+        ASSERT_EQ(prepared.status, JobStatus::ok) << output.word;
+        const std::string name = std::string("wide-out.") + output.word;
+        write_file(in / name, prepared.encoded);
+        EXPECT_EQ(testing::run_exiftool(in.path(), {"-b", "-ICC_Profile", name}), wide) << output.word;
+        EXPECT_EQ(testing::run_exiftool(in.path(), {"-s3", "-Make", name}), "TestCam\n") << output.word;
+    }
+}
+
 TEST(OutputMetadataNames, PlacesAreToldByTheirNames) {
     for (const char* name : {"GPSLatitude", "GpsLongitude", "AbsoluteAltitude", "LocationCreated[1]/Iptc4xmpExt:City",
                              "Location", "CountryCode", "ProvinceState", "SubLocation", "State", "exif:GPSInfo",
