@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         return exiv2_orientation(exif);
     });
     const double exiv2_file = median_us(runs, [&] {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path, false);
+        const auto image = Exiv2::ImageFactory::open(path, false);
         image->readMetadata();
         return exiv2_orientation(image->exifData());
     });

@@ -348,7 +348,7 @@ OutputMetadata OutputMetadata::of_file(const std::string& path, std::int16_t inp
             kept.keep_from_bitmap(decoded, mode);
             return;
         }
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path, false);
+        const auto image = Exiv2::ImageFactory::open(path, false);
         if (image.get() != nullptr) kept.keep_from(*image, mode);
     });
     return result;
@@ -357,8 +357,8 @@ OutputMetadata OutputMetadata::of_file(const std::string& path, std::int16_t inp
 OutputMetadata OutputMetadata::of_content(std::string_view content, FIBITMAP* decoded, MetadataMode mode) {
     OutputMetadata result;
     result.kept_ = kept_of(decoded, mode, [&](Kept& kept) {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(content.data()),
-                                                                static_cast<long>(content.size()));
+        const auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(content.data()),
+                                                     static_cast<long>(content.size()));
         if (image.get() != nullptr) kept.keep_from(*image, mode);
     });
     return result;
@@ -376,8 +376,8 @@ std::string OutputMetadata::written_into(std::string encoded, std::int16_t forma
     if (kept_->nothing() || !takes_metadata(format)) return encoded;
     start_exiv2();
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.data()),
-                                                                static_cast<long>(encoded.size()));
+        const auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.data()),
+                                                     static_cast<long>(encoded.size()));
         if (image.get() == nullptr) return encoded;
         // Read first, so that what the saver put there (the colour profile,
         // a TIFF's own structure) is written back.
