@@ -3,7 +3,7 @@
 // only the file's own structure, "no location" leaves no place a position
 // can be told from but keeps the rest, and no mode carries an old preview.
 #include "engine/image_job.h"
-#include "engine/photo/output_metadata.h"
+#include "engine/photo/metadata_rules.h"
 
 #include "engine_images.h"
 #include "support/temp_folder.h"

@@ -27,8 +27,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace scalora {
 
@@ -69,9 +67,5 @@ public:
 private:
     std::unique_ptr<Kept> kept_;
 };
-
-// Whether a metadata name (an Exif tag, an XMP property path, an IPTC data
-// set, a text chunk's keyword) speaks of a place.
-bool names_a_place(std::string_view name);
 
 }  // namespace scalora
