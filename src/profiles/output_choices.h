@@ -13,7 +13,7 @@ namespace scalora {
 
 enum class MetadataMode {
     keep,         // everything the input carries; the orientation becomes 1
-    no_location,  // everything but the GPS position (and XMP that repeats it)
+    no_location,  // everything but the places a position is kept
     none,         // no Exif, XMP, IPTC or comments; colours converted to sRGB
 };
 

@@ -1,5 +1,5 @@
-// Reading and editing the raw Exif block on blocks built byte by byte, in both byte
-// orders, and on blocks that cannot be walked.
+// Reading the orientation of a raw Exif block built byte by byte, in both
+// byte orders, and of blocks that cannot be walked.
 #include "engine/photo/exif_block.h"
 
 #include <gtest/gtest.h>
@@ -62,65 +62,30 @@ std::string photo_block(bool little) {
     return block;
 }
 
-std::uint32_t read(const std::string& block, std::size_t at, int size, bool little) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < size; ++i) {
-        const int shift = 8 * (little ? i : size - 1 - i);
-        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(block[at + i])) << shift;
-    }
-    return value;
-}
-
-TEST(ExifBlock, OrientationIsSetAndGpsRemovedInBothByteOrders) {
+TEST(ExifBlock, OrientationIsReadInBothByteOrders) {
     for (const bool little : {true, false}) {
         for (const bool with_header : {true, false}) {
-            const std::size_t base = with_header ? 6 : 0;
-            std::string block = (with_header ? std::string("Exif\0\0", 6) : "") + photo_block(little);
-            EXPECT_EQ(exif_block_orientation(block), 6);
-            ASSERT_TRUE(set_exif_block_orientation(block, 1));
-            EXPECT_EQ(exif_block_orientation(block), 1);
-            EXPECT_EQ(read(block, base + 10 + 8, 2, little), 1u);
-            EXPECT_EQ(read(block, base + 46, 4, little), 0u) << "the stored pixels' thumbnail unlinked";
-            block.replace(base + 46, 4, little ? "\x44\x33\x22\x11" : "\x11\x22\x33\x44");
-            ASSERT_TRUE(set_exif_block_orientation(block, 1));
-            EXPECT_EQ(read(block, base + 46, 4, little), 0x11223344u) << "already upright: nothing changes";
-
-            ASSERT_TRUE(remove_exif_block_gps(block));
-            EXPECT_EQ(read(block, base + 8, 2, little), 2u) << "two entries left";
-            EXPECT_EQ(read(block, base + 10, 2, little), 0x0112u);
-            EXPECT_EQ(read(block, base + 22, 2, little), 0x010Fu) << "Make moved up";
-            EXPECT_EQ(read(block, base + 34, 4, little), 0x11223344u) << "next directory kept";
-            EXPECT_EQ(block.substr(base + 38, 92 - 38), std::string(92 - 38, '\0')) << "no GPS byte left";
-            EXPECT_EQ(block.substr(base + 92), std::string("TestCam\0", 8));
-            // Once gone, removing again changes nothing.
-            const std::string again = block;
-            EXPECT_TRUE(remove_exif_block_gps(block));
-            EXPECT_EQ(block, again);
+            const std::string block = (with_header ? std::string("Exif\0\0", 6) : "") + photo_block(little);
+            EXPECT_EQ(exif_block_orientation(block), 6) << little << with_header;
         }
     }
+    std::string without = photo_block(true);
+    without[10] = 0x13;  // the tag is no longer Orientation
+    EXPECT_FALSE(exif_block_orientation(without));
 }
 
-TEST(ExifBlock, BlocksThatCannotBeWalkedAreLeftAlone) {
+TEST(ExifBlock, BlocksThatCannotBeWalkedGiveNoOrientation) {
     const std::string whole = photo_block(true);
-    std::string gps_outside = whole;
-    gps_outside[10 + 12 + 8] = static_cast<char>(0xF0);  // GPS directory beyond the end
-    std::string value_outside = whole;
-    value_outside[50 + 2 + 8] = static_cast<char>(0xF0);  // latitude beyond the end
+    std::string directory_outside = whole;
+    directory_outside[4] = static_cast<char>(0xF0);  // IFD0 beyond the end
     const std::string cases[] = {
-        whole.substr(0, 30),  // IFD0 cut short
-        "IX*\0\x08\0\0\0",    // no byte order
-        gps_outside,
-        value_outside,
+        whole.substr(0, 30),                // IFD0 cut short
+        std::string("IX*\0\x08\0\0\0", 8),  // no byte order
+        std::string("II+\0\x08\0\0\0", 8),  // not 42
+        directory_outside,
+        "",
     };
-    for (const std::string& original : cases) {
-        std::string block = original;
-        EXPECT_FALSE(remove_exif_block_gps(block));
-        EXPECT_EQ(block, original);
-    }
-    std::string cut = whole.substr(0, 30);
-    EXPECT_FALSE(exif_block_orientation(cut));
-    EXPECT_FALSE(set_exif_block_orientation(cut, 1));
-    EXPECT_EQ(cut, whole.substr(0, 30));
+    for (const std::string& block : cases) EXPECT_FALSE(exif_block_orientation(block));
 }
 
 }  // namespace

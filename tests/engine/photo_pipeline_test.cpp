@@ -209,7 +209,7 @@ TEST_F(PhotoPipelineTest, MetadataModesKeepOrDropTheLocation) {
     };
     const Case cases[] = {
         {MetadataMode::keep, true, true, true},
-        {MetadataMode::no_location, true, false, false},  // the XMP repeats the position
+        {MetadataMode::no_location, true, false, true},  // the XMP loses the position, not its title
         {MetadataMode::none, false, false, false},
     };
     for (const Case& c : cases) {

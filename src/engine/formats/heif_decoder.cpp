@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace scalora {
@@ -87,6 +88,23 @@ void carry_exif(const heif_image_handle* handle, FIBITMAP* bitmap) {
     if (tiff && set_orientation_upright(*tiff)) attach_exif(bitmap, *tiff);
 }
 
+// The XMP packet, kept where a JPEG's is kept, so that the output's metadata
+// is built from it in the same way.
+void carry_xmp(const heif_image_handle* handle, FIBITMAP* bitmap) {
+    const int count = heif_image_handle_get_number_of_metadata_blocks(handle, "mime");
+    if (count < 1) return;
+    std::vector<heif_item_id> ids(static_cast<std::size_t>(count));
+    heif_image_handle_get_list_of_metadata_block_IDs(handle, "mime", ids.data(), count);
+    for (const heif_item_id id : ids) {
+        const char* content_type = heif_image_handle_get_metadata_content_type(handle, id);
+        if (content_type == nullptr || std::string_view(content_type) != "application/rdf+xml") continue;
+        std::vector<std::uint8_t> packet(heif_image_handle_get_metadata_size(handle, id));
+        if (packet.empty() || heif_image_handle_get_metadata(handle, id, packet.data()).code != heif_error_Ok) return;
+        attach_xmp(bitmap, std::string(packet.begin(), packet.end()));
+        return;
+    }
+}
+
 void carry_icc_profile(const heif_image_handle* handle, FIBITMAP* bitmap) {
     const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
     if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return;
@@ -160,6 +178,7 @@ LoadedImage decode_primary_image(heif_context* context) {
                          static_cast<std::int32_t>(FreeImage_GetHeight(bitmap.get()))};
     if (size.width != width || size.height != height) return unreadable();
     carry_exif(handle.get(), bitmap.get());
+    carry_xmp(handle.get(), bitmap.get());
     carry_icc_profile(handle.get(), bitmap.get());
     return {LoadStatus::ok, std::move(bitmap), size};
 }

@@ -84,6 +84,17 @@ bool attach_exif(FIBITMAP* bitmap, const std::string& tiff) {
            FreeImage_SetMetadata(FIMD_EXIF_RAW, bitmap, FreeImage_GetTagKey(tag.get()), tag.get());
 }
 
+bool attach_xmp(FIBITMAP* bitmap, const std::string& packet) {
+    const Tag tag(FreeImage_CreateTag());
+    if (!tag) return false;
+    const std::string text = packet + '\0';
+    const auto length = static_cast<DWORD>(text.size());
+    return FreeImage_SetTagKey(tag.get(), "XMLPacket") && FreeImage_SetTagType(tag.get(), FIDT_ASCII) &&
+           FreeImage_SetTagLength(tag.get(), length) && FreeImage_SetTagCount(tag.get(), length) &&
+           FreeImage_SetTagValue(tag.get(), text.data()) &&
+           FreeImage_SetMetadata(FIMD_XMP, bitmap, FreeImage_GetTagKey(tag.get()), tag.get());
+}
+
 bool attach_icc_profile(FIBITMAP* bitmap, std::span<const std::uint8_t> profile) {
     if (profile.empty()) return false;
     // The library copies the bytes; it only lacks const on its parameter.

@@ -27,6 +27,9 @@ bool set_orientation_upright(std::string& tiff);
 // JPEG's raw Exif block: "Exif\0\0" and then the TIFF structure.
 bool attach_exif(FIBITMAP* bitmap, const std::string& tiff);
 
+// Puts an XMP packet on the bitmap where the library keeps a JPEG's.
+bool attach_xmp(FIBITMAP* bitmap, const std::string& packet);
+
 // Gives the bitmap the ICC profile.
 bool attach_icc_profile(FIBITMAP* bitmap, std::span<const std::uint8_t> profile);
 

@@ -3,14 +3,14 @@
 #include "engine/formats/output_form.h"
 #include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
-#include "engine/photo/photo_metadata.h"
 #include "engine/pixels/rescaling.h"
 
 #include <string>
 
 namespace scalora {
 
-Bitmap shape_for_output(Bitmap decoded, int orientation, ImageSize target, const ImageJob& job) {
+Bitmap shape_for_output(Bitmap decoded, int orientation, ImageSize target, const ImageJob& job,
+                        const OutputMetadata& metadata) {
     // Later bitmaps lose the profile, and the turn resets the orientation.
     std::string profile = embedded_profile(decoded.get());
     Bitmap bitmap = std::move(decoded);
@@ -25,7 +25,7 @@ Bitmap shape_for_output(Bitmap decoded, int orientation, ImageSize target, const
                                 job.output.format);
     bitmap = settle_colours(std::move(bitmap), profile, job.output.format, job.output.metadata);
     if (!bitmap) return nullptr;
-    apply_metadata_mode(bitmap.get(), job.output.metadata);
+    metadata.put_comments_on(bitmap.get());
     return bitmap;
 }
 

@@ -6,7 +6,7 @@
 #include "engine/formats/tiff_alpha.h"
 #include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
-#include "engine/photo/photo_metadata.h"
+#include "engine/photo/output_metadata.h"
 #include "engine/photo/photo_options.h"
 #include "engine/pipeline/animated_webp.h"
 #include "engine/pipeline/frame_pipeline.h"
@@ -190,6 +190,8 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
     const std::vector<bool> associated =
         job.input_format == format_code::tiff ? tiff_pages_with_associated_alpha(job.load_path) : std::vector<bool>{};
     FrameEncoder encoder(job.output.format);
+    OutputMetadata metadata;  // the first frame's, as the file's
+    const OutputMetadata no_metadata;
     for (int index = 0; index < count; ++index) {
         Bitmap frame = read_frame(pages.get(), index, layout->sizes[index]);
         if (!frame) return failed(result, JobStatus::load_failed);
@@ -198,8 +200,13 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
         }
         const std::optional<std::int32_t> frame_time = animation_value(frame.get(), "FrameTime");
 
+        // The file's metadata goes with its first picture only.
+        if (index == 0) {
+            metadata = OutputMetadata::of_file(job.load_path, job.input_format, frame.get(), job.output.metadata);
+        }
         // Colours, turns and sizes as a single image gets them.
-        const Bitmap resized = shape_for_output(std::move(frame), layout->orientations[index], targets[index], job);
+        const Bitmap resized = shape_for_output(std::move(frame), layout->orientations[index], targets[index], job,
+                                                index == 0 ? metadata : no_metadata);
         if (!resized) return failed(result, JobStatus::resize_failed);
         if (job.input_format == format_code::gif) {
             const bool kept = (!frame_time || set_animation_value(resized.get(), "FrameTime", *frame_time)) &&
@@ -210,7 +217,7 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
     }
     std::optional<std::string> encoded = encoder.finish(job.output.save_flags);
     if (!encoded) return failed(result, JobStatus::encode_failed);
-    result.encoded = std::move(*encoded);
+    result.encoded = metadata.written_into(std::move(*encoded), job.output.format, targets.front());
     result.status = JobStatus::ok;
     return result;
 }

@@ -5,7 +5,7 @@
 #include "engine/formats/webp_format.h"
 #include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
-#include "engine/photo/photo_metadata.h"
+#include "engine/photo/output_metadata.h"
 #include "engine/photo/photo_options.h"
 #include "engine/pipeline/frame_pipeline.h"
 #include "engine/pipeline/multi_frame.h"
@@ -48,6 +48,10 @@ PreparedImage run_job(const ImageJob& job, Decoding decoding) {
         return prepare_every_frame(job);
     }
 
+    // What the output carries is read from the file and the bitmap as loaded.
+    const OutputMetadata metadata =
+        OutputMetadata::of_file(job.load_path, job.input_format, loaded.bitmap.get(), job.output.metadata);
+
     // Sizes are worked out from the picture as seen: its full size turned
     // by its orientation, also when it was decoded reduced.
     const int orientation = exif_orientation(loaded.bitmap.get());
@@ -59,7 +63,8 @@ PreparedImage run_job(const ImageJob& job, Decoding decoding) {
     }
     result.target_size = job.output.enlarge ? target.size : without_enlarging(result.image_size, target.size);
 
-    const Bitmap final_bitmap = shape_for_output(std::move(loaded.bitmap), orientation, result.target_size, job);
+    const Bitmap final_bitmap =
+        shape_for_output(std::move(loaded.bitmap), orientation, result.target_size, job, metadata);
     if (!final_bitmap) {
         result.status = JobStatus::resize_failed;
         return result;
@@ -73,7 +78,9 @@ PreparedImage run_job(const ImageJob& job, Decoding decoding) {
         result.status = JobStatus::encode_failed;
         return result;
     }
-    result.encoded = std::move(*encoded);
+    const ImageSize written{static_cast<std::int32_t>(FreeImage_GetWidth(final_bitmap.get())),
+                            static_cast<std::int32_t>(FreeImage_GetHeight(final_bitmap.get()))};
+    result.encoded = metadata.written_into(std::move(*encoded), job.output.format, written);
     result.status = JobStatus::ok;
     return result;
 }

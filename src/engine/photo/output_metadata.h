@@ -1,0 +1,71 @@
+// The metadata a written picture carries: built afresh from what the size's
+// metadata mode keeps of its input's Exif, XMP, IPTC and text comments, never
+// copied and then thinned out. The library's own copy of the input's metadata
+// (and its thumbnail) is taken off the bitmap before it is saved, so nothing
+// reaches the output but what is put there here.
+//
+// What each mode keeps:
+// - keep: everything that describes the picture, with its orientation 1 and
+//   its pixel sides those of the output;
+// - no_location: the same without any place a position can live: the GPS
+//   directory, every tag, property, data set and comment whose name speaks of
+//   a GPS position, latitude, longitude, altitude, location, city, province,
+//   state or country, the GeoTIFF tags, and the camera's maker note, which
+//   cannot be read for certain;
+// - none: nothing but the pixels (and the colours the caller settles).
+// In no mode does a preview of the old picture go along: no Exif thumbnail
+// (nor the library's JFXX or SubIFD copy of it), no further Exif
+// directories, no Photoshop resources, no XMP thumbnails.
+#pragma once
+
+#include "engine/photo/photo_options.h"
+#include "engine/pixels/target_size.h"
+
+#include <FreeImage.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace scalora {
+
+class OutputMetadata {
+public:
+    OutputMetadata();
+    OutputMetadata(OutputMetadata&&) noexcept;
+    OutputMetadata& operator=(OutputMetadata&&) noexcept;
+    ~OutputMetadata();
+
+    // What `mode` keeps of the metadata of the file at `path`, read in the
+    // input's format, and of `decoded`, the bitmap as it was loaded: its
+    // text comments, and for HEIF and AVIF its Exif and XMP, which the file
+    // holds in boxes of its own. Metadata that cannot be read is left out.
+    static OutputMetadata of_file(const std::string& path, std::int16_t input_format, FIBITMAP* decoded,
+                                  MetadataMode mode);
+
+    // The same for a file's content in memory.
+    static OutputMetadata of_content(std::string_view content, FIBITMAP* decoded, MetadataMode mode);
+
+    // Takes every piece of metadata and the thumbnail off `bitmap`, the bitmap
+    // about to be saved, and gives it the kept text comments, which the
+    // library writes itself (PNG text chunks, JPEG and GIF comments).
+    void put_comments_on(FIBITMAP* bitmap) const;
+
+    // `encoded`, a file of `format` just saved from a bitmap prepared with
+    // put_comments_on, with the kept Exif, XMP and IPTC written into it, as
+    // far as the format holds them; `size` is its pixel size. The file as it
+    // was when nothing is kept or its format holds none of them; the file
+    // without them (never with more) when writing them fails.
+    std::string written_into(std::string encoded, std::int16_t format, ImageSize size) const;
+
+    // Whether anything beyond comments is kept.
+    bool empty() const;
+
+    struct Kept;  // what is kept, in Exiv2's terms
+
+private:
+    std::unique_ptr<Kept> kept_;
+};
+
+}  // namespace scalora
