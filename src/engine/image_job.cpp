@@ -1,6 +1,7 @@
 #include "engine/image_job.h"
 
 #include "engine/colour_profile.h"
+#include "engine/formats/content_format.h"
 #include "engine/image_loading.h"
 #include "engine/multi_frame.h"
 #include "engine/orientation.h"
@@ -21,8 +22,11 @@ JobStatus job_status_of(LoadStatus status) {
     return status == LoadStatus::too_large ? JobStatus::too_large : JobStatus::load_failed;
 }
 
-PreparedImage run_job(const ImageJob& job, Decoding decoding) {
+PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
     PreparedImage result;
+    // The picture is read as what its content is, whatever its name says.
+    ImageJob job = named_job;
+    job.input_format = content_format(job.load_path, job.input_format);
     LoadedImage loaded = decoding == Decoding::full
                              ? load_image(job.load_path, job.input_format)
                              : load_image_for_resize(job.load_path, job.input_format, job.sizing);

@@ -27,12 +27,20 @@ std::string upper_cased(std::string text) {
     return text;
 }
 
-bool ends_with_jpg(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string ending = name.substr(name.size() - 4);
+std::string lower_tail(const std::string& name, std::size_t length) {
+    std::string ending = name.substr(name.size() - length);
     std::transform(ending.begin(), ending.end(), ending.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ending == ".jpg";
+    return ending;
+}
+
+// A folder is resized when it holds a JPEG named as cameras name them:
+// ".jpg", or its kin ".jpe" and ".jfif" (".jpeg" is not counted).
+bool ends_with_jpg(const std::string& name) {
+    if (name.size() < 4) return false;
+    const std::string ending = lower_tail(name, 4);
+    if (ending == ".jpg" || ending == ".jpe") return true;
+    return name.size() >= 5 && lower_tail(name, 5) == ".jfif";
 }
 
 bool file_exists(const std::string& path) {

@@ -44,8 +44,8 @@ struct SizeArgument {
 };
 std::optional<SizeArgument> parse_size_arg(const std::string& text);
 
-// Number of files directly in the folder whose names end in ".jpg" (any
-// case); no_such_folder when there is no such folder, unreadable_folder when
+// Number of files directly in the folder whose names end in ".jpg", ".jpe"
+// or ".jfif" (any case); no_such_folder when there is no such folder, unreadable_folder when
 // the folder cannot be read.
 inline constexpr int no_such_folder = -1;
 inline constexpr int unreadable_folder = -2;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace scalora {
 namespace {
@@ -184,18 +185,75 @@ std::span<const std::uint8_t> bytes_of(const std::string& content) {
     return {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};
 }
 
-TEST(HeifDecoder, OnlyTheFormatTheNamePromisesIsDecoded) {
+// The main brand replaced, as other makers write them.
+std::string with_main_brand(std::string content, const std::string& brand) { return content.replace(8, 4, brand); }
+
+// libheif decides what it can read, whatever the brands or the name say.
+TEST(HeifDecoder, EveryBrandLibheifReadsIsDecoded) {
     const std::string heic = testing::encode_heif_picture(picture_of(HeifCoding::hevc, 8, false, 1));
     const std::string avif = testing::encode_heif_picture(picture_of(HeifCoding::av1, 8, false, 1));
-    EXPECT_EQ(decode_heif_image(bytes_of(heic), format_code::heif).status, LoadStatus::ok);
-    EXPECT_EQ(decode_heif_image(bytes_of(avif), format_code::avif).status, LoadStatus::ok);
-    EXPECT_EQ(decode_heif_image(bytes_of(heic), format_code::avif).status, LoadStatus::unreadable);
-    EXPECT_EQ(decode_heif_image(bytes_of(avif), format_code::heif).status, LoadStatus::unreadable);
+    for (const std::int16_t format : {format_code::heif, format_code::avif}) {
+        EXPECT_EQ(decode_heif_image(bytes_of(heic), format).status, LoadStatus::ok);
+        EXPECT_EQ(decode_heif_image(bytes_of(avif), format).status, LoadStatus::ok);
+        for (const char* brand : {"mif1", "msf1", "heix", "heim"}) {
+            EXPECT_EQ(decode_heif_image(bytes_of(with_main_brand(heic, brand)), format).status, LoadStatus::ok)
+                << brand;
+        }
+        EXPECT_EQ(decode_heif_image(bytes_of(with_main_brand(avif, "mif1")), format).status, LoadStatus::ok);
+    }
 
     TempFolder folder;
     testing::write_gradient(folder / "real.jpg", 40, 30);
     EXPECT_EQ(load_image((folder / "real.jpg").string(), format_code::heif).status, LoadStatus::unreadable);
     EXPECT_EQ(load_image((folder / "missing.heic").string(), format_code::heif).status, LoadStatus::unreadable);
+}
+
+// Turns, mirrorings and crops added to the picture's own properties, alone
+// and one after another: the picture comes out as they make it.
+TEST(HeifDecoder, TurnsMirroringsAndCropsAreApplied) {
+    using testing::heif_crop;
+    using testing::heif_mirroring;
+    using testing::heif_rotation;
+    using testing::HeifProperty;
+    constexpr int red = 0, green = 1, blue = 2, white = 3;
+    struct Case {
+        const char* what;
+        std::vector<HeifProperty> properties;
+        int width, height;
+        int quarters[4];  // the colours seen at top left, top right, bottom left, bottom right
+    };
+    const std::vector<Case> cases = {
+        {"turned a quarter anticlockwise", {heif_rotation(1)}, 48, 64, {green, white, red, blue}},
+        {"turned half round", {heif_rotation(2)}, 64, 48, {white, blue, green, red}},
+        {"mirrored left to right", {heif_mirroring(0)}, 64, 48, {green, red, white, blue}},
+        {"mirrored top to bottom", {heif_mirroring(1)}, 64, 48, {blue, white, red, green}},
+        {"cropped in the middle", {heif_crop(32, 24)}, 32, 24, {red, green, blue, white}},
+        {"cropped to odd sides", {heif_crop(33, 25)}, 33, 25, {red, green, blue, white}},
+        {"cropped to the left half", {heif_crop(32, 24, -32, 0)}, 32, 24, {red, red, blue, blue}},
+        {"cropped, then turned", {heif_crop(32, 24), heif_rotation(1)}, 24, 32, {green, white, red, blue}},
+        {"turned, then cropped", {heif_rotation(1), heif_crop(24, 32)}, 24, 32, {green, white, red, blue}},
+        {"turned, mirrored and cropped", {heif_rotation(3), heif_mirroring(0), heif_crop(40, 30)}, 40, 30,
+         {red, blue, green, white}},
+    };
+    for (const HeifCoding coding : {HeifCoding::hevc, HeifCoding::av1}) {
+        const std::string plain = testing::encode_heif_picture(picture_of(coding, 8, false, 1));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(ending_of(coding) + " " + c.what);
+            const std::string content = testing::with_primary_properties(plain, c.properties);
+            const LoadedImage loaded = decode_heif_image(bytes_of(content), format_of(coding));
+            ASSERT_EQ(loaded.status, LoadStatus::ok);
+            ASSERT_EQ(static_cast<int>(FreeImage_GetWidth(loaded.bitmap.get())), c.width);
+            ASSERT_EQ(static_cast<int>(FreeImage_GetHeight(loaded.bitmap.get())), c.height);
+            EXPECT_EQ(loaded.full_size, (ImageSize{c.width, c.height}));
+            const int xs[4] = {c.width / 4, c.width * 3 / 4, c.width / 4, c.width * 3 / 4};
+            const int ys[4] = {c.height / 4, c.height / 4, c.height * 3 / 4, c.height * 3 / 4};
+            for (int q = 0; q < 4; ++q) {
+                const Rgb seen = colour_at(loaded.bitmap.get(), xs[q], ys[q]);
+                EXPECT_TRUE(near(seen, quarter_colours[c.quarters[q]]))
+                    << "quarter " << q << ": " << seen.red << "," << seen.green << "," << seen.blue;
+            }
+        }
+    }
 }
 
 TEST(HeifDecoder, AFileCutShortIsRefusedWhereverItIsCut) {

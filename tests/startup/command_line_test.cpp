@@ -77,11 +77,12 @@ TEST(CountJpgFiles, CountsOnlyJpgEndingsDirectlyInTheFolder) {
     EXPECT_EQ(count_jpg_files((folder / "missing").string()), -1);
     EXPECT_EQ(count_jpg_files(""), -1);
     EXPECT_EQ(count_jpg_files(folder.path().string()), 0);
-    for (const char* name : {"a.jpg", "B.JPG", "c.Jpg", "d.jpeg", "e.png", "jpg", ".jpg"})
+    for (const char* name : {"a.jpg", "B.JPG", "c.Jpg", "d.jpeg", "e.png", "jpg", ".jpg", "g.jpe", "h.JFIF", "jfif",
+                             "i.xjfif.png"})
         write_file(folder / name, "x");
     std::filesystem::create_directories(folder / "sub.jpg");
     write_file(folder / "sub.jpg" / "f.jpg", "x");
-    EXPECT_EQ(count_jpg_files(folder.path().string()), 4);  // a, B, c and the hidden .jpg
+    EXPECT_EQ(count_jpg_files(folder.path().string()), 6);  // a, B, c, the hidden .jpg, g and h
     write_file(folder / "plain", "x");
     EXPECT_EQ(count_jpg_files((folder / "plain").string()), -1);
 }

@@ -1,0 +1,25 @@
+// Which picture of an icon file to read. An icon holds the same picture at
+// several sizes and depths; the directory's own numbers are often 0 or
+// wrong, so each entry's size and depth are taken from the entry's header.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace scalora {
+
+struct IconEntry {
+    int index = 0;  // in the directory, from 0
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    unsigned bits = 0;  // a pixel's, all channels together
+};
+
+// The largest entry of `file`, the whole content of an icon
+// file, and among entries of the same size the deepest; the first of equals.
+// Nothing when the directory or an entry's header does not lie inside the
+// file.
+std::optional<IconEntry> best_icon_entry(std::string_view file);
+
+}  // namespace scalora
