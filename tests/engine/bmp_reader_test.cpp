@@ -87,6 +87,17 @@ struct BmpFile {
     }
 };
 
+BmpFile bmp_file(std::uint32_t info_size, unsigned bits, std::uint32_t compression, std::int32_t width,
+                 std::int32_t height) {
+    BmpFile file;
+    file.info_size = info_size;
+    file.bits = bits;
+    file.compression = compression;
+    file.width = width;
+    file.height = height;
+    return file;
+}
+
 struct Rgba {
     int red, green, blue, alpha;
     bool operator==(const Rgba&) const = default;
@@ -106,7 +117,8 @@ Rgba colour_at(FIBITMAP* bitmap, unsigned x, unsigned y) {
 
 TEST(BmpReader, ThirtyTwoBitFileWithoutAlphaIsOpaque) {
     // Blue, green, red and a fourth byte of 0 in every pixel, as most programs write.
-    BmpFile file{.bits = 32, .width = 2, .height = 1, .rows = {std::string("\x10\x20\x30\0\x40\x50\x60\0", 8)}};
+    BmpFile file = bmp_file(40, 32, 0, 2, 1);
+    file.rows = {std::string("\x10\x20\x30\0\x40\x50\x60\0", 8)};
     const BmpImage plain = read_bmp(file.bytes());
     ASSERT_EQ(plain.status, BmpStatus::ok);
     EXPECT_FALSE(FreeImage_IsTransparent(plain.bitmap.get()));
@@ -163,11 +175,9 @@ TEST(BmpReader, ChannelMasksAreHonouredInEveryHeader) {
         {"16-bit channels", 124, 32, 3, {0xFFFF0000, 0x0000FF00, 0x000000FF, 0}, 0x80000000, {128, 0, 0, 255}},
     };
     for (const Case& c : cases) {
-        const BmpFile file{.info_size = c.info_size,
-                           .bits = c.bits,
-                           .compression = c.compression,
-                           .masks = c.masks,
-                           .rows = {le(c.pixel, static_cast<int>(c.bits / 8))}};
+        BmpFile file = bmp_file(c.info_size, c.bits, c.compression, 1, 1);
+        file.masks = c.masks;
+        file.rows = {le(c.pixel, static_cast<int>(c.bits / 8))};
         const BmpImage image = read_bmp(file.bytes());
         ASSERT_EQ(image.status, BmpStatus::ok) << c.what;
         EXPECT_EQ(colour_at(image.bitmap.get(), 0, 0), c.expected) << c.what;
@@ -177,13 +187,9 @@ TEST(BmpReader, ChannelMasksAreHonouredInEveryHeader) {
 }
 
 TEST(BmpReader, DamagedOrUnreadableFilesAreRefused) {
-    const BmpFile good{.info_size = 124,
-                       .bits = 16,
-                       .compression = 3,
-                       .width = 2,
-                       .height = 2,
-                       .masks = {0xF800, 0x07E0, 0x001F, 0},
-                       .rows = {std::string(4, '\x11'), std::string(4, '\x22')}};
+    BmpFile good = bmp_file(124, 16, 3, 2, 2);
+    good.masks = {0xF800, 0x07E0, 0x001F, 0};
+    good.rows = {std::string(4, '\x11'), std::string(4, '\x22')};
     ASSERT_EQ(read_bmp(good.bytes()).status, BmpStatus::ok);
     const auto with_masks = [&](std::vector<std::uint32_t> masks) {
         BmpFile file = good;
@@ -245,20 +251,17 @@ TEST(BmpReader, DamagedOrUnreadableFilesAreRefused) {
 }
 
 TEST(BmpReader, RowsFromTheTopDownAndPalettesAreRead) {
-    const BmpFile top_down{
-        .info_size = 108, .bits = 24, .width = 1, .height = -2, .rows = {"\x00\x00\xFF", "\xFF\x00\x00"}};
+    BmpFile top_down = bmp_file(108, 24, 0, 1, -2);
+    top_down.rows = {std::string("\0\0\xFF", 3), std::string("\xFF\0\0", 3)};
     const BmpImage turned = read_bmp(top_down.bytes());
     ASSERT_EQ(turned.status, BmpStatus::ok);
     EXPECT_EQ(colour_at(turned.bitmap.get(), 0, 0), (Rgba{255, 0, 0, 255})) << "the first row is the top one";
     EXPECT_EQ(colour_at(turned.bitmap.get(), 0, 1), (Rgba{0, 0, 255, 255}));
 
     // Two colours of a 4-bit palette; index 5 lies past them and shows black.
-    const BmpFile palette{.info_size = 124,
-                          .bits = 4,
-                          .width = 3,
-                          .height = 1,
-                          .palette = std::string("\x10\x20\x30\0\x40\x50\x60\0", 8),
-                          .rows = {"\x01\x50"}};
+    BmpFile palette = bmp_file(124, 4, 0, 3, 1);
+    palette.palette = std::string("\x10\x20\x30\0\x40\x50\x60\0", 8);
+    palette.rows = {"\x01\x50"};
     const BmpImage indexed = read_bmp(palette.bytes());
     ASSERT_EQ(indexed.status, BmpStatus::ok);
     EXPECT_EQ(FreeImage_GetBPP(indexed.bitmap.get()), 4u);
@@ -273,44 +276,63 @@ void make(const std::vector<std::string>& arguments, const std::filesystem::path
 }
 
 // ImageMagick's own BMPs (a V5 header by default, the plain one with
-// BMP3:, masks for 16 bits) give what ImageMagick reads from them.
+// BMP3:, masks for 16 bits) give what ImageMagick reads from them. Its
+// reader widens 4- and 5-bit channels by shifting (13 of 15 becomes 208, not
+// 221), so the colours of those are compared with the source instead,
+// within a step of their channel.
 TEST(BmpReader, ImageMagicksFilesGiveWhatImageMagickReads) {
     TempFolder folder;
     make({"-size", "37x23", "gradient:red-blue", "source.png"}, folder.path());
     make({"-size", "37x23", "gradient:yellow-none", "alpha.png"}, folder.path());
-    const std::vector<std::vector<std::string>> writes = {
-        {"source.png", "v5.bmp"},
-        {"alpha.png", "v5_alpha.bmp"},
-        {"source.png", "BMP3:plain.bmp"},
-        {"source.png", "-define", "bmp:subtype=RGB565", "rgb565.bmp"},
-        {"alpha.png", "-define", "bmp:subtype=ARGB4444", "argb4444.bmp"},
-        {"alpha.png", "-define", "bmp:subtype=ARGB1555", "argb1555.bmp"},
+    struct Case {
+        std::vector<std::string> write;  // ImageMagick's arguments; the last names the BMP
+        const char* colour_reference;    // "" for ImageMagick's reading of the BMP
+        int colour_tolerance;
+        const char* alpha_reference;
+        int alpha_tolerance;
     };
-    for (const std::vector<std::string>& write : writes) {
-        make(write, folder.path());
-        std::string name = write.back();
+    const std::vector<Case> cases = {
+        {{"source.png", "v5.bmp"}, "", 1, "", 0},
+        {{"alpha.png", "v5_alpha.bmp"}, "", 1, "", 0},
+        {{"source.png", "BMP3:plain.bmp"}, "", 1, "", 0},
+        {{"source.png", "-define", "bmp:subtype=RGB565", "rgb565.bmp"}, "", 1, "", 0},
+        {{"alpha.png", "-define", "bmp:subtype=ARGB4444", "argb4444.bmp"}, "alpha.png", 17, "alpha.png", 17},
+        // ImageMagick reads a set 1-bit alpha as 128 rather than 255.
+        {{"alpha.png", "-define", "bmp:subtype=ARGB1555", "argb1555.bmp"}, "alpha.png", 9, "", 127},
+    };
+    for (const Case& c : cases) {
+        make(c.write, folder.path());
+        std::string name = c.write.back();
         if (name.starts_with("BMP3:")) name = name.substr(5);
-        make({name, "PNG32:reference.png"}, folder.path());
+        make({name, "PNG32:imagemagick.png"}, folder.path());
         const std::string header = read_file(folder / name).substr(0, 34);
         SCOPED_TRACE(name + ", header of " + std::to_string(static_cast<unsigned char>(header[14])) + " bytes, " +
                      std::to_string(static_cast<unsigned char>(header[28])) + " bits");
 
         const LoadedImage loaded = load_image((folder / name).string(), format_code::bmp);
         ASSERT_EQ(loaded.status, LoadStatus::ok);
-        const Bitmap reference(FreeImage_Load(FIF_PNG, (folder / "reference.png").c_str(), 0));
-        ASSERT_TRUE(reference);
+        const auto reference = [&](const char* file) {
+            return Bitmap(FreeImage_Load(FIF_PNG, (folder / (*file ? file : "imagemagick.png")).c_str(), 0));
+        };
+        const Bitmap colours = reference(c.colour_reference);
+        const Bitmap alphas = reference(c.alpha_reference);
+        ASSERT_TRUE(colours && alphas);
         ASSERT_EQ(FreeImage_GetWidth(loaded.bitmap.get()), 37u);
         ASSERT_EQ(FreeImage_GetHeight(loaded.bitmap.get()), 23u);
-        int worst = 0;
+        int worst_colour = 0;
+        int worst_alpha = 0;
         for (unsigned y = 0; y < 23; ++y) {
             for (unsigned x = 0; x < 37; ++x) {
                 const Rgba got = colour_at(loaded.bitmap.get(), x, y);
-                const Rgba want = colour_at(reference.get(), x, y);
-                worst = std::max({worst, std::abs(got.red - want.red), std::abs(got.green - want.green),
-                                  std::abs(got.blue - want.blue), std::abs(got.alpha - want.alpha)});
+                const Rgba colour = colour_at(colours.get(), x, y);
+                worst_alpha = std::max(worst_alpha, std::abs(got.alpha - colour_at(alphas.get(), x, y).alpha));
+                if (got.alpha == 0) continue;  // no colour to see
+                worst_colour = std::max({worst_colour, std::abs(got.red - colour.red),
+                                         std::abs(got.green - colour.green), std::abs(got.blue - colour.blue)});
             }
         }
-        EXPECT_LE(worst, 1);
+        EXPECT_LE(worst_colour, c.colour_tolerance);
+        EXPECT_LE(worst_alpha, c.alpha_tolerance);
     }
 }
 
@@ -319,8 +341,9 @@ TEST(BmpReader, ImageMagicksFilesGiveWhatImageMagickReads) {
 TEST(BmpReader, AnEmbeddedProfileIsApplied) {
     TempFolder folder;
     const std::string profile = read_file(wide_gamut_profile);
-    const BmpFile file{
-        .info_size = 124, .bits = 24, .width = 1, .height = 1, .rows = {"\x30\xC0\x20"}, .profile = profile};
+    BmpFile file = bmp_file(124, 24, 0, 1, 1);
+    file.rows = {"\x30\xC0\x20"};
+    file.profile = profile;
     write_file(folder / "wide.bmp", file.bytes());
 
     const LoadedImage loaded = load_image((folder / "wide.bmp").string(), format_code::bmp);

@@ -117,7 +117,9 @@ TEST(IconEntries, TheLargestThenDeepestEntryIsChosen) {
     for (const Case& c : cases) {
         const std::optional<IconEntry> entry = best_icon_entry(c.file);
         ASSERT_EQ(entry.has_value(), c.expected.has_value()) << c.what;
-        if (entry) EXPECT_EQ(entry->index, *c.expected) << c.what;
+        if (entry) {
+            EXPECT_EQ(entry->index, *c.expected) << c.what;
+        }
     }
 }
 

@@ -75,8 +75,9 @@ std::string encode_heif_picture(const HeifPicture& picture) {
     const int stored_width = turned ? picture.height : picture.width;
     const int stored_height = turned ? picture.width : picture.height;
     const bool deep = picture.bit_depth > 8;
-    const heif_chroma chroma = deep ? (picture.alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
-                                    : (picture.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+    const heif_chroma chroma =
+        deep ? (picture.alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+             : (picture.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
     heif_image* raw_image = nullptr;
     check(heif_image_create(stored_width, stored_height, heif_colorspace_RGB, chroma, &raw_image), "image");
     const std::unique_ptr<heif_image, ImageRelease> image(raw_image);
@@ -93,7 +94,8 @@ std::string encode_heif_picture(const HeifPicture& picture) {
             Rgb colour = quarter_colours[quarter_of(picture, seen)];
             if (picture.noisy) {
                 noise = noise * 1103515245u + 12345u;
-                colour = {colour.red ^ static_cast<int>(noise >> 25), colour.green ^ static_cast<int>((noise >> 18) & 127),
+                colour = {colour.red ^ static_cast<int>(noise >> 25),
+                          colour.green ^ static_cast<int>((noise >> 18) & 127),
                           colour.blue ^ static_cast<int>((noise >> 11) & 127)};
             }
             const int values[4] = {colour.red * top / 255, colour.green * top / 255, colour.blue * top / 255,
@@ -261,7 +263,8 @@ void move_locations(std::string& b, const Box& iloc, std::uint32_t delta) {
         at += base_offset_size;
         const std::uint32_t extents = be(b, at, 2);
         at += 2;
-        if (method == 0 && base_offset_size > 0) put_be(b, base_at, be(b, base_at, base_offset_size) + delta, base_offset_size);
+        if (method == 0 && base_offset_size > 0)
+            put_be(b, base_at, be(b, base_at, base_offset_size) + delta, base_offset_size);
         for (std::uint32_t e = 0; e < extents; ++e) {
             at += index_size;
             if (method == 0 && base_offset_size == 0) put_be(b, at, be(b, at, offset_size) + delta, offset_size);
@@ -334,9 +337,7 @@ std::string with_primary_properties(const std::string& content, const std::vecto
     put_be(new_ipco, 0, new_ipco.size(), 4);
     std::string new_iprp = content.substr(iprp.start, 8);
     for (const Box& box : in_iprp) {
-        new_iprp += box.type == "ipco"   ? new_ipco
-                    : box.type == "ipma" ? new_ipma
-                                         : content.substr(box.start, box.size);
+        new_iprp += box.type == "ipco" ? new_ipco : box.type == "ipma" ? new_ipma : content.substr(box.start, box.size);
     }
     put_be(new_iprp, 0, new_iprp.size(), 4);
     std::string new_meta = content.substr(meta.start, 12);

@@ -19,10 +19,10 @@ enum class HeifCoding { hevc, av1 };
 // transforms gives back these quarters.
 struct HeifPicture {
     HeifCoding coding = HeifCoding::hevc;
-    int width = 64;           // as seen
+    int width = 64;  // as seen
     int height = 48;
-    int bit_depth = 8;        // 8, 10 or 12
-    bool alpha = false;       // the left half transparent
+    int bit_depth = 8;   // 8, 10 or 12
+    bool alpha = false;  // the left half transparent
     int orientation = 1;
     std::string exif;         // a TIFF structure, or empty
     std::string icc_profile;  // or empty
