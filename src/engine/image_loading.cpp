@@ -127,6 +127,7 @@ LoadedImage load_icon(const std::string& path) {
     if (exceeds_largest_side(FreeImage_GetWidth(bitmap.get()), FreeImage_GetHeight(bitmap.get()))) {
         return {LoadStatus::too_large, nullptr, {}};
     }
+    apply_and_mask(bitmap.get(), *content, *entry);
     return loaded_bitmap(std::move(bitmap));
 }
 

@@ -23,8 +23,8 @@ void put(std::string& bytes, std::size_t at, std::uint32_t value, int count) {
 
 // One entry stored as a bitmap: the colour of each pixel is palette index
 // (x + y) % colours for 4 and 8 bits, blue-green-red (x*8, y*8, 200) for 24
-// and 32 bits (alpha 255 at 32); the AND mask hides the left half.
-std::string bitmap_entry(int side, unsigned bits) {
+// and 32 bits (with `alpha` at 32); the AND mask hides the left half.
+std::string bitmap_entry(int side, unsigned bits, int alpha = 255) {
     std::string entry(40, '\0');
     put(entry, 0, 40, 4);
     put(entry, 4, static_cast<std::uint32_t>(side), 4);
@@ -52,7 +52,7 @@ std::string bitmap_entry(int side, unsigned bits) {
                 row[at] = static_cast<char>(x * 8);
                 row[at + 1] = static_cast<char>(y * 8);
                 row[at + 2] = static_cast<char>(200);
-                if (bits == 32) row[at + 3] = static_cast<char>(255);
+                if (bits == 32) row[at + 3] = static_cast<char>(alpha);
             }
         }
         entry += row;
@@ -130,13 +130,17 @@ unsigned alpha_at(FIBITMAP* bitmap, unsigned x, unsigned y_from_top) {
 }
 
 // The AND mask hides the left half of every entry kind; a 32-bit entry
-// carries its own alpha, which wins.
+// carries its own alpha, which wins unless it is 0 everywhere.
 TEST(IconEntries, TheAndMaskIsTheTransparency) {
     TempFolder folder;
-    for (const unsigned bits : {4u, 8u, 24u}) {
-        SCOPED_TRACE(std::to_string(bits) + " bits");
+    struct Case {
+        unsigned bits;
+        int alpha;  // of a 32-bit entry
+    };
+    for (const Case c : {Case{4, 0}, Case{8, 0}, Case{24, 0}, Case{32, 0}}) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits");
         // A small 32-bit entry first, as icon makers write them.
-        write_file(folder / "masked.ico", icon_file({bitmap_entry(16, 32), bitmap_entry(32, bits)}));
+        write_file(folder / "masked.ico", icon_file({bitmap_entry(16, 32), bitmap_entry(32, c.bits, c.alpha)}));
         const LoadedImage loaded = load_image((folder / "masked.ico").string(), format_code::ico);
         ASSERT_EQ(loaded.status, LoadStatus::ok);
         ASSERT_EQ(FreeImage_GetWidth(loaded.bitmap.get()), 32u);
@@ -144,6 +148,12 @@ TEST(IconEntries, TheAndMaskIsTheTransparency) {
         EXPECT_EQ(alpha_at(loaded.bitmap.get(), 3, 5), 0u) << "masked";
         EXPECT_EQ(alpha_at(loaded.bitmap.get(), 20, 5), 255u) << "shown";
     }
+
+    write_file(folder / "own_alpha.ico", icon_file({bitmap_entry(32, 32, 200)}));
+    const LoadedImage own = load_image((folder / "own_alpha.ico").string(), format_code::ico);
+    ASSERT_EQ(own.status, LoadStatus::ok);
+    EXPECT_EQ(alpha_at(own.bitmap.get(), 3, 5), 200u) << "the entry's own alpha, not the mask";
+    EXPECT_EQ(alpha_at(own.bitmap.get(), 20, 5), 200u);
 }
 
 }  // namespace

@@ -26,13 +26,14 @@ std::optional<IconEntry> entry_at(std::string_view file, std::uint64_t offset, s
         const unsigned depth = static_cast<unsigned char>(image[24]);
         const unsigned colour_type = static_cast<unsigned char>(image[25]);
         const unsigned channels = colour_type == 2 ? 3 : colour_type == 4 ? 2 : colour_type == 6 ? 4 : 1;
-        return IconEntry{0, be32(image, 16), be32(image, 20), depth * channels};
+        return IconEntry{0, be32(image, 16), be32(image, 20), depth * channels, offset, true};
     }
     if (image.size() < 40) return std::nullopt;
     const auto width = static_cast<std::int32_t>(le32(image, 4));
     const auto height = static_cast<std::int32_t>(le32(image, 8));
     if (width <= 0 || height <= 0) return std::nullopt;
-    return IconEntry{0, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height / 2), le16(image, 14)};
+    return IconEntry{
+        0, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height / 2), le16(image, 14), offset, false};
 }
 
 }  // namespace
@@ -53,6 +54,34 @@ std::optional<IconEntry> best_icon_entry(std::string_view file) {
         }
     }
     return best;
+}
+
+bool apply_and_mask(FIBITMAP* bitmap, std::string_view file, const IconEntry& entry) {
+    if (entry.png || entry.bits != 32 || FreeImage_GetBPP(bitmap) != 32) return false;
+    const unsigned width = FreeImage_GetWidth(bitmap);
+    const unsigned height = FreeImage_GetHeight(bitmap);
+    if (width != entry.width || height != entry.height) return false;
+    for (unsigned y = 0; y < height; ++y) {
+        const BYTE* row = FreeImage_GetScanLine(bitmap, static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x) {
+            if (row[4 * x + FI_RGBA_ALPHA] != 0) return false;
+        }
+    }
+    // The mask follows the header and the colour rows, bottom row first,
+    // one bit a pixel, each row padded to 4 bytes; a set bit is transparent.
+    const std::uint64_t colour_bytes = std::uint64_t{width} * 4 * height;
+    const std::uint64_t mask_stride = (std::uint64_t{width} + 31) / 32 * 4;
+    const std::uint64_t mask_start = entry.offset + le32(file, entry.offset) + colour_bytes;
+    if (mask_start > file.size() || mask_stride * height > file.size() - mask_start) return false;
+    for (unsigned y = 0; y < height; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bitmap, static_cast<int>(y));
+        const auto* mask = reinterpret_cast<const unsigned char*>(file.data()) + mask_start + mask_stride * y;
+        for (unsigned x = 0; x < width; ++x) {
+            row[4 * x + FI_RGBA_ALPHA] = (mask[x / 8] & (0x80 >> (x % 8))) != 0 ? 0 : 255;
+        }
+    }
+    FreeImage_SetTransparent(bitmap, TRUE);
+    return true;
 }
 
 }  // namespace scalora
