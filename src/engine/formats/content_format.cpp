@@ -6,6 +6,7 @@
 #include <libheif/heif.h>
 
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace scalora {
@@ -33,6 +34,10 @@ bool is_avif(const std::vector<std::uint8_t>& start) {
 }  // namespace
 
 std::int16_t content_format(const std::string& path, std::int16_t named) {
+    // Only regular files are looked into: a FIFO would keep the reader
+    // waiting. The decoder then refuses whatever is not one.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return named;
     const std::vector<std::uint8_t> start = read_start(path);
     // Any brand of the HEIF container goes to libheif, which decides
     // whether it can read the file.
