@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace scalora::testing {
 
@@ -384,6 +385,46 @@ Bytes bitfields_bmp(unsigned red, unsigned green, unsigned blue) {
     return bytes;
 }
 
+// An icon of a 16 x 16 and a 128 x 128 entry, both 4 bits with an AND mask
+// that hides their left half.
+Bytes two_entry_icon() {
+    const auto entry = [](unsigned side) {
+        Bytes bytes(40, '\0');
+        put_le32(bytes, 0, 40);
+        put_le32(bytes, 4, side);
+        put_le32(bytes, 8, 2 * side);
+        put_le16(bytes, 12, 1);
+        put_le16(bytes, 14, 4);
+        for (unsigned i = 0; i < 16; ++i)
+            bytes += Bytes{static_cast<char>(i * 16), static_cast<char>(255 - i * 16), '@', '\0'};
+        for (unsigned y = 0; y < side; ++y) {
+            for (unsigned x = 0; x < side; x += 2) bytes += static_cast<char>(((x + y) % 16) << 4 | ((x + y + 1) % 16));
+        }
+        const unsigned mask_row = (side + 31) / 32 * 4;
+        for (unsigned y = 0; y < side; ++y) {
+            Bytes row(mask_row, '\0');
+            for (unsigned x = 0; x < side / 2; ++x) row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
+            bytes += row;
+        }
+        return bytes;
+    };
+    const Bytes small = entry(16);
+    const Bytes large = entry(128);
+    Bytes icon(6 + 2 * 16, '\0');
+    put_le16(icon, 2, 1);
+    put_le16(icon, 4, 2);
+    unsigned offset = static_cast<unsigned>(icon.size());
+    for (const auto& [index, image] : {std::pair{0, &small}, std::pair{1, &large}}) {
+        const std::size_t at = 6 + 16 * static_cast<std::size_t>(index);
+        put_le16(icon, at + 4, 1);
+        put_le16(icon, at + 6, 4);
+        put_le32(icon, at + 8, static_cast<unsigned>(image->size()));
+        put_le32(icon, at + 12, offset);
+        offset += static_cast<unsigned>(image->size());
+    }
+    return icon + small + large;
+}
+
 // The content of a good file with the ending.
 Bytes encoded_as(const std::string& ending) {
     if (ending == "heic") return encoded_heif(testing::HeifCoding::hevc);
@@ -515,6 +556,12 @@ std::vector<CorpusCase> make_bad_corpus(const fs::path& folder) {
         bitfields_bmp(0xF800, 0x0FE0, 0x001F));
     add("bmp-bitfields-none.bmp", "a 16-bit BMP whose green mask is 0", Expect::refused,
         bitfields_bmp(0xF800, 0, 0x001F));
+
+    // Icons are read from their largest entry.
+    const Bytes icon = two_entry_icon();
+    add("ico-two-entries.ico", "a sound icon of a small and a large 4-bit entry with masks", Expect::resized, icon);
+    add("ico-large-entry-cut.ico", "an icon whose large entry is cut short", Expect::refused,
+        icon.substr(0, icon.size() - 100));
 
     // Stray bytes between JPEG markers lose nothing; a file cut short behind them still is.
     const Bytes stray = with_stray_bytes_before_scan(encoded(FIF_JPEG));
