@@ -97,7 +97,8 @@ LoadedImage decode_primary_image(heif_context* context) {
     if (heif_context_get_primary_image_handle(context, &raw_handle).code != heif_error_Ok) return unreadable();
     const ImageHandle handle(raw_handle);
 
-    // The sides as the container states them, turns included, before any
+    // The sides as the container states them, after its turns, mirrorings and
+    // crop (libheif applies them to the sides it reports), before any
     // pixel is decoded.
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());

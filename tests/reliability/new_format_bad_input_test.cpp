@@ -47,21 +47,15 @@ TEST(NewFormatBadInput, EachDamagedFileIsRefusedInTheWorker) {
         SCOPED_TRACE(c.name + ": " + c.what);
         const PreparedImage result = workers.run(thumbnail_job(folder / c.name, format_of(c.name)));
         switch (c.expect) {
-            case Expect::too_large:
-                EXPECT_EQ(result.status, JobStatus::too_large);
-                break;
-            case Expect::resized:
-                EXPECT_EQ(result.status, JobStatus::ok);
-                break;
+            case Expect::too_large: EXPECT_EQ(result.status, JobStatus::too_large); break;
+            case Expect::resized: EXPECT_EQ(result.status, JobStatus::ok); break;
             case Expect::refused_or_resized:
                 if (result.status == JobStatus::ok) {
                     EXPECT_EQ(result.target_size, (ImageSize{100, 100}));
                     break;
                 }
                 [[fallthrough]];
-            default:
-                EXPECT_EQ(result.status, JobStatus::load_failed);
-                break;
+            default: EXPECT_EQ(result.status, JobStatus::load_failed); break;
         }
         if (result.status != JobStatus::ok) {
             EXPECT_TRUE(result.encoded.empty());

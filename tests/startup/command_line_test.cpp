@@ -77,8 +77,8 @@ TEST(CountJpgFiles, CountsOnlyJpgEndingsDirectlyInTheFolder) {
     EXPECT_EQ(count_jpg_files((folder / "missing").string()), -1);
     EXPECT_EQ(count_jpg_files(""), -1);
     EXPECT_EQ(count_jpg_files(folder.path().string()), 0);
-    for (const char* name : {"a.jpg", "B.JPG", "c.Jpg", "d.jpeg", "e.png", "jpg", ".jpg", "g.jpe", "h.JFIF", "jfif",
-                             "i.xjfif.png"})
+    for (const char* name :
+         {"a.jpg", "B.JPG", "c.Jpg", "d.jpeg", "e.png", "jpg", ".jpg", "g.jpe", "h.JFIF", "jfif", "i.xjfif.png"})
         write_file(folder / name, "x");
     std::filesystem::create_directories(folder / "sub.jpg");
     write_file(folder / "sub.jpg" / "f.jpg", "x");
