@@ -134,6 +134,34 @@ TEST(BmpReader, ThirtyTwoBitFileWithoutAlphaIsOpaque) {
     EXPECT_EQ(colour_at(with_alpha.bitmap.get(), 1, 0), (Rgba{0x60, 0x50, 0x40, 0}));
 }
 
+// The picture that most programs write as a 32-bit BMP gives a visible icon.
+TEST(BmpReader, ThirtyTwoBitFileWithoutAlphaMakesAnOpaqueIcon) {
+    TempFolder folder;
+    BmpFile file = bmp_file(40, 32, 0, 48, 48);
+    for (int y = 0; y < 48; ++y) {
+        std::string row;
+        for (int x = 0; x < 48; ++x)
+            row += std::string{static_cast<char>(x * 5), static_cast<char>(y * 5), '\x60', '\0'};
+        file.rows.push_back(row);
+    }
+    write_file(folder / "plain32.bmp", file.bytes());
+    ImageJob job;
+    job.load_path = (folder / "plain32.bmp").string();
+    job.input_format = format_code::bmp;
+    job.sizing = {32, 32, 0, 0};
+    job.output.extension = "ico";
+    job.output.format = format_code::ico;
+    const PreparedImage prepared = prepare_image(job);
+    ASSERT_EQ(prepared.status, JobStatus::ok);
+    const Bitmap icon = testing::decoded_bitmap(prepared.encoded);
+    ASSERT_TRUE(icon);
+    for (unsigned y = 0; y < FreeImage_GetHeight(icon.get()); ++y) {
+        for (unsigned x = 0; x < FreeImage_GetWidth(icon.get()); ++x) {
+            ASSERT_EQ(colour_at(icon.get(), x, y).alpha, 255) << x << "," << y;
+        }
+    }
+}
+
 TEST(BmpReader, ChannelMasksAreHonouredInEveryHeader) {
     struct Case {
         const char* what;
