@@ -21,8 +21,8 @@ namespace scalora {
 
 namespace {
 
-// Only the format that the name promises is decoded: a file whose content
-// says it is something else is not handed to that other decoder.
+// A file is decoded only as the format it is asked for (a job asks for the
+// format its content shows): content of any other kind is refused here.
 bool signature_agrees(const std::string& path, std::int16_t format) {
     return FreeImage_GetFileType(path.c_str(), 0) == library_format(format);
 }
