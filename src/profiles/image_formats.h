@@ -25,7 +25,7 @@ inline constexpr std::int16_t webp = 35;  // FIF_WEBP
 // The library has no codes for HEIF and AVIF. Its own end below 100 (and
 // plugins registered at run time take the next free ones), so these start
 // far above and can never be taken for one of the library's.
-inline constexpr std::int16_t heif = 1000;  // .heic, .heif: HEVC-coded HEIF
+inline constexpr std::int16_t heif = 1000;  // .heic, .heif, .hif: HEVC-coded HEIF
 inline constexpr std::int16_t avif = 1001;  // .avif: AV1-coded HEIF
 inline constexpr std::int16_t none = -1;
 }  // namespace format_code
@@ -58,7 +58,7 @@ enum class Decoder {
 struct ImageFormat {
     std::int16_t code;                 // the library's format code
     std::string_view word;             // the format word of a size ("jpg"), compared exactly
-    std::string_view endings[2];       // file-name endings, compared in lower case; "" for none
+    std::string_view endings[4];       // file-name endings, compared in lower case; "" for none
     std::string_view dialog_patterns;  // the patterns of the image file dialog, blank-separated ("" for none)
     bool in_folder_runs;               // a folder run resizes files with these endings
     bool can_be_written;               // a size may write this format; "Same Format" writes the others as JPEG

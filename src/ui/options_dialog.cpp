@@ -29,9 +29,10 @@ constexpr double button_height = 375;
 constexpr double buttons_top = 1500;
 constexpr double button_gap = 360;
 
-// The sample must be one JPEG; upper-case endings are listed too, since
-// file names here are case-sensitive.
-const char* const sample_filter = "Image files (*.jpg *.JPG)";
+// The sample must be one JPEG, named as .jpg is or as its kin .jpe and
+// .jfif; upper-case endings are listed too, since file names here are
+// case-sensitive.
+const char* const sample_filter = "Image files (*.jpg *.jpe *.jfif *.JPG *.JPE *.JFIF)";
 
 QPushButton* make_button(QWidget* parent, const char* object_name, const char* caption, double left, double top) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);

@@ -188,7 +188,7 @@ TEST_F(ResizeFolder, AMissingFolderIsReported) {
 
 TEST_F(ResizeFolder, NoImagesToCollect) {
     write_gradient(temp / "pics/scan.tiff", 10, 10);
-    std::filesystem::rename(temp / "pics/scan.tiff", temp / "pics/scan.tif");  // .tif is not accepted
+    std::filesystem::rename(temp / "pics/scan.tiff", temp / "pics/scan.tga");  // .tga is not accepted
     EXPECT_FALSE(new_run({.collect_images_first = true}).resize_folder(path("pics"), 1));
     EXPECT_EQ(frontend.boxes, std::vector<std::string>{"No image files in this folder."});
     EXPECT_TRUE(frontend.progress.empty());

@@ -6,12 +6,15 @@
 
 #include "engine/photo/bitmap_metadata.h"
 #include "support/heif_images.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <vector>
 
 namespace scalora {
 namespace {
@@ -184,18 +187,136 @@ std::span<const std::uint8_t> bytes_of(const std::string& content) {
     return {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};
 }
 
-TEST(HeifDecoder, OnlyTheFormatTheNamePromisesIsDecoded) {
+// A grid of tiles, as phones write their photographs, made by ImageMagick:
+// the turns and crops of the grid apply to the whole picture.
+TEST(HeifDecoder, TurnsAndCropsOfAGridAreApplied) {
+    TempFolder folder;
+    const testing::ProgramRun made = testing::run_program(
+        "/usr/bin/convert",
+        {"-size", "64x48", "xc:white", "-fill", "red", "-draw", "rectangle 0,0 31,23", "-fill", "lime", "-draw",
+         "rectangle 32,0 63,23", "-fill", "blue", "-draw", "rectangle 0,24 31,47", "grid.heic"},
+        folder.path());
+    ASSERT_EQ(made.exit_status, 0) << made.errors;
+    const std::string grid = testing::read_file(folder / "grid.heic");
+    ASSERT_NE(grid.find("grid"), std::string::npos) << "not written as a grid";
+    struct Case {
+        const char* what;
+        std::vector<testing::HeifProperty> properties;
+        int width, height;
+    };
+    const std::vector<Case> cases = {
+        {"as written", {}, 64, 48},
+        {"turned", {testing::heif_rotation(1)}, 48, 64},
+        {"cropped to odd sides", {testing::heif_crop(33, 25, 1, 1)}, 33, 25},
+        {"cropped, then turned", {testing::heif_crop(32, 24), testing::heif_rotation(3)}, 24, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string content = c.properties.empty() ? grid : testing::with_primary_properties(grid, c.properties);
+        const LoadedImage loaded = decode_heif_image(bytes_of(content), format_code::heif);
+        ASSERT_EQ(loaded.status, LoadStatus::ok);
+        EXPECT_EQ(static_cast<int>(FreeImage_GetWidth(loaded.bitmap.get())), c.width);
+        EXPECT_EQ(static_cast<int>(FreeImage_GetHeight(loaded.bitmap.get())), c.height);
+    }
+}
+
+// The main brand replaced, as other makers write them.
+std::string with_main_brand(std::string content, const std::string& brand) { return content.replace(8, 4, brand); }
+
+// libheif decides what it can read, whatever the brands or the name say.
+TEST(HeifDecoder, EveryBrandLibheifReadsIsDecoded) {
     const std::string heic = testing::encode_heif_picture(picture_of(HeifCoding::hevc, 8, false, 1));
     const std::string avif = testing::encode_heif_picture(picture_of(HeifCoding::av1, 8, false, 1));
-    EXPECT_EQ(decode_heif_image(bytes_of(heic), format_code::heif).status, LoadStatus::ok);
-    EXPECT_EQ(decode_heif_image(bytes_of(avif), format_code::avif).status, LoadStatus::ok);
-    EXPECT_EQ(decode_heif_image(bytes_of(heic), format_code::avif).status, LoadStatus::unreadable);
-    EXPECT_EQ(decode_heif_image(bytes_of(avif), format_code::heif).status, LoadStatus::unreadable);
+    for (const std::int16_t format : {format_code::heif, format_code::avif}) {
+        EXPECT_EQ(decode_heif_image(bytes_of(heic), format).status, LoadStatus::ok);
+        EXPECT_EQ(decode_heif_image(bytes_of(avif), format).status, LoadStatus::ok);
+        for (const char* brand : {"mif1", "msf1", "heix", "heim"}) {
+            EXPECT_EQ(decode_heif_image(bytes_of(with_main_brand(heic, brand)), format).status, LoadStatus::ok)
+                << brand;
+        }
+        EXPECT_EQ(decode_heif_image(bytes_of(with_main_brand(avif, "mif1")), format).status, LoadStatus::ok);
+    }
 
     TempFolder folder;
     testing::write_gradient(folder / "real.jpg", 40, 30);
     EXPECT_EQ(load_image((folder / "real.jpg").string(), format_code::heif).status, LoadStatus::unreadable);
     EXPECT_EQ(load_image((folder / "missing.heic").string(), format_code::heif).status, LoadStatus::unreadable);
+}
+
+// Turns, mirrorings and crops added to the picture's own properties, alone
+// and one after another: the picture comes out as they make it. libheif
+// 1.15 mirrors top to bottom for axis 0, as its own encoder writes it; the
+// mirrorings are taken either way, as libheif reads them.
+TEST(HeifDecoder, TurnsMirroringsAndCropsAreApplied) {
+    using testing::heif_crop;
+    using testing::heif_mirroring;
+    using testing::heif_rotation;
+    using testing::HeifProperty;
+    constexpr int red = 0, green = 1, blue = 2, white = 3;
+    struct Case {
+        const char* what;
+        std::vector<HeifProperty> properties;
+        int width, height;
+        // The colours seen at top left, top right, bottom left, bottom right:
+        // one of these.
+        std::vector<std::array<int, 4>> quarters;
+    };
+    const std::array<int, 4> left_to_right{green, red, white, blue};
+    const std::array<int, 4> top_to_bottom{blue, white, red, green};
+    const std::vector<Case> cases = {
+        {"turned a quarter anticlockwise", {heif_rotation(1)}, 48, 64, {{green, white, red, blue}}},
+        {"turned half round", {heif_rotation(2)}, 64, 48, {{white, blue, green, red}}},
+        {"mirrored about axis 0", {heif_mirroring(0)}, 64, 48, {left_to_right, top_to_bottom}},
+        {"mirrored about axis 1", {heif_mirroring(1)}, 64, 48, {left_to_right, top_to_bottom}},
+        {"cropped in the middle", {heif_crop(32, 24)}, 32, 24, {{red, green, blue, white}}},
+        {"cropped to odd sides", {heif_crop(33, 25)}, 33, 25, {{red, green, blue, white}}},
+        {"cropped to the left half", {heif_crop(32, 24, -32, 0)}, 32, 24, {{red, red, blue, blue}}},
+        {"cropped by half pixels", {heif_crop(33, 25, 1, -1)}, 33, 25, {{red, green, blue, white}}},
+        {"cropped by half pixels, then turned",
+         {heif_crop(31, 23, -1, 1), heif_rotation(3)},
+         23,
+         31,
+         {{blue, red, white, green}}},
+        {"cropped to odd sides from even", {heif_crop(63, 47, 1, 1)}, 63, 47, {{red, green, blue, white}}},
+        {"cropped, then turned", {heif_crop(32, 24), heif_rotation(1)}, 24, 32, {{green, white, red, blue}}},
+        {"turned, then cropped", {heif_rotation(1), heif_crop(24, 32)}, 24, 32, {{green, white, red, blue}}},
+        {"turned, mirrored and cropped",
+         {heif_rotation(3), heif_mirroring(0), heif_crop(40, 30)},
+         40,
+         30,
+         {{red, blue, green, white}, {white, green, blue, red}}},
+    };
+    for (const HeifCoding coding : {HeifCoding::hevc, HeifCoding::av1}) {
+        for (const bool alpha : {false, true}) {
+            const std::string plain = testing::encode_heif_picture(picture_of(coding, 8, alpha, 1));
+            for (const Case& c : cases) {
+                SCOPED_TRACE(ending_of(coding) + (alpha ? " with alpha " : " ") + c.what);
+                const std::string content = testing::with_primary_properties(plain, c.properties);
+                const LoadedImage loaded = decode_heif_image(bytes_of(content), format_of(coding));
+                ASSERT_EQ(loaded.status, LoadStatus::ok);
+                ASSERT_EQ(static_cast<int>(FreeImage_GetWidth(loaded.bitmap.get())), c.width);
+                ASSERT_EQ(static_cast<int>(FreeImage_GetHeight(loaded.bitmap.get())), c.height);
+                EXPECT_EQ(loaded.full_size, (ImageSize{c.width, c.height}));
+                const int xs[4] = {c.width / 4, c.width * 3 / 4, c.width / 4, c.width * 3 / 4};
+                const int ys[4] = {c.height / 4, c.height / 4, c.height * 3 / 4, c.height * 3 / 4};
+                std::string seen_text;
+                bool matched = false;
+                for (const std::array<int, 4>& wanted : c.quarters) {
+                    bool all = true;
+                    for (int q = 0; q < 4; ++q) {
+                        all = all && near(colour_at(loaded.bitmap.get(), xs[q], ys[q]), quarter_colours[wanted[q]]);
+                    }
+                    matched = matched || all;
+                }
+                for (int q = 0; q < 4; ++q) {
+                    const Rgb seen = colour_at(loaded.bitmap.get(), xs[q], ys[q]);
+                    seen_text += " " + std::to_string(seen.red) + "," + std::to_string(seen.green) + "," +
+                                 std::to_string(seen.blue);
+                }
+                EXPECT_TRUE(matched) << "quarters seen:" << seen_text;
+            }
+        }
+    }
 }
 
 TEST(HeifDecoder, AFileCutShortIsRefusedWhereverItIsCut) {

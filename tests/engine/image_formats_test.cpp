@@ -23,10 +23,14 @@ TEST(ImageFormats, EachRowAgreesWithTheImageLibrary) {
         if (format.decoder != Decoder::image_library) continue;
         SCOPED_TRACE(std::string(format.word));
         const auto library = static_cast<FREE_IMAGE_FORMAT>(format.code);
+        // The library reads by content; an ending it does not know itself
+        // (".jfif") must at least not be another format's.
         for (std::string_view ending : format.endings) {
             if (ending.empty()) continue;
-            EXPECT_EQ(FreeImage_GetFIFFromFilename(("photo" + std::string(ending)).c_str()), library) << ending;
+            const FREE_IMAGE_FORMAT by_name = FreeImage_GetFIFFromFilename(("photo" + std::string(ending)).c_str());
+            EXPECT_TRUE(by_name == library || by_name == FIF_UNKNOWN) << ending;
         }
+        EXPECT_EQ(FreeImage_GetFIFFromFilename(("photo" + std::string(format.endings[0])).c_str()), library);
         if (format.can_be_written) {
             EXPECT_TRUE(FreeImage_FIFSupportsWriting(library));
         }
@@ -82,7 +86,7 @@ TEST(ImageFormats, NamesAreFoundByEitherCaseOfTheirEnding) {
             }
         }
     }
-    for (const char* name : {"photo.tif", "photo.jxr", "photo.heics", "photo.jpg.txt", "jpg", ""}) {
+    for (const char* name : {"photo.tga", "photo.jxr", "photo.heics", "photo.jpg.txt", "jpg", ""}) {
         EXPECT_EQ(format_of_name(name), nullptr) << name;
     }
 }
@@ -118,8 +122,8 @@ TEST(ImageFormats, FolderRunsTakeEveryFormat) {
 
 TEST(ImageFormats, TheImageDialogOffersEachPatternInBothCases) {
     EXPECT_EQ(image_dialog_filter(),
-              "Image files (*.jpg *.gif *.png *.tif *.tiff *.bmp *.webp *.heic *.heif *.avif"
-              " *.JPG *.GIF *.PNG *.TIF *.TIFF *.BMP *.WEBP *.HEIC *.HEIF *.AVIF)");
+              "Image files (*.jpg *.jpe *.jfif *.gif *.png *.tif *.tiff *.bmp *.webp *.heic *.heif *.hif *.avif"
+              " *.JPG *.JPE *.JFIF *.GIF *.PNG *.TIF *.TIFF *.BMP *.WEBP *.HEIC *.HEIF *.HIF *.AVIF)");
 }
 
 TEST(ImageFormats, OnlyJpegsHaveABestQualityOfTheirOwn) {

@@ -182,11 +182,12 @@ TEST_F(ImageJobTest, SaveFlagsReachTheEncoder) {
 
 TEST_F(ImageJobTest, FilesThatCannotBeReadFailToLoad) {
     write_file(temp / "garbage.jpg", "this is no picture at all");
-    testing::write_gradient(temp / "really_a.png", 10, 10);
-    std::filesystem::rename(temp / "really_a.png", temp / "png_inside.jpg");
+    // A format the program does not read, under a name it takes.
+    const Bitmap targa = testing::gradient_bitmap(10, 10, 24);
+    testing::write_bitmap(temp / "targa_inside.jpg", FIF_TARGA, targa.get());
     write_file(temp / "empty.gif", "");
     write_file(temp / "truncated.gif", "GIF89a\x0a\x00");
-    for (const char* name : {"garbage.jpg", "png_inside.jpg", "missing.jpg"}) {
+    for (const char* name : {"garbage.jpg", "targa_inside.jpg", "missing.jpg"}) {
         const PreparedImage prepared =
             prepare_image(job_for(temp / name, format_code::jpeg, percent(50), "jpg", format_code::jpeg));
         EXPECT_EQ(prepared.status, JobStatus::load_failed) << name;

@@ -23,6 +23,11 @@ TEST_F(ImageNames, AcceptedEndingsAndTheirFronts) {
         {"c.ico", format_code::ico, "c"},
         {"d.bmp", format_code::bmp, "d"},
         {"photo.tiff", format_code::tiff, "photo"},
+        {"scan.tif", format_code::tiff, "scan"},
+        {"Scan.TIF", format_code::tiff, "Scan"},
+        {"a.jpe", format_code::jpeg, "a"},
+        {"b.JFIF", format_code::jpeg, "b"},
+        {"DSC01.HIF", format_code::heif, "DSC01"},
         {"my pic.v2.png", format_code::png, "my pic.v2"},
         {"w.webp", format_code::webp, "w"},
         {"Banner.WebP", format_code::webp, "Banner"},
@@ -45,7 +50,8 @@ TEST_F(ImageNames, RejectedNamesAreReportedOnlyWhenAsked) {
         std::string front;  // written once the name has 5 characters, last for the 5-character endings
     };
     const Case cases[] = {
-        {"photo.tif", "phot"},      // only .tiff is accepted
+        {"photo.tifx", "photo"},
+        {"photo.jfi", "phot"},
         {"photo.heics", "photo."},  // an image sequence, not a photograph
         {".webp", "."},             // nothing in front of the ending
         {"notes.txt", "note"},
@@ -62,8 +68,8 @@ TEST_F(ImageNames, RejectedNamesAreReportedOnlyWhenAsked) {
     EXPECT_TRUE(frontend.messages.empty());
 
     std::string front;
-    EXPECT_EQ(core.chk_imagefile("photo.tif", front, true), format_code::none);
-    EXPECT_EQ(frontend.messages, std::vector<std::string>{"Bad image file: photo.tif"});
+    EXPECT_EQ(core.chk_imagefile("photo.psd", front, true), format_code::none);
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{"Bad image file: photo.psd"});
 }
 
 TEST(NameOrder, IgnoresCaseFirst) {

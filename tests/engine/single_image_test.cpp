@@ -101,6 +101,35 @@ TEST_F(ResizeImage, SameFormatKeepsTheInputsEndingAndFormat) {
     EXPECT_EQ(read_image_info(temp / "out/scan.tiff").value().width, 40);
 }
 
+// The other endings of JPEG and TIFF are taken as ".jpg" and ".tiff" are,
+// and a picture is read by its content when its name says another format;
+// under "Same Format" the output is of the format its name says.
+TEST_F(ResizeImage, OtherEndingsAndContentOfAnotherFormatAreRead) {
+    struct Case {
+        std::string name;
+        std::string written_as;  // the ending write_gradient makes the content by
+        std::int16_t output_format;
+    };
+    const Case cases[] = {
+        {"scan.tif", "tiff", format_code::tiff},      {"cam.JPE", "jpg", format_code::jpeg},
+        {"web.jfif", "jpg", format_code::jpeg},       {"jpeg-inside.png", "jpg", format_code::png},
+        {"png-inside.jpg", "png", format_code::jpeg}, {"bmp-inside.gif", "bmp", format_code::gif},
+        {"gif-inside.tif", "gif", format_code::tiff},
+    };
+    use_same_format_in_place(50);
+    core.new_size.Location = path("out");
+    for (const Case& c : cases) {
+        write_gradient(temp / ("pics/made." + c.written_as), 80, 60);
+        std::filesystem::rename(temp / ("pics/made." + c.written_as), temp / "pics" / c.name);
+        EXPECT_TRUE(new_run().resize_image(path("pics/" + c.name))) << c.name;
+        const auto info = read_image_info(temp / "out" / c.name);
+        ASSERT_TRUE(info) << c.name;
+        EXPECT_EQ(info->format, c.output_format) << c.name;
+        EXPECT_EQ(info->width, 40) << c.name;
+    }
+    EXPECT_TRUE(frontend.messages.empty()) << frontend.messages.front();
+}
+
 TEST_F(ResizeImage, AFormatWordThatNamesNoFormatKeepsTheInputs) {
     write_gradient(temp / "pics/a.bmp", 80, 60);
     core.new_size.percentage = 50;
@@ -133,10 +162,10 @@ TEST_F(ResizeImage, ABareNameIsFoundInTheCurrentDirectory) {
 
 TEST_F(ResizeImage, ARejectedNameIsReportedBeforeAnyFolderIsMade) {
     write_gradient(temp / "pics/photo.tiff", 10, 10);
-    std::filesystem::copy_file(temp / "pics/photo.tiff", temp / "pics/photo.tif");
+    std::filesystem::copy_file(temp / "pics/photo.tiff", temp / "pics/photo.tga");
     use_thumbnails();
-    EXPECT_FALSE(new_run().resize_image(path("pics/photo.tif")));
-    EXPECT_EQ(frontend.messages, std::vector<std::string>{"Bad image file: photo.tif"});
+    EXPECT_FALSE(new_run().resize_image(path("pics/photo.tga")));
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{"Bad image file: photo.tga"});
     EXPECT_FALSE(std::filesystem::exists(temp / "pics/thumbs"));
 }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace scalora::testing {
 
@@ -346,6 +347,88 @@ void write_bytes(const fs::path& file, const Bytes& bytes) {
     if (!stream) throw std::runtime_error("cannot write " + file.string());
 }
 
+// A plain BMP given a V5 header: the 40-byte header grown to 124 bytes,
+// with masks, colour space and, when `profile` is not empty, that profile
+// embedded behind the pixels.
+Bytes as_v5_bmp(const Bytes& plain, const Bytes& profile = {}) {
+    Bytes v5 = plain.substr(0, 54) + Bytes(84, '\0') + plain.substr(54);
+    put_le32(v5, 10, le32(plain, 10) + 84);
+    put_le32(v5, 14, 124);
+    put_le32(v5, 14 + 56, profile.empty() ? 0x73524742 : 0x4D424544);  // 'sRGB' or 'MBED'
+    if (!profile.empty()) {
+        put_le32(v5, 14 + 112, static_cast<unsigned>(v5.size()) - 14);
+        put_le32(v5, 14 + 116, static_cast<unsigned>(profile.size()));
+        v5 += profile;
+    }
+    put_le32(v5, 2, static_cast<unsigned>(v5.size()));
+    return v5;
+}
+
+// A 16-bit BMP with its channel masks behind the 40-byte header.
+Bytes bitfields_bmp(unsigned red, unsigned green, unsigned blue) {
+    constexpr unsigned side = 16;
+    const unsigned pixels_start = 54 + 12;
+    Bytes bytes(pixels_start, '\0');
+    put(bytes, 0, 'B');
+    put(bytes, 1, 'M');
+    put_le32(bytes, 10, pixels_start);
+    put_le32(bytes, 14, 40);
+    put_le32(bytes, 18, side);
+    put_le32(bytes, 22, side);
+    put_le16(bytes, 26, 1);
+    put_le16(bytes, 28, 16);
+    put_le32(bytes, 30, 3);  // bit fields
+    put_le32(bytes, 54, red);
+    put_le32(bytes, 58, green);
+    put_le32(bytes, 62, blue);
+    for (unsigned i = 0; i < side * side; ++i) {
+        bytes += static_cast<char>(i * 7);
+        bytes += static_cast<char>(i / 3);
+    }
+    put_le32(bytes, 2, static_cast<unsigned>(bytes.size()));
+    return bytes;
+}
+
+// An icon of a 16 x 16 and a 128 x 128 entry, both 4 bits with an AND mask
+// that hides their left half.
+Bytes two_entry_icon() {
+    const auto entry = [](unsigned side) {
+        Bytes bytes(40, '\0');
+        put_le32(bytes, 0, 40);
+        put_le32(bytes, 4, side);
+        put_le32(bytes, 8, 2 * side);
+        put_le16(bytes, 12, 1);
+        put_le16(bytes, 14, 4);
+        for (unsigned i = 0; i < 16; ++i)
+            bytes += Bytes{static_cast<char>(i * 16), static_cast<char>(255 - i * 16), '@', '\0'};
+        for (unsigned y = 0; y < side; ++y) {
+            for (unsigned x = 0; x < side; x += 2) bytes += static_cast<char>(((x + y) % 16) << 4 | ((x + y + 1) % 16));
+        }
+        const unsigned mask_row = (side + 31) / 32 * 4;
+        for (unsigned y = 0; y < side; ++y) {
+            Bytes row(mask_row, '\0');
+            for (unsigned x = 0; x < side / 2; ++x) row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
+            bytes += row;
+        }
+        return bytes;
+    };
+    const Bytes small = entry(16);
+    const Bytes large = entry(128);
+    Bytes icon(6 + 2 * 16, '\0');
+    put_le16(icon, 2, 1);
+    put_le16(icon, 4, 2);
+    unsigned offset = static_cast<unsigned>(icon.size());
+    for (const auto& [index, image] : {std::pair{0, &small}, std::pair{1, &large}}) {
+        const std::size_t at = 6 + 16 * static_cast<std::size_t>(index);
+        put_le16(icon, at + 4, 1);
+        put_le16(icon, at + 6, 4);
+        put_le32(icon, at + 8, static_cast<unsigned>(image->size()));
+        put_le32(icon, at + 12, offset);
+        offset += static_cast<unsigned>(image->size());
+    }
+    return icon + small + large;
+}
+
 // The content of a good file with the ending.
 Bytes encoded_as(const std::string& ending) {
     if (ending == "heic") return encoded_heif(testing::HeifCoding::hevc);
@@ -372,7 +455,7 @@ private:
 };
 
 // The damaged files of each format; a file "holds" the content of the next
-// format of the list.
+// format of the list, and is read by its content.
 void add_format_cases(CorpusWriter& corpus, const std::vector<std::string>& endings) {
     const auto add = [&](const std::string& name, const std::string& what, Expect expect, const Bytes& bytes) {
         corpus.add(name, what, expect, bytes);
@@ -402,7 +485,7 @@ void add_format_cases(CorpusWriter& corpus, const std::vector<std::string>& endi
             flipped(original, original.size() * 6 / 10, 4));
         add(stem + "empty" + dot, "no bytes at all", Expect::refused, Bytes());
         const std::string& other = endings[(i + 1) % endings.size()];
-        add(stem + "holds-" + other + dot, "the content of a ." + other + " file", Expect::refused, encoded_as(other));
+        add(stem + "holds-" + other + dot, "the content of a ." + other + " file", Expect::resized, encoded_as(other));
         // A WebP frame holds at most 16383 x 16383 pixels, fewer than the
         // program refuses; a canvas larger than its frame is a damaged file.
         const Expect huge = ending == "webp" ? Expect::refused : Expect::too_large;
@@ -507,6 +590,36 @@ std::vector<CorpusCase> make_bad_corpus(const fs::path& folder) {
     add("bmp-rle4.bmp", "a sound BMP with RLE4 runs", Expect::resized, rle4);
     add("bmp-rle4-cut-near-end.bmp", "an RLE4 BMP cut at 90% of its length", Expect::refused,
         rle4.substr(0, rle4.size() * 9 / 10));
+
+    // BMPs with the later Windows headers and with channel masks, read by
+    // the program's own reader.
+    const Bytes plain_bmp = encoded(FIF_BMP);
+    const Bytes v5 = as_v5_bmp(plain_bmp);
+    add("bmp-v5.bmp", "a sound BMP with a V5 header", Expect::resized, v5);
+    add("bmp-v5-cut-at-half.bmp", "a V5 BMP cut at half its length", Expect::refused, v5.substr(0, v5.size() / 2));
+    const Bytes with_profile = as_v5_bmp(plain_bmp, Bytes(600, '\x11'));
+    add("bmp-v5-profile-cut.bmp", "a V5 BMP whose embedded profile is cut short", Expect::refused,
+        with_profile.substr(0, with_profile.size() - 300));
+    add("bmp-v5-profile-not-icc.bmp", "a V5 BMP whose embedded profile is no profile", Expect::refused_or_resized,
+        with_profile);
+    Bytes huge_offset = v5;
+    put_le32(huge_offset, 10, 0xFFFFFFF0u);
+    add("bmp-v5-pixels-past-end.bmp", "a V5 BMP whose pixels are said to start past the file", Expect::refused,
+        huge_offset);
+    add("bmp-bitfields-565.bmp", "a 16-bit BMP with 5-6-5 masks", Expect::resized,
+        bitfields_bmp(0xF800, 0x07E0, 0x001F));
+    add("bmp-bitfields-gap.bmp", "a 16-bit BMP whose red mask has a gap", Expect::refused,
+        bitfields_bmp(0xF100, 0x07E0, 0x001F));
+    add("bmp-bitfields-overlap.bmp", "a 16-bit BMP whose masks overlap", Expect::refused,
+        bitfields_bmp(0xF800, 0x0FE0, 0x001F));
+    add("bmp-bitfields-none.bmp", "a 16-bit BMP whose green mask is 0", Expect::refused,
+        bitfields_bmp(0xF800, 0, 0x001F));
+
+    // Icons are read from their largest entry.
+    const Bytes icon = two_entry_icon();
+    add("ico-two-entries.ico", "a sound icon of a small and a large 4-bit entry with masks", Expect::resized, icon);
+    add("ico-large-entry-cut.ico", "an icon whose large entry is cut short", Expect::refused,
+        icon.substr(0, icon.size() - 100));
 
     // Stray bytes between JPEG markers lose nothing; a file cut short behind them still is.
     const Bytes stray = with_stray_bytes_before_scan(encoded(FIF_JPEG));

@@ -207,6 +207,7 @@ TEST_F(BadInput, EachCaseAloneInPlaceLeavesABadInputAsItWas) {
         }
         if (c.expect == Expect::resized) {
             EXPECT_TRUE(is_picture_of_size(output, 100, 100));
+            names_after.insert(output.filename().string());
         }
         if (c.expect == Expect::too_large) {
             EXPECT_LT(result.peak_memory_kb, memory_limit_kb);

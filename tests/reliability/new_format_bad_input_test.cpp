@@ -48,6 +48,7 @@ TEST(NewFormatBadInput, EachDamagedFileIsRefusedInTheWorker) {
         const PreparedImage result = workers.run(thumbnail_job(folder / c.name, format_of(c.name)));
         switch (c.expect) {
             case Expect::too_large: EXPECT_EQ(result.status, JobStatus::too_large); break;
+            case Expect::resized: EXPECT_EQ(result.status, JobStatus::ok); break;
             case Expect::refused_or_resized:
                 if (result.status == JobStatus::ok) {
                     EXPECT_EQ(result.target_size, (ImageSize{100, 100}));

@@ -192,3 +192,164 @@ int orientation_of_exif(const std::string& tiff) {
 }
 
 }  // namespace scalora::testing
+
+namespace scalora::testing {
+
+namespace {
+
+std::uint32_t be(const std::string& b, std::size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | static_cast<unsigned char>(b.at(at + i));
+    return value;
+}
+
+void put_be(std::string& b, std::size_t at, std::uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i, value >>= 8) b.at(at + i) = static_cast<char>(value & 0xFF);
+}
+
+std::string be_bytes(std::uint32_t value, int bytes) {
+    std::string text(static_cast<std::size_t>(bytes), '\0');
+    put_be(text, 0, value, bytes);
+    return text;
+}
+
+struct Box {
+    std::size_t start = 0;  // of its header
+    std::size_t size = 0;
+    std::string type;
+};
+
+// The boxes lying one after the other in [from, to).
+std::vector<Box> boxes_in(const std::string& b, std::size_t from, std::size_t to) {
+    std::vector<Box> boxes;
+    while (from + 8 <= to) {
+        const std::size_t size = be(b, from, 4);
+        if (size < 8 || from + size > to) throw std::runtime_error("a box that is not whole");
+        boxes.push_back({from, size, b.substr(from + 4, 4)});
+        from += size;
+    }
+    return boxes;
+}
+
+const Box& find_box(const std::vector<Box>& boxes, const std::string& type) {
+    for (const Box& box : boxes) {
+        if (box.type == type) return box;
+    }
+    throw std::runtime_error("no " + type + " box");
+}
+
+// Moves every offset into the file of the item locations by `delta`.
+void move_locations(std::string& b, const Box& iloc, std::uint32_t delta) {
+    std::size_t at = iloc.start + 8;
+    const int version = static_cast<unsigned char>(b[at]);
+    at += 4;
+    const int offset_size = static_cast<unsigned char>(b[at]) >> 4;
+    const int length_size = static_cast<unsigned char>(b[at]) & 15;
+    const int base_offset_size = static_cast<unsigned char>(b[at + 1]) >> 4;
+    const int index_size = version >= 1 ? static_cast<unsigned char>(b[at + 1]) & 15 : 0;
+    at += 2;
+    const int count_size = version < 2 ? 2 : 4;
+    const std::uint32_t items = be(b, at, count_size);
+    at += count_size;
+    for (std::uint32_t i = 0; i < items; ++i) {
+        at += count_size;  // item ID
+        int method = 0;
+        if (version >= 1) {
+            method = static_cast<int>(be(b, at, 2) & 15);
+            at += 2;
+        }
+        at += 2;  // data reference index
+        const std::size_t base_at = at;
+        at += base_offset_size;
+        const std::uint32_t extents = be(b, at, 2);
+        at += 2;
+        if (method == 0 && base_offset_size > 0)
+            put_be(b, base_at, be(b, base_at, base_offset_size) + delta, base_offset_size);
+        for (std::uint32_t e = 0; e < extents; ++e) {
+            at += index_size;
+            if (method == 0 && base_offset_size == 0) put_be(b, at, be(b, at, offset_size) + delta, offset_size);
+            at += offset_size + length_size;
+        }
+    }
+}
+
+HeifProperty property(const std::string& type, const std::string& payload) { return {type, payload}; }
+
+}  // namespace
+
+HeifProperty heif_rotation(int quarters) { return property("irot", std::string(1, static_cast<char>(quarters & 3))); }
+
+HeifProperty heif_mirroring(int axis) { return property("imir", std::string(1, static_cast<char>(axis & 1))); }
+
+HeifProperty heif_crop(int width, int height, int x_offset_halves, int y_offset_halves) {
+    return property("clap", be_bytes(static_cast<std::uint32_t>(width), 4) + be_bytes(1, 4) +
+                                be_bytes(static_cast<std::uint32_t>(height), 4) + be_bytes(1, 4) +
+                                be_bytes(static_cast<std::uint32_t>(x_offset_halves), 4) + be_bytes(2, 4) +
+                                be_bytes(static_cast<std::uint32_t>(y_offset_halves), 4) + be_bytes(2, 4));
+}
+
+std::string with_primary_properties(const std::string& content, const std::vector<HeifProperty>& properties) {
+    const std::vector<Box> top = boxes_in(content, 0, content.size());
+    const Box& meta = find_box(top, "meta");
+    if (find_box(top, "mdat").start < meta.start) throw std::runtime_error("media data before the meta box");
+    const std::vector<Box> in_meta = boxes_in(content, meta.start + 12, meta.start + meta.size);
+    const Box& pitm = find_box(in_meta, "pitm");
+    const std::uint32_t primary = be(content, pitm.start + 12, content[pitm.start + 8] == 0 ? 2 : 4);
+    const Box& iprp = find_box(in_meta, "iprp");
+    const std::vector<Box> in_iprp = boxes_in(content, iprp.start + 8, iprp.start + iprp.size);
+    const Box& ipco = find_box(in_iprp, "ipco");
+    const Box& ipma = find_box(in_iprp, "ipma");
+    const std::size_t existing = boxes_in(content, ipco.start + 8, ipco.start + ipco.size).size();
+
+    std::string added_properties;
+    for (const HeifProperty& p : properties) {
+        added_properties += be_bytes(static_cast<std::uint32_t>(8 + p.payload.size()), 4) + p.type + p.payload;
+    }
+    // The primary item's associations, each marked essential.
+    std::string new_ipma = content.substr(ipma.start, ipma.size);
+    const int ipma_version = static_cast<unsigned char>(new_ipma[8]);
+    const bool wide_index = (new_ipma[11] & 1) != 0;
+    const int id_size = ipma_version < 1 ? 2 : 4;
+    std::size_t at = 16;
+    const std::uint32_t entries = be(new_ipma, 12, 4);
+    bool found = false;
+    for (std::uint32_t i = 0; i < entries && !found; ++i) {
+        const std::uint32_t item = be(new_ipma, at, id_size);
+        const std::size_t count_at = at + id_size;
+        const unsigned count = static_cast<unsigned char>(new_ipma[count_at]);
+        const std::size_t end = count_at + 1 + count * (wide_index ? 2 : 1);
+        if (item == primary) {
+            std::string associations;
+            for (std::size_t k = 0; k < properties.size(); ++k) {
+                const std::uint32_t index = static_cast<std::uint32_t>(existing + 1 + k);
+                associations += wide_index ? be_bytes(0x8000 | index, 2) : be_bytes(0x80 | index, 1);
+            }
+            new_ipma.insert(end, associations);
+            new_ipma[count_at] = static_cast<char>(count + properties.size());
+            found = true;
+        }
+        at = end;
+    }
+    if (!found) throw std::runtime_error("the primary item has no properties");
+    put_be(new_ipma, 0, new_ipma.size(), 4);
+
+    std::string new_ipco = content.substr(ipco.start, ipco.size) + added_properties;
+    put_be(new_ipco, 0, new_ipco.size(), 4);
+    std::string new_iprp = content.substr(iprp.start, 8);
+    for (const Box& box : in_iprp) {
+        new_iprp += box.type == "ipco" ? new_ipco : box.type == "ipma" ? new_ipma : content.substr(box.start, box.size);
+    }
+    put_be(new_iprp, 0, new_iprp.size(), 4);
+    std::string new_meta = content.substr(meta.start, 12);
+    std::size_t iloc_at = 0;
+    for (const Box& box : in_meta) {
+        if (box.type == "iloc") iloc_at = new_meta.size();
+        new_meta += box.type == "iprp" ? new_iprp : content.substr(box.start, box.size);
+    }
+    put_be(new_meta, 0, new_meta.size(), 4);
+    const auto delta = static_cast<std::uint32_t>(new_meta.size() - meta.size);
+    move_locations(new_meta, {iloc_at, find_box(in_meta, "iloc").size, "iloc"}, delta);
+    return content.substr(0, meta.start) + new_meta + content.substr(meta.start + meta.size);
+}
+
+}  // namespace scalora::testing

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace scalora::testing {
 
@@ -46,5 +47,31 @@ struct Rgb {
     int blue = 0;
 };
 inline constexpr Rgb quarter_colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+
+}  // namespace scalora::testing
+
+namespace scalora::testing {
+
+// A property of an image item in a HEIF file: its box type and payload.
+struct HeifProperty {
+    std::string type;
+    std::string payload;
+};
+
+// A turn anticlockwise by `quarters` quarter turns ("irot").
+HeifProperty heif_rotation(int quarters);
+// A mirroring about the vertical axis (0: left and right swap) or the
+// horizontal one (1: top and bottom swap) ("imir").
+HeifProperty heif_mirroring(int axis);
+// A crop to width by height, its centre `x_offset` and `y_offset` (each a
+// numerator over 2, so that half pixels can be said) from the image's centre
+// ("clap").
+HeifProperty heif_crop(int width, int height, int x_offset_halves = 0, int y_offset_halves = 0);
+
+// The content of a file libheif wrote (meta box before the media data) with
+// `properties` added, in order, to the primary image's, so that a decoder
+// applies them after the ones it has. The media data's offsets are moved by
+// the bytes added.
+std::string with_primary_properties(const std::string& content, const std::vector<HeifProperty>& properties);
 
 }  // namespace scalora::testing

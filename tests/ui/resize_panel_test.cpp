@@ -315,7 +315,7 @@ void ResizePanelTest::the_window_handles_events_while_an_image_is_worked_on() {
 void ResizePanelTest::a_bad_file_among_several_is_reported_and_the_run_goes_on() {
     WindowProgram program;
     write_gradient(program.images / "a.jpg", 200, 100);
-    write_file(program.images / "scan.tif", "not looked at");
+    write_file(program.images / "scan.tif", "not a picture");
     write_gradient(program.images / "c.jpg", 200, 100);
 
     size_entries(*program.window)[0]->trigger();
@@ -325,7 +325,7 @@ void ResizePanelTest::a_bad_file_among_several_is_reported_and_the_run_goes_on()
     answers.then(press_ok());
     program.button("cmdOk")->click();
     QCOMPARE(answers.seen.size(), 2u);
-    QCOMPARE(answers.seen[1].text, QString("Bad image file: scan.tif"));
+    QCOMPARE(answers.seen[1].text.toStdString(), (program.images / "scan.tif").string() + " not a valid image file");
     QCOMPARE(answers.seen[1].title, QString("Scalora"));
     QVERIFY(fs::exists(program.images / "web_small" / "a.jpg"));
     QVERIFY(fs::exists(program.images / "web_small" / "c.jpg"));
@@ -507,7 +507,7 @@ void ResizePanelTest::a_folder_without_images_is_reported() {
     const fs::path folder = program.images / "empty";
     fs::create_directories(folder / "inner");
     write_gradient(folder / "inner" / "deep.jpg", 30, 20);
-    write_file(folder / "scan.tif", "x");
+    write_file(folder / "scan.psd", "x");
 
     size_entries(*program.window)[0]->trigger();
     ModalAnswers answers;
@@ -556,10 +556,11 @@ void ResizePanelTest::the_file_dialog_opens_where_browse_points() {
 void ResizePanelTest::images_counted_in_a_folder_data() {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<int>("count");
-    QTest::newRow("endings in any case") << QStringList({"A.JPG", "b.Tiff", "c.tif", "notes.txt"}) << 2;
-    QTest::newRow("all counted endings") << QStringList(
-                                                {"a.jpg", "b.png", "c.gif", "d.bmp", "e.ico", "f.jpeg", "g.tiff"})
-                                         << 7;
+    QTest::newRow("endings in any case") << QStringList({"A.JPG", "b.Tiff", "c.TIF", "d.Jfif", "notes.txt"}) << 4;
+    QTest::newRow("all counted endings") << QStringList({"a.jpg", "b.png", "c.gif", "d.bmp", "e.ico", "f.jpeg",
+                                                         "g.tiff", "h.tif", "i.jpe", "j.jfif", "k.webp", "l.heic",
+                                                         "m.heif", "n.hif", "o.avif"})
+                                         << 15;
     QTest::newRow("ending alone or missing") << QStringList({".jpg", "jpg", "x.jpgx", "x.psd"}) << 1;
     QTest::newRow("nothing") << QStringList() << 0;
 }

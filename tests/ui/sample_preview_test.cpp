@@ -255,14 +255,14 @@ void SamplePreviewTest::a_working_file_that_is_no_picture() {
 
 void SamplePreviewTest::a_sample_name_that_is_no_image() {
     WindowProgram program;
-    program.start.settings().WriteProfileString("Options", "Sample", (program.images / "photo.tif").string());
+    program.start.settings().WriteProfileString("Options", "Sample", (program.images / "photo.psd").string());
     size_entries(*program.window)[0]->trigger();
     ModalAnswers answers;
     answers.then(press_ok());
     program.button("cmdSample")->click();
     QCOMPARE(answers.unexpected.size(), 0u);
     QCOMPARE(answers.seen.size(), 1u);
-    QCOMPARE(answers.seen[0].text, QString("Bad image file: photo.tif"));
+    QCOMPARE(answers.seen[0].text, QString("Bad image file: photo.psd"));
     QVERIFY(!fs::exists(program.data_folder / "sample"));
 }
 

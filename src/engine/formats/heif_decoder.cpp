@@ -5,7 +5,6 @@
 
 #include <libheif/heif.h>
 
-#include <fstream>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -33,36 +32,6 @@ using Image = std::unique_ptr<const heif_image, ImageRelease>;
 using DecodingOptions = std::unique_ptr<heif_decoding_options, OptionsFree>;
 
 LoadedImage unreadable() { return {LoadStatus::unreadable, nullptr, {}}; }
-
-// The file type box is at the start and short; this much holds it with room.
-constexpr std::size_t leading_bytes = 4096;
-
-bool has_brand(std::span<const std::uint8_t> start, const char* brand) {
-    return heif_has_compatible_brand(start.data(), static_cast<int>(start.size()), brand) == 1;
-}
-
-// The container must be one libheif reads, and its brands must agree with
-// the name: an AVIF file is not decoded as a .heic, nor the other way round.
-bool brand_agrees(std::span<const std::uint8_t> start, std::int16_t format) {
-    const int length = static_cast<int>(start.size());
-    if (length < 12 || heif_check_filetype(start.data(), length) != heif_filetype_yes_supported) return false;
-    const heif_brand2 main = heif_read_main_brand(start.data(), length);
-    const bool avif =
-        main == heif_fourcc_to_brand("avif") || main == heif_fourcc_to_brand("avis") || has_brand(start, "avif");
-    return avif == (format == format_code::avif);
-}
-
-std::span<const std::uint8_t> as_bytes(const std::vector<char>& bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-}
-
-std::vector<char> read_start(const std::string& path) {
-    std::vector<char> start(leading_bytes);
-    std::ifstream file(path, std::ios::binary);
-    file.read(start.data(), static_cast<std::streamsize>(start.size()));
-    start.resize(static_cast<std::size_t>(file.gcount()));
-    return start;
-}
 
 // libheif refuses sides beyond its own limit while it reads the container,
 // as a damaged file. Set above the program's limit, it leaves sides up to
@@ -146,7 +115,8 @@ LoadedImage decode_primary_image(heif_context* context) {
     if (heif_context_get_primary_image_handle(context, &raw_handle).code != heif_error_Ok) return unreadable();
     const ImageHandle handle(raw_handle);
 
-    // The sides as the container states them, turns included, before any
+    // The sides as the container states them, after its turns, mirrorings and
+    // crop (libheif applies them to the sides it reports), before any
     // pixel is decoded.
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
@@ -191,7 +161,7 @@ bool is_heif_format(std::int16_t format) {
 }
 
 LoadedImage load_heif_image(const std::string& path, std::int16_t format) {
-    if (!is_heif_format(format) || !brand_agrees(as_bytes(read_start(path)), format)) return unreadable();
+    if (!is_heif_format(format)) return unreadable();
     const Context context = new_context();
     if (!context || heif_context_read_from_file(context.get(), path.c_str(), nullptr).code != heif_error_Ok) {
         return unreadable();
@@ -200,9 +170,7 @@ LoadedImage load_heif_image(const std::string& path, std::int16_t format) {
 }
 
 LoadedImage decode_heif_image(std::span<const std::uint8_t> content, std::int16_t format) {
-    if (!is_heif_format(format) || !brand_agrees(content.first(std::min(content.size(), leading_bytes)), format)) {
-        return unreadable();
-    }
+    if (!is_heif_format(format)) return unreadable();
     const Context context = new_context();
     if (!context ||
         heif_context_read_from_memory_without_copy(context.get(), content.data(), content.size(), nullptr).code !=

@@ -18,10 +18,10 @@ namespace scalora {
 // FreeImage (format_code::heif and format_code::avif).
 bool is_heif_format(std::int16_t format);
 
-// Reads the primary image of the file. The file must be what its format
-// code promises (AVIF carries the "avif" brand, HEIF does not), its sides
-// are checked against the program's limits before anything is decoded, and
-// a file that libheif finds damaged, or cut short, is refused.
+// Reads the primary image of the file. Whatever its brands, libheif
+// decides whether it can read it; its sides are checked against the
+// program's limits before anything is decoded, and a file that libheif
+// finds damaged, or cut short, is refused.
 LoadedImage load_heif_image(const std::string& path, std::int16_t format);
 
 // The same, from the file's content in memory.

@@ -1,8 +1,10 @@
 #include "engine/formats/image_loading.h"
 
+#include "engine/formats/bmp_reader.h"
 #include "engine/formats/file_structure.h"
 #include "engine/formats/gif_canvas.h"
 #include "engine/formats/heif_decoder.h"
+#include "engine/formats/icon_entries.h"
 #include "engine/formats/image_header.h"
 #include "engine/formats/image_library.h"
 #include "engine/formats/png_transparency.h"
@@ -25,8 +27,8 @@ namespace scalora {
 
 namespace {
 
-// Only the format that the name promises is decoded: a file whose content
-// says it is something else is not handed to that other decoder.
+// A file is decoded only as the format it is asked for (a job asks for the
+// format its content shows): content of any other kind is refused here.
 bool signature_agrees(const std::string& path, std::int16_t format) {
     return FreeImage_GetFileType(path.c_str(), 0) == library_format(format);
 }
@@ -84,26 +86,30 @@ bool hides_damage(const LibraryMessageWatch& messages, const std::string& path) 
     return messages.heard_harmless() && !jpeg_reaches_end(path);
 }
 
-// A BMP with RLE pixels is decoded by the program's own reader; nothing
-// when the file is some other BMP.
-std::optional<LoadedImage> load_rle_bmp(const std::string& path) {
+LoadedImage loaded_bitmap(Bitmap bitmap) {
+    const ImageSize size = bitmap_size(bitmap.get());
+    return {LoadStatus::ok, std::move(bitmap), size};
+}
+
+// A BMP with RLE pixels or a Windows header is decoded by the program's own
+// readers; nothing when the file is some other BMP (the old OS/2 kind).
+std::optional<LoadedImage> load_own_bmp(const std::string& path) {
     std::string start(34, '\0');
     std::ifstream file(path, std::ios::binary);
-    if (!file.read(start.data(), static_cast<std::streamsize>(start.size())) || !is_rle_bmp(start)) {
-        return std::nullopt;
-    }
+    if (!file.read(start.data(), static_cast<std::streamsize>(start.size()))) return std::nullopt;
+    const bool rle = is_rle_bmp(start);
+    if (!rle && !is_own_bmp(start)) return std::nullopt;
     const std::optional<std::string> content = read_text_file(path);
     if (!content) return LoadedImage{LoadStatus::unreadable, nullptr, {}};
-    RleImage image = read_rle_bmp(*content);
-    switch (image.status) {
-        case RleStatus::ok: {
-            const ImageSize size = bitmap_size(image.bitmap.get());
-            return LoadedImage{LoadStatus::ok, std::move(image.bitmap), size};
-        }
-        case RleStatus::too_large: return LoadedImage{LoadStatus::too_large, nullptr, {}};
-        case RleStatus::damaged:
-        case RleStatus::not_rle: break;
+    if (rle) {
+        RleImage image = read_rle_bmp(*content);
+        if (image.status == RleStatus::ok) return loaded_bitmap(std::move(image.bitmap));
+        if (image.status == RleStatus::too_large) return LoadedImage{LoadStatus::too_large, nullptr, {}};
+        return LoadedImage{LoadStatus::unreadable, nullptr, {}};
     }
+    BmpImage image = read_bmp(*content);
+    if (image.status == BmpStatus::ok) return loaded_bitmap(std::move(image.bitmap));
+    if (image.status == BmpStatus::too_large) return LoadedImage{LoadStatus::too_large, nullptr, {}};
     return LoadedImage{LoadStatus::unreadable, nullptr, {}};
 }
 
@@ -125,6 +131,34 @@ std::optional<LoadedImage> load_animated_webp(const std::string& path) {
     return LoadedImage{LoadStatus::ok, std::move(first.bitmap), info->canvas};
 }
 
+// An icon is read from its largest, deepest entry, whose AND mask becomes
+// the alpha of an entry without alpha of its own.
+LoadedImage load_icon(const std::string& path) {
+    const std::optional<std::string> content = read_text_file(path);
+    if (!content) return {LoadStatus::unreadable, nullptr, {}};
+    const std::optional<IconEntry> entry = best_icon_entry(*content);
+    if (!entry) return {LoadStatus::unreadable, nullptr, {}};
+    if (exceeds_largest_side(entry->width, entry->height)) return {LoadStatus::too_large, nullptr, {}};
+    const LibraryMessageWatch messages;
+    MemoryStream memory(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(content->data())),
+                                             static_cast<DWORD>(content->size())));
+    if (!memory) return {LoadStatus::unreadable, nullptr, {}};
+    const MultiBitmap pages(FreeImage_LoadMultiBitmapFromMemory(FIF_ICO, memory.get(), ICO_MAKEALPHA));
+    if (!pages || entry->index >= FreeImage_GetPageCount(pages.get())) return {LoadStatus::unreadable, nullptr, {}};
+    FIBITMAP* page = FreeImage_LockPage(pages.get(), entry->index);
+    if (!page) return {LoadStatus::unreadable, nullptr, {}};
+    Bitmap bitmap(FreeImage_Clone(page));
+    FreeImage_UnlockPage(pages.get(), page, FALSE);
+    if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any()) {
+        return {LoadStatus::unreadable, nullptr, {}};
+    }
+    if (exceeds_largest_side(FreeImage_GetWidth(bitmap.get()), FreeImage_GetHeight(bitmap.get()))) {
+        return {LoadStatus::too_large, nullptr, {}};
+    }
+    apply_and_mask(bitmap.get(), *content, *entry);
+    return loaded_bitmap(std::move(bitmap));
+}
+
 LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules) {
     quiet_image_library();
     if (!is_regular_file(path)) return {LoadStatus::unreadable, nullptr, {}};
@@ -134,9 +168,9 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     if (format == format_code::webp) {
         if (std::optional<LoadedImage> animated = load_animated_webp(path)) return std::move(*animated);
     }
-    // The own reader checks the sides itself, before it allocates.
+    // The own readers check the sides themselves, before they allocate.
     if (format == format_code::bmp) {
-        if (std::optional<LoadedImage> rle = load_rle_bmp(path)) return std::move(*rle);
+        if (std::optional<LoadedImage> own = load_own_bmp(path)) return std::move(*own);
     }
     int scale = 1;
     DeclaredHeader declared;
@@ -147,6 +181,7 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
         declared = *header;
     }
     if (!structure_is_sound(path, format)) return {LoadStatus::unreadable, nullptr, {}};
+    if (format == format_code::ico) return load_icon(path);
     if (can_read_declared_size(format)) scale = decode_scale_for(declared, format, rules);
     if (scale > 1) {
         const LibraryMessageWatch messages;

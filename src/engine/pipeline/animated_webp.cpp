@@ -1,9 +1,10 @@
 #include "engine/pipeline/animated_webp.h"
 
 #include "engine/formats/webp_animation.h"
-#include "engine/photo/photo_options.h"
-#include "engine/pixels/rescaling.h"
 #include "engine/formats/webp_format.h"
+#include "engine/photo/photo_options.h"
+#include "engine/pipeline/prepare_image.h"
+#include "engine/pixels/rescaling.h"
 #include "profiles/file_io.h"
 
 #include <algorithm>

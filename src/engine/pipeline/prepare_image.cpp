@@ -1,11 +1,13 @@
 #include "engine/pipeline/prepare_image.h"
 
+#include "engine/formats/content_format.h"
 #include "engine/formats/image_loading.h"
 #include "engine/formats/output_form.h"
 #include "engine/formats/webp_format.h"
 #include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
 #include "engine/photo/output_metadata.h"
+#include "engine/photo/photo_metadata.h"
 #include "engine/photo/photo_options.h"
 #include "engine/pipeline/frame_pipeline.h"
 #include "engine/pipeline/multi_frame.h"
@@ -32,8 +34,11 @@ bool keeps_lossless_webp(const ImageJob& job) {
            webp_is_lossless(job.load_path);
 }
 
-PreparedImage run_job(const ImageJob& job, Decoding decoding) {
+PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
     PreparedImage result;
+    // The picture is read as what its content is, whatever its name says.
+    ImageJob job = named_job;
+    job.input_format = content_format(job.load_path, job.input_format);
     LoadedImage loaded = decoding == Decoding::full
                              ? load_image(job.load_path, job.input_format)
                              : load_image_for_resize(job.load_path, job.input_format, job.sizing);

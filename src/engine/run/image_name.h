@@ -8,9 +8,10 @@
 namespace scalora {
 
 // The format code of a name by its ending, compared in lower case: the
-// 4-character endings of the format table (".jpg", ".gif", ".png", ".ico",
-// ".bmp"), then the 5-character ones (".jpeg", ".tiff", ".webp", ".heic",
-// ".heif", ".avif"), or format_code::none. `front` gets the name without its ending once the name
+// 4-character endings of the format table (".jpg", ".jpe", ".gif", ".png",
+// ".ico", ".tif", ".bmp", ".hif"), then the 5-character ones (".jpeg",
+// ".jfif", ".tiff", ".webp", ".heic", ".heif", ".avif"), or
+// format_code::none. `front` gets the name without its ending once the name
 // has 5 characters, also when the name is rejected.
 std::int16_t image_format_of_name(const std::string& name, std::string& front);
 

@@ -1,0 +1,16 @@
+// The format a file's content is in. A picture is read by what it is, not
+// by what its name says: a JPEG named .png is read as a JPEG. Which files
+// are taken at all still follows their names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace scalora {
+
+// The format code of the table row whose format the file's first bytes
+// show, HEIF and AVIF included; `named` (the format of the name) when the
+// content is of no format of the table, so that its decoder refuses it.
+std::int16_t content_format(const std::string& path, std::int16_t named);
+
+}  // namespace scalora
