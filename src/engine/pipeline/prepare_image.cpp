@@ -7,7 +7,6 @@
 #include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
 #include "engine/photo/output_metadata.h"
-#include "engine/photo/photo_metadata.h"
 #include "engine/photo/photo_options.h"
 #include "engine/pipeline/frame_pipeline.h"
 #include "engine/pipeline/multi_frame.h"
