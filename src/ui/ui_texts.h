@@ -50,6 +50,9 @@ inline std::string bad_format(const std::vector<std::string>& words) {
     return text + ".";
 }
 
+// Why Add of the Custom Sizes dialog is greyed.
+inline constexpr const char* all_slots_in_use = "All ten sizes are in use: delete one to add another.";
+
 // The hint of the resize panel while it waits for a choice.
 inline constexpr const char* drop_hint = "or drop images or a folder here";
 

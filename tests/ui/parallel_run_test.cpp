@@ -59,8 +59,10 @@ RunRecord record_of(const fs::path& folder, const ModalAnswers& answers, const C
     }
     for (const SeenModal& seen : answers.seen) {
         // The question names the output's path, which differs between the two programs' folders.
-        record.modals << seen.object_name + ": " +
-                             QString(seen.text).replace(QString::fromStdString(folder.string()), "~");
+        // The window gathers the failures of a run of several images into one
+        // list at its end, where a plain run shows a box for each.
+        const QString kind = seen.object_name == "frmFailures" ? QString() : seen.object_name;
+        record.modals << kind + ": " + QString(seen.text).replace(QString::fromStdString(folder.string()), "~");
     }
     for (const SeenModal& seen : answers.unexpected) record.unexpected << seen.text;
     record.captions = recorder.captions;
