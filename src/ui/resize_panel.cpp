@@ -180,7 +180,7 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& r
     cmdOk->hide();
     // Enter starts the run once a target is chosen (see press_default).
     cmdOk->setDefault(true);
-    cmdOpenFolder = make_button(this, "cmdOpenFolder", "Open &folder", open_folder_left);
+    cmdOpenFolder = make_button(this, "cmdOpenFolder", "&Open folder", open_folder_left);
     cmdOpenFolder->resize(twips_to_pixels(open_folder_width), cmdOpenFolder->height());
     cmdOpenFolder->hide();
 
