@@ -251,6 +251,10 @@ void ParallelRunTest::a_stop_writes_nothing_handed_out_ahead() {
     }
     QVERIFY(program.window->panel().last_run()->stopped);
     QCOMPARE(program.window->panel().last_run()->saved, 3);
+    // Both ways end the run alike: the panel stays and says it was stopped.
+    QVERIFY(program.find<QFrame>("FrmAll")->isVisible());
+    QVERIFY2(program.window->panel().status_line().contains(", stopped"),
+             qPrintable(program.window->panel().status_line()));
 }
 
 QTEST_MAIN(ParallelRunTest)

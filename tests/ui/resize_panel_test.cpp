@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <optional>
+
 using namespace scalora;
 using namespace scalora::testing;
 namespace fs = std::filesystem;
@@ -32,12 +34,12 @@ std::string text(const QLabel* label) {
     return (label->toolTip().isEmpty() ? label->text() : label->toolTip()).toStdString();
 }
 
-// Drags the paths onto the middle of the window and drops them there, as the
-// desktop does; whether the window took the drag.
-bool drop_on(MainWindow& window, const QList<QUrl>& urls) {
+// Drags the paths onto the window (its middle unless a point is given) and
+// drops them there, as the desktop does; whether the window took the drag.
+bool drop_on(MainWindow& window, const QList<QUrl>& urls, std::optional<QPoint> at = {}) {
     QMimeData data;
     data.setUrls(urls);
-    const QPoint middle = window.rect().center();
+    const QPoint middle = at ? *at : window.rect().center();
     QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &enter);
     if (!enter.isAccepted()) return false;
@@ -88,6 +90,7 @@ private slots:
     void failures_of_a_run_come_in_one_list_data();
     void failures_of_a_run_come_in_one_list();
     void a_run_of_one_image_keeps_its_box();
+    void images_dropped_on_a_size_button_use_that_size();
     void the_status_line_says_how_a_run_ended_data();
     void the_status_line_says_how_a_run_ended();
     void the_status_line_goes_with_the_next_size_or_the_panel();
@@ -825,6 +828,25 @@ void ResizePanelTest::drops_that_cannot_be_taken() {
     QCOMPARE(program.find<QFrame>("FrmAll")->isVisible(), size_chosen);
     QVERIFY(!program.button("cmdOk")->isVisible());
     QVERIFY(window.panel().selection().resize_this_folder.empty());
+}
+
+void ResizePanelTest::images_dropped_on_a_size_button_use_that_size() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    write_gradient(program.images / "a.jpg", 300, 200);
+    QPushButton* icons = nullptr;
+    for (QPushButton* button : window.findChildren<QPushButton*>("cmdSize")) {
+        if (button->accessibleName() == "Icons") icons = button;
+    }
+    QVERIFY(icons != nullptr);
+    const QPoint on_icons = icons->mapTo(&window, icons->rect().center());
+    ModalAnswers answers;
+    QVERIFY(drop_on(window, urls_of({program.images / "a.jpg"}), on_icons));
+    QCOMPARE(answers.seen.size(), 0u);
+    QVERIFY(program.find<QFrame>("FrmAll")->isVisible());
+    QCOMPARE(program.label("lblNamed")->text(), QString("ICONS:  Converts to Windows icons"));
+    QCOMPARE(window.panel().selection().resize_this_image, (program.images / "a.jpg").string());
+    QVERIFY(program.button("cmdOk")->isVisible());
 }
 
 void ResizePanelTest::the_drop_hint_shows_while_a_choice_is_awaited() {
