@@ -1,6 +1,7 @@
 #include "profiles/ini_file.h"
 
 #include "profiles/file_io.h"
+#include "profiles/text_encoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -125,6 +126,16 @@ std::string one_line(std::string_view value) {
     return text;
 }
 
+// The file's own line end, taken from its first line; a file of one line
+// or none gets the platform's. Added lines follow it, so that a file does
+// not end up with lines of two kinds.
+std::string_view line_end_of(std::string_view content) {
+    const std::size_t pos = content.find_first_of("\r\n");
+    if (pos == std::string_view::npos) return line_end;
+    if (content[pos] == '\n') return "\n";
+    return pos + 1 < content.size() && content[pos + 1] == '\n' ? "\r\n" : "\r";
+}
+
 bool ends_with_line_end(std::string_view content) {
     return !content.empty() && (content.back() == '\n' || content.back() == '\r');
 }
@@ -137,7 +148,7 @@ bool ini_file_too_large(const std::filesystem::path& file) {
     return !error && size > largest_ini_file;
 }
 
-IniSnapshot::IniSnapshot(std::string content) : content_(std::move(content)) {}
+IniSnapshot::IniSnapshot(std::string content) : content_(std::move(content)), code_page_(!is_valid_utf8(content_)) {}
 
 IniSnapshot IniSnapshot::read(const std::filesystem::path& file) {
     if (file.empty()) return {};
@@ -156,7 +167,8 @@ std::optional<std::string> IniSnapshot::value(std::string_view section, std::str
     const ParsedLine parsed = parse_line(content.substr(line.begin, line.end - line.begin));
     std::string value(without_outer_quotes(parsed.value));
     if (value.size() > max_ini_value_length) value.resize(max_ini_value_length);
-    return value;
+    // A file that is not UTF-8 was written in the Windows code page.
+    return code_page_ ? cp1252_to_utf8(value) : value;
 }
 
 std::optional<std::string> read_ini_value(const std::filesystem::path& file, std::string_view section,
@@ -164,9 +176,17 @@ std::optional<std::string> read_ini_value(const std::filesystem::path& file, std
     return IniSnapshot::read(file).value(section, key);
 }
 
-std::string with_ini_value(std::string_view content, std::string_view section, std::string_view key,
+std::string with_ini_value(std::string_view content, std::string_view section_name, std::string_view key_name,
                            std::string_view value) {
-    const std::string new_value = one_line(value);
+    // Written in the encoding the file was read in, with its own line ends.
+    const bool code_page = !is_valid_utf8(content);
+    const auto encoded = [code_page](std::string_view text) {
+        return code_page ? utf8_to_cp1252(text) : std::string(text);
+    };
+    const std::string new_value = encoded(one_line(value));
+    const std::string section = encoded(section_name);
+    const std::string key = encoded(key_name);
+    const std::string_view line_end = line_end_of(content);
     const std::vector<Line> lines = split_lines(content);
     const std::optional<SectionSpan> span = find_section(content, lines, section);
     std::string result;
@@ -177,8 +197,8 @@ std::string with_ini_value(std::string_view content, std::string_view section, s
         result.assign(content);
         if (!lines.empty() && !ends_with_line_end(result)) result += line_end;
         if (!lines.empty()) result += line_end;
-        result += "[" + std::string(section) + "]" + line_end;
-        result += std::string(key) + "=" + new_value + line_end;
+        result += "[" + section + "]" + std::string(line_end);
+        result += key + "=" + new_value + std::string(line_end);
         return result;
     }
 
@@ -201,7 +221,7 @@ std::string with_ini_value(std::string_view content, std::string_view section, s
     const Line& after = lines[last];
     result.assign(content.substr(0, after.next));
     if (after.next == after.end) result += line_end;  // the last line of the file had no line end
-    result += std::string(key) + "=" + new_value + line_end;
+    result += key + "=" + new_value + std::string(line_end);
     result.append(content.substr(after.next));
     return result;
 }

@@ -8,7 +8,11 @@
 // dropped, as is one matching outer pair of ' or " around a value; a line whose
 // first character (after blanks) is ';' is a comment; text after ']' is
 // ignored; keys before the first section and lines without '=' are ignored;
-// CR LF, LF and CR all end a line; a UTF-8 byte-order mark is skipped.
+// CR LF, LF and CR all end a line; a UTF-8 byte-order mark is skipped. A
+// file that is not valid UTF-8 was written by the Windows program in its
+// 8-bit code page (cp1252): its values are read as that, and values written
+// into it are written in it. Lines that a write adds end as the file's first
+// line does.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +54,7 @@ public:
 
 private:
     std::string content_;
+    bool code_page_ = false;  // the content is cp1252, not UTF-8
 };
 
 // The value of `key` in `section`, or nothing when the file, the section or
@@ -69,8 +74,10 @@ bool write_ini_value(const std::filesystem::path& file, std::string_view section
 using IniValues = std::vector<std::pair<std::string, std::string>>;
 bool write_ini_values(const std::filesystem::path& file, std::string_view section, const IniValues& values);
 
-// The text edit behind write_ini_value, on a whole file's content; the
-// platform line end is used for lines that are added.
+// The text edit behind write_ini_value, on a whole file's content: names and
+// values are given in UTF-8 and written in the content's own encoding; added
+// lines end as the content's first line does (the platform's line end when
+// it has none).
 std::string with_ini_value(std::string_view content, std::string_view section, std::string_view key,
                            std::string_view value);
 

@@ -74,7 +74,7 @@ AboutDialog::AboutDialog(MainWindow& window) : QDialog(&window), window_(window)
     picIcon = new QLabel(this);
     picIcon->setObjectName("picIcon");
     picIcon->setFixedSize(twips_to_pixels(3480), twips_to_pixels(960));
-    picIcon->setPixmap(logo_banner(picIcon->size(), Qt::black));
+    picIcon->setPixmap(logo_banner(picIcon->size(), Qt::black, picIcon->devicePixelRatioF()));
 
     std::string version = std::string("Version ") + product::version;
     if (*product::build_date != '\0') version += "   built " + std::string(product::build_date);

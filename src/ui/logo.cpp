@@ -92,20 +92,25 @@ QImage logo_mark(int side) {
     return image;
 }
 
-QPixmap logo_banner(QSize size, const QColor& background) {
-    QPixmap banner(size);
+QPixmap logo_banner(QSize size, const QColor& background, qreal pixel_ratio) {
+    // Drawn at the screen's own pixels, so that a scaled screen shows it sharp.
+    const qreal ratio = pixel_ratio > 0 ? pixel_ratio : 1.0;
+    const QSize pixels(qRound(size.width() * ratio), qRound(size.height() * ratio));
+    QPixmap banner(pixels);
     banner.fill(background);
     QPainter painter(&banner);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int side = size.height();
+    const int side = pixels.height();
     painter.drawImage(QPoint(0, 0), logo_mark(side));
 
     QFont font = sans_font(26, true);
     font.setPixelSize(std::max(8, side * 11 / 20));
     painter.setFont(font);
     painter.setPen(Qt::white);
-    const QRectF text_room(side * 1.15, 0, size.width() - side * 1.15, side);
+    const QRectF text_room(side * 1.15, 0, pixels.width() - side * 1.15, side);
     painter.drawText(text_room, Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(product::name));
+    painter.end();
+    banner.setDevicePixelRatio(ratio);
     return banner;
 }
 

@@ -15,8 +15,9 @@ namespace scalora {
 // The square mark on a transparent ground, `side` pixels each way.
 QImage logo_mark(int side);
 
-// The mark with the program's name beside it, on `background`.
-QPixmap logo_banner(QSize size, const QColor& background);
+// The mark with the program's name beside it, on `background`: `size` in
+// the window's units, drawn at `pixel_ratio` screen pixels to each unit.
+QPixmap logo_banner(QSize size, const QColor& background, qreal pixel_ratio = 1.0);
 
 // The window icon, in the sizes desktops ask for.
 QIcon logo_icon();

@@ -13,6 +13,7 @@
 #include "ui/sample_preview.h"
 #include "ui/size_editor.h"
 #include "ui/sizes_dialog.h"
+#include "ui/sizes_view.h"
 #include "ui/twips.h"
 #include "ui/ui_texts.h"
 #include "ui/welcome_frame.h"
@@ -98,8 +99,14 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     rule.setColor(QPalette::Window, menu_rule_colour);
     linMenu->setPalette(rule);
 
+    sizes_view_ = new SizesView(central);
+    connect(sizes_view_, &SizesView::size_chosen, this, [this](int slot_index) { choose_size(slot_index); });
     welcome_ = new WelcomeFrame(central);
     welcome_->hide();
+    connect(welcome_, &WelcomeFrame::started, this, [this] {
+        welcome_->hide();
+        show_sizes_view_when_free();
+    });
     panel_ = new ResizePanel(core_, state_, run_jobs_, central);
     panel_->hide();
     move_twips(*panel_, 0, ResizePanel::top_twips);
@@ -107,8 +114,11 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
         enable_menus(enabled);
         // The files the program was started with have had their run.
         if (enabled && panel_->last_run()) opened_.clear();
+        show_sizes_view_when_free();
     });
     connect(panel_, &ResizePanel::sample_requested, this, [this] { sample_image(true, true); });
+    connect(panel_, &ResizePanel::open_folder_requested, this,
+            [this](const QString& folder) { open_address(this, QUrl::fromLocalFile(folder)); });
 
     open_on_desktop = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
     build_menus();
@@ -122,17 +132,33 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     set_menu();
     state_.for_resize = false;
     linMenu->setGeometry(0, 0, width(), menu_rule_pixels);
-    if (start_.first_run) {
-        move_twips(*welcome_, (pixels_to_twips(width()) - WelcomeFrame::width_twips) / 2, WelcomeFrame::top_twips);
-        welcome_->set_welcome_text();
-        welcome_->show();
-    }
+    show_welcome_once();
+    place_sizes_view();
+    show_sizes_view_when_free();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
 }
+
+void MainWindow::show_welcome_once() {
+    // Once for each settings file: also a file that the console program or
+    // an earlier copy wrote gets its welcome on the window's first start.
+    constexpr const char* welcomed_key = "Welcomed";
+    if (!start_.first_run && core_.settings.GetProfileString("Options", welcomed_key) == "Yes") return;
+    move_twips(*welcome_, (pixels_to_twips(width()) - WelcomeFrame::width_twips) / 2, WelcomeFrame::top_twips);
+    welcome_->set_welcome_text();
+    welcome_->show();
+    core_.settings.WriteProfileString("Options", welcomed_key, "Yes");
+}
+
+void MainWindow::place_sizes_view() {
+    QWidget* area = centralWidget();
+    sizes_view_->setGeometry(0, menu_rule_pixels, area->width(), std::max(0, area->height() - menu_rule_pixels));
+}
+
+void MainWindow::show_sizes_view_when_free() { sizes_view_->setVisible(panel_->isHidden() && welcome_->isHidden()); }
 
 void MainWindow::build_menus() {
     QMenuBar* bar = menuBar();
@@ -200,6 +226,13 @@ void MainWindow::build_shortcuts() {
     connect(close_panel, &QShortcut::activated, this, [this] {
         if (panel_->isVisible()) panel_->cancel();
     });
+    // Buttons outside a dialog take no Enter of their own: Enter is Ok once
+    // a target is chosen, and Close after a run.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        enter->setObjectName("keyDefault");
+        connect(enter, &QShortcut::activated, panel_, &ResizePanel::press_default);
+    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -235,6 +268,7 @@ void MainWindow::set_menu() {
         resize(std::min(wanted, widest_on_screen()), height());
     }
     fit_size_captions();
+    sizes_view_->refresh(core_.settings);
 }
 
 void MainWindow::fit_size_captions() {
@@ -273,6 +307,7 @@ void MainWindow::get_size(std::string_view section, bool for_custom) {
     if (panel_shown) {
         centre_panel();
         panel_->show();
+        sizes_view_->hide();
         enable_file_menu(false);
         mnuResize->setEnabled(false);
         mnuHelp->menuAction()->setEnabled(false);
@@ -357,6 +392,7 @@ void MainWindow::show_options() {
 
 void MainWindow::show_about() {
     welcome_->hide();
+    show_sizes_view_when_free();
     AboutDialog about(*this);
     about.exec();
 }
@@ -402,6 +438,7 @@ void MainWindow::open_address(QWidget* owner, const QUrl& address) {
 void MainWindow::hide_frames() {
     welcome_->hide();
     panel_->hide();
+    show_sizes_view_when_free();
 }
 
 void MainWindow::centre_panel() {
@@ -415,6 +452,10 @@ bool MainWindow::busy() const {
 }
 
 void MainWindow::show_message(const std::string& text) { show_plain_box(this, text); }
+
+void MainWindow::image_failure(const std::string& text) {
+    if (!panel_->gather_failure(text)) show_plain_box(this, text);
+}
 
 void MainWindow::message_box(const std::string& text) { show_plain_box(this, text); }
 
@@ -444,23 +485,43 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     place_opened_hint();
     linMenu->setGeometry(0, 0, width(), menu_rule_pixels);
     fit_size_captions();
+    place_sizes_view();
+}
+
+int MainWindow::size_button_at(const QPoint& window_pos) const {
+    if (!sizes_view_->isVisible() || busy()) return -1;
+    return sizes_view_->slot_at(sizes_view_->mapFrom(this, window_pos));
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (panel_->takes_drops() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+    // Taken by the panel while a size is chosen; by a size's button while
+    // the sizes are in view (the move event says which button).
+    if (event->mimeData()->hasUrls() && (panel_->takes_drops() || sizes_view_->isVisible())) {
+        event->acceptProposedAction();
+    }
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (panel_->takes_drops() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (!event->mimeData()->hasUrls()) return;
+    if (panel_->takes_drops() || size_button_at(event->position().toPoint()) >= 0) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    if (!panel_->takes_drops() || !event->mimeData()->hasUrls()) return;
+    if (!event->mimeData()->hasUrls()) return;
+    const int slot_index = panel_->takes_drops() ? -1 : size_button_at(event->position().toPoint());
+    if (!panel_->takes_drops() && slot_index < 0) return;
     event->acceptProposedAction();
     const QList<QUrl> dropped = event->mimeData()->urls();
     // The drop ends before the panel asks anything (a message box would
     // otherwise run inside the desktop's drag).
-    QTimer::singleShot(0, panel_, [this, dropped] { panel_->drop(dropped); });
+    QTimer::singleShot(0, panel_, [this, dropped, slot_index] {
+        if (slot_index >= 0) choose_size(slot_index);
+        panel_->drop(dropped);
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

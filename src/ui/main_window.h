@@ -30,6 +30,7 @@ namespace scalora {
 
 class ResizePanel;
 class SizesDialog;
+class SizesView;
 class WelcomeFrame;
 
 class MainWindow : public QMainWindow, public Frontend {
@@ -76,6 +77,7 @@ public:
 
     // Frontend
     void show_message(const std::string& text) override;
+    void image_failure(const std::string& text) override;
     void message_box(const std::string& text) override;
     ReplaceAnswer ask_replace(const std::string& output_path) override;
     void folder_run_started() override;
@@ -105,9 +107,14 @@ private:
     void show_options();
     void show_about();
     void hide_frames();
+    void show_sizes_view_when_free();
+    void place_sizes_view();
+    void show_welcome_once();
     void centre_panel();
     void place_opened_hint();
     bool busy() const;
+    // The slot of the size button under a point of the window, or -1.
+    int size_button_at(const QPoint& window_pos) const;
 
     ProgramStart start_;
     // One worker per core: runs hand images out ahead and take the results
@@ -139,6 +146,7 @@ private:
     QFrame* linMenu;
     WelcomeFrame* welcome_;
     ResizePanel* panel_;
+    SizesView* sizes_view_;
     // The Custom Sizes dialog while it is loaded: from the first Custom sizes
     // command until its Done.
     QPointer<SizesDialog> sizes_;

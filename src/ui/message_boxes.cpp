@@ -37,8 +37,21 @@ BoxAnswer ask_yes_no(QWidget* parent, const std::string& text, BoxAnswer default
                default_answer == BoxAnswer::yes ? QMessageBox::Yes : QMessageBox::No);
 }
 
-BoxAnswer ask_yes_no_cancel(QWidget* parent, const std::string& text) {
-    return ask(parent, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+namespace {
+
+QMessageBox::StandardButton button_of(BoxAnswer answer) {
+    switch (answer) {
+        case BoxAnswer::yes: return QMessageBox::Yes;
+        case BoxAnswer::no: return QMessageBox::No;
+        case BoxAnswer::cancel: break;
+    }
+    return QMessageBox::Cancel;
+}
+
+}  // namespace
+
+BoxAnswer ask_yes_no_cancel(QWidget* parent, const std::string& text, BoxAnswer default_answer) {
+    return ask(parent, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, button_of(default_answer));
 }
 
 std::string image_error_text(ImageError error, const std::string& image_name) {

@@ -20,8 +20,8 @@ enum class BoxAnswer { yes, no, cancel };
 // A question with the buttons Yes and No; Enter gives `default_answer`.
 BoxAnswer ask_yes_no(QWidget* parent, const std::string& text, BoxAnswer default_answer = BoxAnswer::yes);
 
-// A question with the buttons Yes, No and Cancel.
-BoxAnswer ask_yes_no_cancel(QWidget* parent, const std::string& text);
+// A question with the buttons Yes, No and Cancel; Enter gives `default_answer`.
+BoxAnswer ask_yes_no_cancel(QWidget* parent, const std::string& text, BoxAnswer default_answer = BoxAnswer::yes);
 
 // Why a picture could not be shown.
 enum class ImageError {

@@ -8,6 +8,7 @@
 #include "profiles/number_text.h"
 #include "ui/fonts.h"
 #include "ui/image_count.h"
+#include "ui/size_summary.h"
 #include "ui/twips.h"
 #include "ui/ui_texts.h"
 
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
 
@@ -42,9 +44,18 @@ constexpr double resize_label_left = 480;
 constexpr double resize_label_width = 4575;
 constexpr double count_label_left = 5160;
 constexpr double count_label_width = 1935;
-// After a run Cancel stands at the right end of the bottom row, inside the border.
+// After a run Cancel, now Close, stands at the right end of the bottom row,
+// inside the border, with "Open folder" before it.
 constexpr double closing_cancel_left = 7920;
-constexpr double status_label_width = closing_cancel_left - 60 - resize_label_left;
+constexpr double open_folder_width = 1380;
+constexpr double open_folder_left = closing_cancel_left - 60 - open_folder_width;
+// The chosen target, then the progress bar of a run under it.
+constexpr double objects_top = 2220;
+constexpr double objects_height = 720;  // two lines
+constexpr double progress_top = 2970;
+constexpr double progress_height = 300;
+constexpr double summary_left = 480;
+constexpr double summary_width = 8205;
 
 QLabel* make_label(QWidget* parent, const char* object_name) {
     auto* label = new QLabel(parent);
@@ -94,6 +105,15 @@ void show_fitted(QLabel& label, const std::string& text) {
     label.setToolTip(caption);
 }
 
+// A summary line keeps its font; when it is too long for the panel it is
+// shortened in the middle, and the whole text is its tooltip.
+void show_shortened(QLabel& label, const QString& text) {
+    const int room = label.contentsRect().width();
+    const QFontMetrics metrics(label.font());
+    label.setText(metrics.horizontalAdvance(text) > room ? metrics.elidedText(text, Qt::ElideMiddle, room) : text);
+    label.setToolTip(label.text() == text ? QString() : text);
+}
+
 std::string with_trailing_slash(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
@@ -112,20 +132,20 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& r
     resize(twips_to_pixels(width_twips), twips_to_pixels(height_twips));
 
     lblNamed = make_label(this, "lblNamed");
-    set_twips_geometry(*lblNamed, 480, 360, 8205, 495);
+    set_twips_geometry(*lblNamed, 480, 300, 8205, 495);
     lblSized = make_label(this, "lblSized");
-    set_twips_geometry(*lblSized, 480, 960, 8205, 495);
+    set_twips_geometry(*lblSized, 480, 840, 8205, 495);
     lblLocation = make_label(this, "lblLocation");
-    set_twips_geometry(*lblLocation, 480, 1560, 8205, 495);
+    set_twips_geometry(*lblLocation, 480, 1380, 8205, 495);
     // A smaller line below the three, so the chosen target still fits beneath it.
     lblOptions = make_label(this, "lblOptions");
     lblOptions->setFont(sans_font(10.5));
-    set_twips_geometry(*lblOptions, 480, 2070, 8205, 300);
+    set_twips_geometry(*lblOptions, 480, 1890, 8205, 300);
     lblOptions->hide();
     lblObjects = make_label(this, "lblObjects");
     lblObjects->setWordWrap(true);
     lblObjects->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    set_twips_geometry(*lblObjects, 480, 2385, 8205, 945);
+    set_twips_geometry(*lblObjects, summary_left, objects_top, summary_width, objects_height);
     lblObjects->hide();
     // Where the chosen target will be named, a hint that files can be dropped.
     lblDrop = new QLabel(QString::fromUtf8(texts::drop_hint), this);
@@ -141,12 +161,18 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& r
     lblCount = make_label(this, "lblCount");
     set_twips_geometry(*lblCount, count_label_left, bottom_row_top, count_label_width, button_height);
 
-    // How the last run ended; it shares the bottom row with the progress
-    // labels, which a finished run leaves empty, and is as wide as the row
-    // up to Cancel.
+    // How the last run ended, where the target was named.
     lblStatus = make_label(this, "lblStatus");
-    set_twips_geometry(*lblStatus, resize_label_left, bottom_row_top, status_label_width, button_height);
+    set_twips_geometry(*lblStatus, summary_left, objects_top, summary_width, 495);
     lblStatus->hide();
+
+    // How far a run has come: images done of the run's images.
+    barProgress = new QProgressBar(this);
+    barProgress->setObjectName("barProgress");
+    barProgress->setFormat("%v of %m");
+    barProgress->setAlignment(Qt::AlignCenter);
+    set_twips_geometry(*barProgress, summary_left, progress_top, summary_width, progress_height);
+    barProgress->hide();
 
     cmdImage = make_button(this, "cmdImage", "&Images", image_left);
     cmdFolder = make_button(this, "cmdFolder", "&Folder", folder_left);
@@ -157,6 +183,11 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& r
     chkSubfolders = new QCheckBox(QStringLiteral("with su&bfolders"), this);
     chkSubfolders->setObjectName("chkSubfolders");
     set_twips_geometry(*chkSubfolders, folder_left, bottom_row_top - 330, 2400, 300);
+    // Enter starts the run once a target is chosen (see press_default).
+    cmdOk->setDefault(true);
+    cmdOpenFolder = make_button(this, "cmdOpenFolder", "&Open folder", open_folder_left);
+    cmdOpenFolder->resize(twips_to_pixels(open_folder_width), cmdOpenFolder->height());
+    cmdOpenFolder->hide();
 
     // The border, drawn inside the panel from its size.
     const double w = width_twips;
@@ -171,6 +202,8 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& r
     connect(cmdSample, &QPushButton::clicked, this, &ResizePanel::sample_requested);
     connect(cmdOk, &QPushButton::clicked, this, &ResizePanel::run);
     connect(cmdCancel, &QPushButton::clicked, this, &ResizePanel::cancel);
+    connect(cmdOpenFolder, &QPushButton::clicked, this,
+            [this] { emit open_folder_requested(QString::fromStdString(finished_folder_)); });
 }
 
 void ResizePanel::offer_choices() {
@@ -192,11 +225,19 @@ void ResizePanel::show_size(const SummaryCaptions& captions) {
     move_twips(*cmdCancel, sample + (sample - folder), bottom_row_top);
     lblResize->clear();
     lblObjects->hide();
-    lblNamed->setText(QString::fromStdString(captions.named));
-    lblSized->setText(QString::fromStdString(captions.sized));
-    lblLocation->setText(QString::fromStdString(captions.location));
-    lblOptions->setText(QString::fromStdString(captions.options));
-    lblOptions->setVisible(!captions.options.empty());
+    show_shortened(*lblNamed, QString::fromStdString(captions.named));
+    show_shortened(*lblSized, QString::fromStdString(captions.sized));
+    show_shortened(*lblLocation, QString::fromStdString(captions.location));
+    // The JPEG quality differs between chosen images and a folder run unless
+    // the size names one; the line says which applies.
+    std::string options = captions.options;
+    if (core_.new_size.choices.quality == 0) {
+        const std::string quality = jpeg_quality_text(core_.new_size);
+        if (!quality.empty()) options = options.empty() ? quality : options + "; " + quality;
+    }
+    lblOptions->setText(QString::fromStdString(options));
+    lblOptions->setToolTip(lblOptions->text());
+    lblOptions->setVisible(!options.empty());
 }
 
 std::string ResizePanel::GetBrowseFolder() const {
@@ -322,6 +363,7 @@ void ResizePanel::set_ready() {
     chkSubfolders->hide();
     cmdSample->hide();
     cmdOk->move(cmdImage->pos());
+    cmdOk->setFocus();
     selection_.resize_this_image.clear();
     selection_.resize_this_folder.clear();
 }
@@ -341,7 +383,13 @@ void ResizePanel::run() {
     ResizeRun run(core_, options);
     run_ = &run;
     const ResizeSelection chosen = selection_;  // a copy: events are handled during the run
+    // One box a failed file would stop a long run again and again: a run of
+    // several images keeps them for one list at its end.
+    failures_.clear();
+    gathering_ = chosen.resize_this_image.empty() ? !chosen.resize_this_folder.empty() : chosen.selected_count > 1;
     if (!chosen.resize_this_image.empty()) {
+        image_at_hand_ = chosen.selected_count == 1 ? chosen.resize_this_image : chosen.selected_files.front();
+        start_progress(chosen.selected_count);
         if (chosen.selected_count == 1) {
             run.resize_image(chosen.resize_this_image);
         } else {
@@ -352,31 +400,61 @@ void ResizePanel::run() {
             const std::vector<std::string> files(chosen.selected_files.begin(), chosen.selected_files.begin() + count);
             run.resize_images(files, [&](std::size_t next) {
                 const int i = static_cast<int>(next) + 1;
+                image_at_hand_ = files[next];
+                barProgress->setValue(static_cast<int>(next));
                 set_objects_caption(" Image: " + files[next] + " ... + " + str_form(chosen.selected_count - i) +
                                     " images");
                 QCoreApplication::processEvents();
             });
         }
     } else if (!chosen.resize_this_folder.empty()) {
+        start_progress(chosen.resize_this_number);
         set_progress_background(Qt::white);
         resize_chosen_folder(run, chosen);
         set_progress_background(lblObjects->palette().color(QPalette::Window));
     }
     last_run_ = run.summary();
     run_ = nullptr;
+    gathering_ = false;
+    const int done = last_run_->saved + last_run_->kept + last_run_->failed;
+    barProgress->setMaximum(std::max(barProgress->maximum(), done));
+    barProgress->setValue(done);
 
     emit menus_enabled(true);
     lblCount->clear();
     lblResize->clear();
     cmdOk->setEnabled(true);
+    cmdCancel->setEnabled(true);
     running_ = false;
-    // A panel closed with Cancel during the run stays closed; otherwise it
-    // stays up and says how the run went, until it is closed or the next
-    // size is chosen.
-    if (!isHidden()) {
-        show_run_status(*last_run_, run.output_folder());
-    } else {
-        hide();
+    // The panel stays up and says how the run went, also after Cancel,
+    // until it is closed or the next size is chosen.
+    if (!isHidden()) show_run_status(*last_run_, run.output_folder());
+    if (!failures_.empty()) {
+        FailuresDialog list(failures_, window());
+        list.exec();
+    }
+}
+
+void ResizePanel::start_progress(int total) {
+    barProgress->setRange(0, std::max(total, 1));
+    barProgress->setValue(0);
+    barProgress->show();
+}
+
+bool ResizePanel::gather_failure(const std::string& text) {
+    if (!gathering_) return false;
+    failures_.push_back({image_at_hand_, text});
+    return true;
+}
+
+void ResizePanel::set_cancel_caption(bool closing) { cmdCancel->setText(closing ? "&Close" : "&Cancel"); }
+
+void ResizePanel::press_default() {
+    if (!isVisible()) return;
+    if (cmdOk->isVisible() && cmdOk->isEnabled()) {
+        cmdOk->click();
+    } else if (!lblStatus->isHidden()) {
+        cmdCancel->click();
     }
 }
 
@@ -402,9 +480,14 @@ void ResizePanel::show_run_status(const RunSummary& summary, const std::string& 
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     cmdOk->hide();
     lblObjects->hide();
+    set_cancel_caption(true);
     move_twips(*cmdCancel, closing_cancel_left, bottom_row_top);
     lblStatus->show();
     show_fitted(*lblStatus, texts::run_status(summary.saved, summary.kept, summary.failed, summary.stopped, folder));
+    finished_folder_ = folder;
+    std::error_code error;
+    cmdOpenFolder->setVisible(!folder.empty() && std::filesystem::is_directory(folder, error));
+    cmdOpenFolder->setToolTip(QString::fromStdString(folder));
     cmdCancel->setFocus();
 }
 
@@ -412,14 +495,22 @@ void ResizePanel::clear_run_status() {
     lblStatus->clear();
     lblStatus->setToolTip(QString());
     lblStatus->hide();
+    barProgress->hide();
+    cmdOpenFolder->hide();
+    set_cancel_caption(false);
 }
 
 // The whole line: the label may show it shortened in the middle.
 QString ResizePanel::status_line() const { return lblStatus->isHidden() ? QString() : lblStatus->toolTip(); }
 
 void ResizePanel::cancel() {
+    if (running_) {
+        // The run ends after its current file and then says how far it came.
+        stop_run();
+        cmdCancel->setEnabled(false);
+        return;
+    }
     hide();
-    stop_run();
     emit menus_enabled(true);
 }
 
@@ -435,12 +526,29 @@ void ResizePanel::folder_run_started() {
 }
 
 void ResizePanel::folder_progress(const std::string& name, int counter, int total) {
+    if (running_ && !selection_.resize_this_folder.empty()) {
+        image_at_hand_ = (std::filesystem::path(selection_.resize_this_folder) / name).string();
+    }
+    barProgress->setRange(0, std::max(total, 1));
+    barProgress->setValue(counter);
     show_fitted(*lblResize, "Resizing: " + name + " ...");
     show_fitted(*lblCount, str_form(counter) + " of " + str_form(total) + " images.");
 }
 
 void ResizePanel::set_objects_caption(const std::string& caption) {
-    lblObjects->setText(QString::fromStdString(caption));
+    // Two lines when the words allow it; a path too long for a line (which
+    // a label cannot break) is shortened in the middle on one.
+    const QString text = QString::fromStdString(caption);
+    const int room = lblObjects->contentsRect().width();
+    const QFontMetrics metrics(lblObjects->font());
+    bool fits = true;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
+        fits = fits && metrics.horizontalAdvance(word) <= room;
+    fits = fits && metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text).height() <=
+                       lblObjects->contentsRect().height();
+    lblObjects->setWordWrap(fits);
+    lblObjects->setText(fits ? text : metrics.elidedText(text, Qt::ElideMiddle, room));
+    lblObjects->setToolTip(fits ? QString() : text);
 }
 
 void ResizePanel::set_progress_background(const QColor& colour) {

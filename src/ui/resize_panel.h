@@ -4,6 +4,7 @@
 
 #include "engine/run/resize_run.h"
 #include "profiles/profile_loading.h"
+#include "ui/failures_dialog.h"
 #include "ui/window_state.h"
 
 #include <QFrame>
@@ -16,6 +17,7 @@
 
 class QCheckBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QUrl;
 
@@ -62,8 +64,18 @@ public:
     // if chosen with Folder; the panel is then ready for Ok.
     void drop(const QList<QUrl>& dropped);
 
-    // Click of Cancel: closes the panel, and stops a run after its current file.
+    // Click of Cancel: closes the panel; during a run it stops the run after
+    // its current file, as "Stop resizing" does, and the panel stays to say
+    // how the run ended.
     void cancel();
+
+    // Enter: Ok when it is offered, else Close after a run.
+    void press_default();
+
+    // A failure reported during the run: true when the panel keeps it for
+    // the list at the end (a run of several images or of a folder), false
+    // when it is to be shown at once.
+    bool gather_failure(const std::string& text);
 
     // The line under the summary that tells how the last run ended; empty
     // until a run ends, and again once the next size is chosen.
@@ -87,6 +99,8 @@ signals:
     // enable_menus of the main window.
     void menus_enabled(bool enabled);
     void sample_requested();
+    // "Open folder" after a run: the folder the images were written to.
+    void open_folder_requested(const QString& folder);
 
 private:
     void choose_images();
@@ -101,6 +115,8 @@ private:
     void set_progress_background(const QColor& colour);
     void show_run_status(const RunSummary& summary, const std::string& output_folder);
     void clear_run_status();
+    void start_progress(int total);
+    void set_cancel_caption(bool closing);
 
     Core& core_;
     const WindowState& state_;
@@ -109,6 +125,10 @@ private:
     bool running_ = false;
     ResizeRun* run_ = nullptr;  // the run under way
     std::optional<RunSummary> last_run_;
+    bool gathering_ = false;     // the run's failures are kept for one list
+    std::string image_at_hand_;  // the image the run is working on
+    std::vector<ImageFailure> failures_;
+    std::string finished_folder_;  // where the last run wrote
 
     QLabel* lblNamed;
     QLabel* lblSized;
@@ -119,12 +139,14 @@ private:
     QLabel* lblResize;
     QLabel* lblCount;
     QLabel* lblStatus;
+    QProgressBar* barProgress;
     QPushButton* cmdImage;
     QPushButton* cmdFolder;
     QCheckBox* chkSubfolders;  // the Folder choice takes the folders below it too
     QPushButton* cmdSample;
     QPushButton* cmdCancel;
     QPushButton* cmdOk;
+    QPushButton* cmdOpenFolder;
 };
 
 }  // namespace scalora

@@ -71,9 +71,13 @@ std::optional<ImageError> SampleWindow::load(const std::string& file_name) {
     QPixmap picture;
     if (const auto error = read_picture(QString::fromStdString(file_name), picture)) return error;
 
+    // One pixel of the picture to one pixel of the screen, also on a scaled
+    // screen: the picture then measures its pixels over the scale.
+    picture.setDevicePixelRatio(devicePixelRatioF());
+    const QSize shown = picture.deviceIndependentSize().toSize();
     // imgCheck takes the picture's own size and is only measured.
     imgCheck->setPixmap(picture);
-    imgCheck->resize(picture.size());
+    imgCheck->resize(shown);
     imgCheck->hide();
     const float picture_width = static_cast<float>(pixels_to_twips(imgCheck->width()));
     const float picture_height = static_cast<float>(pixels_to_twips(imgCheck->height()));
@@ -88,8 +92,8 @@ std::optional<ImageError> SampleWindow::load(const std::string& file_name) {
     if (form_width - 800 > picture_width) picture_left = (form_width - picture_width) / 2;
     const int border = imgSample->frameWidth();
     imgSample->setPixmap(picture);
-    imgSample->setGeometry(twips_to_pixels(picture_left), twips_to_pixels(40), picture.width() + 2 * border,
-                           picture.height() + 2 * border);
+    imgSample->setGeometry(twips_to_pixels(picture_left), twips_to_pixels(40), shown.width() + 2 * border,
+                           shown.height() + 2 * border);
 
     // The window the layout rules ask for, held to the screen's free area
     // (less the title bar and borders around it).
@@ -106,7 +110,10 @@ std::optional<ImageError> SampleWindow::load(const std::string& file_name) {
     QWidget* sheet = picture_area->widget();
     sheet->resize(std::max(wanted.width(), imgSample->geometry().right() + 1),
                   std::max(twips_to_pixels(close_top), imgSample->geometry().bottom() + 1));
-    picture_area->setGeometry(0, 0, own.width(), close_y - twips_to_pixels(60));
+    // The area reaches down to Close, so a picture that fits the screen fits
+    // the area and gets no scroll bar; a bounded window keeps a gap above Close.
+    const bool bounded = own != wanted;
+    picture_area->setGeometry(0, 0, own.width(), bounded ? close_y - twips_to_pixels(60) : close_y);
     setFixedSize(own);
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "ui/size_checks.h"
 
 #include "profiles/file_io.h"
+#include "profiles/image_formats.h"
 #include "profiles/number_text.h"
 #include "profiles/resize_profile.h"
 #include "ui/ui_texts.h"
@@ -24,20 +25,34 @@ std::string upper_ascii(std::string_view text) {
 
 double box_value(std::string_view text) { return leading_number_value(text); }
 
-// One number box and the option that gives it meaning.
+// One number box, the option that gives it meaning, its control's name and
+// what the person knows it as.
 struct SizeBox {
     std::string EditorEntries::*text;
     SizeOption option;
+    const char* box;
+    const char* field;
 };
 
 constexpr std::array<SizeBox, 6> size_boxes = {{
-    {&EditorEntries::txtHeight, SizeOption::fixed},
-    {&EditorEntries::txtWidth, SizeOption::fixed},
-    {&EditorEntries::txtFixedWidth, SizeOption::width},
-    {&EditorEntries::txtFixedHeight, SizeOption::height},
-    {&EditorEntries::txtMax, SizeOption::max},
-    {&EditorEntries::txtPercent, SizeOption::percent},
+    {&EditorEntries::txtHeight, SizeOption::fixed, "txtHeight", "height"},
+    {&EditorEntries::txtWidth, SizeOption::fixed, "txtWidth", "width"},
+    {&EditorEntries::txtFixedWidth, SizeOption::width, "txtFixedWidth", "fixed width"},
+    {&EditorEntries::txtFixedHeight, SizeOption::height, "txtFixedHeight", "fixed height"},
+    {&EditorEntries::txtMax, SizeOption::max, "txtMax", "maximum size"},
+    {&EditorEntries::txtPercent, SizeOption::percent, "txtPercent", "percentage"},
 }};
+
+// A whole number from min_size_value to max_size_value, outer blanks aside.
+bool in_size_range(std::string_view text) {
+    const std::string digits = trimmed(text);
+    if (digits.empty() || digits.size() > 5) return false;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return false;
+    }
+    const int value = std::stoi(digits);
+    return value >= min_size_value && value <= max_size_value;
+}
 
 }  // namespace
 
@@ -48,20 +63,20 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-std::optional<std::string> name_problem(const EditorEntries& entries, EditorMode mode, const Settings& settings,
-                                        std::string_view old_size_number) {
+std::optional<EntryProblem> name_problem(const EditorEntries& entries, EditorMode mode, const Settings& settings,
+                                         std::string_view old_size_number) {
     if (mode == EditorMode::resize) return std::nullopt;
     // The name is saved without its outer blanks, so that is what must be
     // given and what must not clash: a name of blanks alone would save a
     // size that no list shows.
     const std::string name = trimmed(entries.txtName);
-    if (name.empty()) return "You must give a name to this custom image size";
+    if (name.empty()) return EntryProblem{"You must give a name to this custom image size", "txtName"};
     const std::string upper = upper_ascii(name);
     for (int slot = 1; slot <= size_slot_count; ++slot) {
         const std::string section = slot_section(slot);
         if (section == old_size_number) continue;
         if (upper_ascii(settings.GetProfileString(section, "Name")) == upper) {
-            return "There already is a size named: " + upper;
+            return EntryProblem{"There already is a size named: " + upper, "txtName"};
         }
     }
     return std::nullopt;
@@ -72,13 +87,25 @@ void clear_unused_folders(EditorEntries& entries) {
     if (entries.folder_option != FolderOption::sub) entries.txtSubFolder.clear();
 }
 
-std::optional<std::string> folder_names_problem(const EditorEntries& entries) {
+std::optional<EntryProblem> folder_names_problem(const EditorEntries& entries) {
     // Checked as they are saved, without their outer blanks.
-    if (!stays_in_folder_as_name_part(trimmed(entries.txtPrefix))) return "The prefix cannot contain a '/'";
-    if (!stays_in_folder_as_name_part(trimmed(entries.txtSuffix))) return "The suffix cannot contain a '/'";
+    if (!stays_in_folder_as_name_part(trimmed(entries.txtPrefix))) {
+        return EntryProblem{"The prefix cannot contain a '/'", "txtPrefix"};
+    }
+    if (!stays_in_folder_as_name_part(trimmed(entries.txtSuffix))) {
+        return EntryProblem{"The suffix cannot contain a '/'", "txtSuffix"};
+    }
     const std::string sub_folder = trimmed(entries.txtSubFolder);
-    if (!stays_in_folder_as_name_part(sub_folder)) return "The sub-folder name cannot contain a '/'";
-    if (!stays_in_folder_as_sub_folder(sub_folder)) return "The sub-folder cannot be named '.' or '..'";
+    if (!stays_in_folder_as_name_part(sub_folder)) {
+        return EntryProblem{"The sub-folder name cannot contain a '/'", "txtSubFolder"};
+    }
+    if (!stays_in_folder_as_sub_folder(sub_folder)) {
+        return EntryProblem{"The sub-folder cannot be named '.' or '..'", "txtSubFolder"};
+    }
+    // An empty specific folder would quietly mean the images' own folder.
+    if (entries.folder_option == FolderOption::specific && trimmed(entries.txtSpecific).empty()) {
+        return EntryProblem{texts::no_specific_folder, "txtSpecific"};
+    }
     return std::nullopt;
 }
 
@@ -88,46 +115,74 @@ bool fits_in_16_bits(std::string_view box_text) {
            rounded <= std::numeric_limits<std::int16_t>::max();
 }
 
-std::optional<std::string> sizes_problem(EditorEntries& entries) {
+std::optional<EntryProblem> sizes_problem(EditorEntries& entries) {
     for (const SizeBox& box : size_boxes) {
         std::string& text = entries.*box.text;
         if (box_value(text) == 0 || entries.size_option != box.option)
             text.assign(1, '0');  // not = "0": gcc 12 -Wrestrict
     }
-    // The stored sizes are 16-bit; a larger value would come back as another size.
-    for (const SizeBox& box : size_boxes) {
-        const std::string& text = entries.*box.text;
-        if (!fits_in_16_bits(text)) return "The value " + trimmed(text) + " is too large";
-    }
 
     switch (entries.size_option) {
         case SizeOption::fixed:
-            if (box_value(entries.txtWidth) == 0 || box_value(entries.txtHeight) == 0) {
-                return "You must specify a fixed width and height";
+            if (box_value(entries.txtWidth) == 0) {
+                return EntryProblem{"You must specify a fixed width and height", "txtWidth"};
+            }
+            if (box_value(entries.txtHeight) == 0) {
+                return EntryProblem{"You must specify a fixed width and height", "txtHeight"};
             }
             break;
         case SizeOption::width:
-            if (box_value(entries.txtFixedWidth) == 0) return "You must specify a numeric value for the fixed width";
-            entries.txtWidth = entries.txtFixedWidth;
+            if (box_value(entries.txtFixedWidth) == 0) {
+                return EntryProblem{"You must specify a numeric value for the fixed width", "txtFixedWidth"};
+            }
             break;
         case SizeOption::height:
-            if (box_value(entries.txtFixedHeight) == 0) return "You must specify a numeric value for the fixed height";
-            entries.txtHeight = entries.txtFixedHeight;
+            if (box_value(entries.txtFixedHeight) == 0) {
+                return EntryProblem{"You must specify a numeric value for the fixed height", "txtFixedHeight"};
+            }
             break;
         case SizeOption::max:
-            if (box_value(entries.txtMax) == 0) return "You must specify a numeric value for the maximum size";
+            if (box_value(entries.txtMax) == 0) {
+                return EntryProblem{"You must specify a numeric value for the maximum size", "txtMax"};
+            }
             break;
         case SizeOption::percent:
-            if (box_value(entries.txtPercent) == 0) return "You must specify a numeric value for the percentage";
+            if (box_value(entries.txtPercent) == 0) {
+                return EntryProblem{"You must specify a numeric value for the percentage", "txtPercent"};
+            }
             break;
         case SizeOption::none: break;
     }
+    // A negative, fractional or too large size, or one with letters after
+    // it, would be saved and then fail every run.
+    for (const SizeBox& box : size_boxes) {
+        if (entries.size_option == box.option && !in_size_range(entries.*box.text)) {
+            return EntryProblem{texts::size_out_of_range(box.field, min_size_value, max_size_value), box.box};
+        }
+    }
+    if (entries.size_option == SizeOption::width) entries.txtWidth = entries.txtFixedWidth;
+    if (entries.size_option == SizeOption::height) entries.txtHeight = entries.txtFixedHeight;
     return std::nullopt;
 }
 
-std::optional<std::string> quality_problem(const EditorEntries& entries) {
-    if (typed_quality(entries.txtQuality) < 0) return std::string(texts::bad_quality);
+std::optional<EntryProblem> quality_problem(const EditorEntries& entries) {
+    if (typed_quality(entries.txtQuality) < 0) return EntryProblem{texts::bad_quality, "txtQuality"};
     return std::nullopt;
+}
+
+std::vector<std::string> format_words() {
+    std::vector<std::string> words;
+    for (const ImageFormat& format : image_formats()) {
+        if (format.can_be_written) words.emplace_back(format.word);
+    }
+    words.emplace_back(same_format);
+    return words;
+}
+
+std::optional<EntryProblem> format_problem(const EditorEntries& entries) {
+    const std::vector<std::string> words = format_words();
+    if (std::find(words.begin(), words.end(), entries.cmbFormat) != words.end()) return std::nullopt;
+    return EntryProblem{texts::bad_format(words), "cmbFormat"};
 }
 
 OutputChoices entered_output_choices(const EditorEntries& entries) {
@@ -138,11 +193,11 @@ OutputChoices entered_output_choices(const EditorEntries& entries) {
     return choices;
 }
 
-std::optional<std::string> option_problem(const EditorEntries& entries, const Settings& settings,
-                                          std::string_view old_size_number) {
+std::optional<EntryProblem> option_problem(const EditorEntries& entries, const Settings& settings,
+                                           std::string_view old_size_number) {
     if (entries.txtOption.empty()) return std::nullopt;
     if (!settings.FindOption(entries.txtOption, old_size_number).empty()) {
-        return "That option is used for another size";
+        return EntryProblem{"That option is used for another size", "txtOption"};
     }
     return std::nullopt;
 }

@@ -69,34 +69,55 @@ static_assert(profile_keys[15] == output_choice_keys[0] && profile_keys[16] == o
 // The format word that keeps each input's format, as the editor lists it.
 inline constexpr std::string_view same_format_text = "Same Format";
 
+// A check that failed: its message, and the box it is about (the object
+// name of the editor's control), which gets the focus.
+struct EntryProblem {
+    std::string message;
+    std::string box;
+    bool operator==(const EntryProblem&) const = default;
+};
+
 // Leading and trailing blanks removed (tabs are kept, as typed).
 std::string trimmed(std::string_view text);
 
 // The name check: nothing when it passes, else the message. Resize mode
 // always passes; otherwise the name must be given and no other slot (the
 // slot `old_size_number` is skipped) may carry it, letter case ignored.
-std::optional<std::string> name_problem(const EditorEntries& entries, EditorMode mode, const Settings& settings,
-                                        std::string_view old_size_number);
+std::optional<EntryProblem> name_problem(const EditorEntries& entries, EditorMode mode, const Settings& settings,
+                                         std::string_view old_size_number);
 
 // Empties the folder box of each folder option that is not selected, so only
 // the chosen folder is saved. Always passes.
 void clear_unused_folders(EditorEntries& entries);
 
 // The folder names check: a prefix, suffix or sub-folder that would lead the
-// outputs out of their folder ("/" in any of them, a sub-folder "." or "..").
-// Nothing when it passes, else the message.
-std::optional<std::string> folder_names_problem(const EditorEntries& entries);
+// outputs out of their folder ("/" in any of them, a sub-folder "." or ".."),
+// or a specific folder chosen without a folder. Nothing when it passes.
+std::optional<EntryProblem> folder_names_problem(const EditorEntries& entries);
 
 // The size check. Boxes whose option is not selected, or whose value is 0,
 // become "0" (also when the check then fails); a fixed width or height is
-// copied into the width or height box. Nothing when it passes, else the
-// message. A value beyond the 16-bit range of the stored sizes fails with
-// "The value ... is too large".
-std::optional<std::string> sizes_problem(EditorEntries& entries);
+// copied into the width or height box. Nothing when it passes. Each box of
+// the selected option must hold a whole number from 1 to the largest size
+// that can be stored (min_size_value to max_size_value); the message names
+// the box and the range.
+std::optional<EntryProblem> sizes_problem(EditorEntries& entries);
 
 // The quality check: an empty box (the default) or a whole number from 1 to
 // 100 passes. Nothing when it passes, else the message.
-std::optional<std::string> quality_problem(const EditorEntries& entries);
+std::optional<EntryProblem> quality_problem(const EditorEntries& entries);
+
+// The format check: the format word must be one the editor lists (a
+// settings file may hold any word, which would be written as JPEG).
+std::optional<EntryProblem> format_problem(const EditorEntries& entries);
+
+// The format words the editor lists: those that can be written, then
+// "Same Format".
+std::vector<std::string> format_words();
+
+// The range of a size box.
+inline constexpr int min_size_value = 1;
+inline constexpr int max_size_value = 32767;
 
 // The output choices the entries give; a quality that does not pass its
 // check counts as the default.
@@ -104,8 +125,8 @@ OutputChoices entered_output_choices(const EditorEntries& entries);
 
 // The command-line option check: an empty option passes; otherwise no slot
 // other than `old_size_number` may use it, letter case ignored.
-std::optional<std::string> option_problem(const EditorEntries& entries, const Settings& settings,
-                                          std::string_view old_size_number);
+std::optional<EntryProblem> option_problem(const EditorEntries& entries, const Settings& settings,
+                                           std::string_view old_size_number);
 
 // True when the resized files would take the input files' place: no
 // sub-folder, no prefix and no suffix (blanks count), and either no specific

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -34,6 +35,10 @@ public:
     static constexpr double choices_row_height = 450;
     static constexpr double full_height = 6150 + choices_row_height;
     static constexpr double resize_height = 4935 + choices_row_height;
+    // Top of the frame under the name, option and description, and its top
+    // when those are hidden for the one-off size.
+    static constexpr double bottom_frame_top = 1440;
+    static constexpr double bottom_frame_top_resize = 100;
 
     // Builds the form and loads it from the main window's current size.
     // `sizes` is the Custom Sizes dialog, or null when the Resize command
@@ -75,7 +80,10 @@ private:
     bool CheckName();
     bool CheckFolders();
     bool CheckSizes();
+    bool CheckFormat();
     bool CheckQuality();
+    bool refuse(const std::optional<EntryProblem>& problem);
+    void show_format(const std::string& word);
 
     void ok();
     void sample();

@@ -39,6 +39,9 @@ public:
 
     void reject() override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     std::string SelectedSizeNumber() const;
     void add();

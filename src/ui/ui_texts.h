@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scalora::texts {
 
@@ -31,6 +32,26 @@ inline std::string help_page_missing(const std::string& page) {
 // The size editor's quality box holds something other than a quality.
 inline constexpr const char* bad_quality =
     "The JPEG quality must be a whole number from 1 to 100. Leave the box empty for the default quality.";
+
+// A size box of the editor that does not hold a size that can be used.
+inline std::string size_out_of_range(std::string_view field, int lowest, int highest) {
+    return "The " + std::string(field) + " must be a whole number from " + std::to_string(lowest) + " to " +
+           std::to_string(highest) + ".";
+}
+
+// The specific folder option chosen without a folder.
+inline constexpr const char* no_specific_folder =
+    "Give the folder for the resized images: type it, or choose it with Browse.";
+
+// A format word that is not one the program writes.
+inline std::string bad_format(const std::vector<std::string>& words) {
+    std::string text = "Choose the image format from the list:";
+    for (std::size_t i = 0; i < words.size(); ++i) text += (i == 0 ? " " : ", ") + words[i];
+    return text + ".";
+}
+
+// Why Add of the Custom Sizes dialog is greyed.
+inline constexpr const char* all_slots_in_use = "All ten sizes are in use: delete one to add another.";
 
 // The hint of the resize panel while it waits for a choice.
 inline constexpr const char* drop_hint = "or drop images or a folder here";

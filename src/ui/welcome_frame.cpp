@@ -7,6 +7,7 @@
 #include "ui/twips.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 #include <string>
 
@@ -43,7 +44,7 @@ WelcomeFrame::WelcomeFrame(QWidget* parent) : QFrame(parent) {
     auto* picture = new QLabel(this);
     picture->setObjectName("Picture1");
     set_twips_geometry(*picture, 1140, 240, 4815, 1200);
-    picture->setPixmap(logo_banner(picture->size(), frame_colour));
+    picture->setPixmap(logo_banner(picture->size(), frame_colour, picture->devicePixelRatioF()));
 
     QLabel* version = make_text(this, "txtVersion", Qt::white, 8.25);
     version->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -52,7 +53,12 @@ WelcomeFrame::WelcomeFrame(QWidget* parent) : QFrame(parent) {
 
     QLabel* description = make_text(this, "txtDescription", welcome_colour, 12);
     description->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    set_twips_geometry(*description, 240, 2160, 6615, 1815);
+    set_twips_geometry(*description, 240, 2160, 6615, 1215);
+
+    auto* start = new QPushButton("&Start", this);
+    start->setObjectName("cmdStart");
+    set_twips_geometry(*start, (width_twips - 1215) / 2, 3495, 1215, 405);
+    connect(start, &QPushButton::clicked, this, &WelcomeFrame::started);
 }
 
 void WelcomeFrame::set_welcome_text() {

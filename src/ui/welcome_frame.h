@@ -16,6 +16,10 @@ public:
 
     // Fills in the welcome text (done when the frame is shown).
     void set_welcome_text();
+
+signals:
+    // Its Start button: the welcome goes, and the sizes come into view.
+    void started();
 };
 
 }  // namespace scalora

@@ -51,12 +51,34 @@ TEST(IniRead, ReadsOddHandEditedFilesAsWindowsDoes) {
         {"empty value", "[A]\nk=\n", "A", "k", ""},
         {"equals in value", "[A]\nk=a=b\n", "A", "k", "a=b"},
         {"300 characters cut to 254", "[A]\nk=" + std::string(300, 'x') + "\n", "A", "k", std::string(254, 'x')},
+        // A file of the old Windows program, in its 8-bit code page.
+        {"cp1252 name",
+         "[Size01]\r\nName=Gr\xF6\xDF"
+         "e\r\n",
+         "Size01", "Name", "Gr\u00F6\u00DFe"},
+        {"cp1252 euro and quotes", "[A]\nk=\x80 \x93x\x94\n", "A", "k", "\u20AC \u201Cx\u201D"},
+        {"one bad byte makes the whole file cp1252", "[A]\nk=\xC3\xA9\nj=\xE9\n", "A", "k", "\u00C3\u00A9"},
+        {"UTF-8 stays UTF-8", "[A]\nk=Gr\u00F6\u00DFe\n", "A", "k", "Gr\u00F6\u00DFe"},
     };
     TempFolder folder;
     for (const ReadCase& c : cases) {
         write_file(folder / "s.ini", c.content);
         EXPECT_EQ(read_ini_value(folder / "s.ini", c.section, c.key), c.value) << c.what;
     }
+}
+
+TEST(IniRead, WhatIsWrittenIntoACodePageFileReadsBackTheSame) {
+    TempFolder folder;
+    const auto file = folder / "s.ini";
+    write_file(file,
+               "[Size01]\r\nName=Gr\xF6\xDF"
+               "e\r\n");
+    ASSERT_TRUE(write_ini_value(file, "Size01", "Description", "F\u00FCr das Web"));
+    EXPECT_EQ(read_ini_value(file, "Size01", "Name"), "Gr\u00F6\u00DFe");
+    EXPECT_EQ(read_ini_value(file, "Size01", "Description"), "F\u00FCr das Web");
+    EXPECT_EQ(read_file(file),
+              "[Size01]\r\nName=Gr\xF6\xDF"
+              "e\r\nDescription=F\xFCr das Web\r\n");
 }
 
 TEST(IniRead, MissingOrUnreadableFileGivesNothing) {
@@ -90,6 +112,21 @@ TEST(IniWrite, ChangesOneValueAndKeepsEveryOtherLine) {
         {"only in the first of duplicate sections", "[A]\nk=1\n[A]\nk=2\n", "A", "k", "3", "[A]\nk=3\n[A]\nk=2\n"},
         {"line breaks in a value stay on one line", "[A]\nk=1\n", "A", "k", "x\r\n[B]", "[A]\nk=x  [B]\n"},
         {"byte-order mark kept", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "2", "\xEF\xBB\xBF[A]\nk=2\n"},
+        // Added lines end as the file's own lines do.
+        {"new key in a CR LF file", "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n", "A", "j", "x",
+         "[A]\r\nk=1\r\nj=x\r\n\r\n[B]\r\nk=2\r\n"},
+        {"new section in a CR LF file", "[A]\r\nk=1\r\n", "B", "k", "2", "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n"},
+        {"new key in a CR LF file without final line end", "[A]\r\nk=1", "A", "j", "x", "[A]\r\nk=1\r\nj=x\r\n"},
+        {"new key in a CR file", "[A]\rk=1\r", "A", "j", "x", "[A]\rk=1\rj=x\r"},
+        // A cp1252 file gets cp1252; a UTF-8 one UTF-8.
+        {"into a cp1252 file",
+         "[A]\r\nk=Gr\xF6\xDF"
+         "e\r\n",
+         "A", "j", "K\u00E4se \u20AC",
+         "[A]\r\nk=Gr\xF6\xDF"
+         "e\r\nj=K\xE4se \x80\r\n"},
+        {"a character cp1252 lacks", "[A]\nk=\xE9\n", "A", "k", "\u65E5x", "[A]\nk=?x\n"},
+        {"into a UTF-8 file", "[A]\nk=\u00E9\n", "A", "j", "\u00E4", "[A]\nk=\u00E9\nj=\u00E4\n"},
     };
     for (const WriteCase& c : cases) EXPECT_EQ(with_ini_value(c.before, c.section, c.key, c.value), c.after) << c.what;
 }

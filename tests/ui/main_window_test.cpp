@@ -10,6 +10,7 @@
 #include "ui/resize_panel.h"
 #include "ui/twips.h"
 #include "ui/welcome_frame.h"
+#include "profiles/default_settings.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -71,6 +72,8 @@ private slots:
     void panel_layout();
     void enabled_states_follow_the_panel();
     void welcome_frame_on_the_first_run_only();
+    void welcome_once_for_each_settings_file();
+    void the_sizes_are_in_view_as_buttons();
     void menu_commands_open_their_dialogs_data();
     void menu_commands_open_their_dialogs();
     void help_pages_open_in_the_help_viewer();
@@ -296,6 +299,63 @@ void MainWindowTest::welcome_frame_on_the_first_run_only() {
 
     size_entries(*program.window)[0]->trigger();
     QVERIFY(!welcome->isVisible());
+}
+
+void MainWindowTest::welcome_once_for_each_settings_file() {
+    // A settings file that another program wrote (the console program, or
+    // an older copy): the window's first start with it greets, the next not.
+    TempFolder elsewhere;
+    const std::string settings = get_ini_file(elsewhere.path());
+    std::string after_first;
+    {
+        WindowProgram program(settings, false);
+        write_file(program.start.settings_file(), settings);
+        MainWindow window(program.start);
+        QVERIFY(!window.findChild<QFrame*>("frmWelcome")->isHidden());
+        QVERIFY(window.findChild<QWidget*>("frmSizesView")->isHidden());
+        // Start leaves the welcome for the sizes.
+        window.findChild<QPushButton*>("cmdStart")->click();
+        QVERIFY(window.findChild<QFrame*>("frmWelcome")->isHidden());
+        QVERIFY(!window.findChild<QWidget*>("frmSizesView")->isHidden());
+        after_first = read_file(program.start.settings_file());
+    }
+    WindowProgram program(after_first, false);
+    write_file(program.start.settings_file(), after_first);
+    MainWindow window(program.start);
+    QVERIFY(window.findChild<QFrame*>("frmWelcome")->isHidden());
+}
+
+void MainWindowTest::the_sizes_are_in_view_as_buttons() {
+    WindowProgram program;
+    auto* view = program.find<QWidget>("frmSizesView");
+    QVERIFY(view->isVisible());
+    const QList<QPushButton*> buttons = view->findChildren<QPushButton*>("cmdSize");
+    QCOMPARE(buttons.size(), 6);
+    // Each shows the size's name, description and summary, whole, within the view.
+    const QStringList expected[] = {
+        {"Small Web", "Small images for the web", "longest side 450 → web_small/, same format"},
+        {"Icons", "Converts to Windows icons", "32 × 32 → icons/, ICO"}};
+    for (const auto& lines : {std::pair{0, expected[0]}, std::pair{3, expected[1]}}) {
+        QPushButton* button = buttons[lines.first];
+        QCOMPARE(button->findChild<QLabel*>("lblSizeName")->text(), lines.second[0]);
+        QCOMPARE(button->findChild<QLabel*>("lblSizeDescription")->text(), lines.second[1]);
+        QCOMPARE(button->findChild<QLabel*>("lblSizeSummary")->text(), lines.second[2]);
+        QVERIFY(view->rect().contains(button->geometry()));
+    }
+    QVERIFY(view->findChild<QLabel*>("lblDropHint")->text().contains("Drop pictures or a folder"));
+
+    // A button does what its menu entry does; the view goes while the panel is up.
+    buttons[3]->click();
+    QVERIFY(program.find<QFrame>("FrmAll")->isVisible());
+    QCOMPARE(program.label("lblNamed")->text(), QString("ICONS:  Converts to Windows icons"));
+    QVERIFY(!view->isVisible());
+    program.button("cmdCancel")->click();
+    QVERIFY(view->isVisible());
+
+    // A size added elsewhere gets its button when the menu bar is rebuilt.
+    program.core().settings.WriteProfileString("Size07", "Name", "Mail");
+    program.window->set_menu();
+    QCOMPARE(view->findChildren<QPushButton*>("cmdSize").size(), 7);
 }
 
 void MainWindowTest::menu_commands_open_their_dialogs_data() {

@@ -59,8 +59,10 @@ RunRecord record_of(const fs::path& folder, const ModalAnswers& answers, const C
     }
     for (const SeenModal& seen : answers.seen) {
         // The question names the output's path, which differs between the two programs' folders.
-        record.modals << seen.object_name + ": " +
-                             QString(seen.text).replace(QString::fromStdString(folder.string()), "~");
+        // The window gathers the failures of a run of several images into one
+        // list at its end, where a plain run shows a box for each.
+        const QString kind = seen.object_name == "frmFailures" ? QString() : seen.object_name;
+        record.modals << kind + ": " + QString(seen.text).replace(QString::fromStdString(folder.string()), "~");
     }
     for (const SeenModal& seen : answers.unexpected) record.unexpected << seen.text;
     record.captions = recorder.captions;
@@ -249,6 +251,10 @@ void ParallelRunTest::a_stop_writes_nothing_handed_out_ahead() {
     }
     QVERIFY(program.window->panel().last_run()->stopped);
     QCOMPARE(program.window->panel().last_run()->saved, 3);
+    // Both ways end the run alike: the panel stays and says it was stopped.
+    QVERIFY(program.find<QFrame>("FrmAll")->isVisible());
+    QVERIFY2(program.window->panel().status_line().contains(", stopped"),
+             qPrintable(program.window->panel().status_line()));
 }
 
 QTEST_MAIN(ParallelRunTest)

@@ -16,7 +16,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QProgressBar>
+#include <QTreeWidget>
+#include <QClipboard>
+#include <QApplication>
 #include <QtTest>
+
+#include <optional>
 
 using namespace scalora;
 using namespace scalora::testing;
@@ -24,14 +30,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string text(const QLabel* label) { return label->text().toStdString(); }
+// A caption as a whole: a label shortened to fit keeps it as its tooltip.
+std::string text(const QLabel* label) {
+    return (label->toolTip().isEmpty() ? label->text() : label->toolTip()).toStdString();
+}
 
-// Drags the paths onto the middle of the window and drops them there, as the
-// desktop does; whether the window took the drag.
-bool drop_on(MainWindow& window, const QList<QUrl>& urls) {
+// Drags the paths onto the window (its middle unless a point is given) and
+// drops them there, as the desktop does; whether the window took the drag.
+bool drop_on(MainWindow& window, const QList<QUrl>& urls, std::optional<QPoint> at = {}) {
     QMimeData data;
     data.setUrls(urls);
-    const QPoint middle = window.rect().center();
+    const QPoint middle = at ? *at : window.rect().center();
     QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &enter);
     if (!enter.isAccepted()) return false;
@@ -78,6 +87,11 @@ private slots:
     void a_missing_worker_is_said_once_and_each_image_fails();
     void a_folder_is_counted_and_resized_with_progress();
     void a_folder_without_images_is_reported();
+    void enter_starts_the_run_and_then_closes_the_panel();
+    void failures_of_a_run_come_in_one_list_data();
+    void failures_of_a_run_come_in_one_list();
+    void a_run_of_one_image_keeps_its_box();
+    void images_dropped_on_a_size_button_use_that_size();
     void the_status_line_says_how_a_run_ended_data();
     void the_status_line_says_how_a_run_ended();
     void the_status_line_goes_with_the_next_size_or_the_panel();
@@ -154,7 +168,15 @@ void ResizePanelTest::output_choices_line_only_when_one_differs_from_the_default
         QVERIFY2(!options->geometry().intersects(program.label(name)->geometry()), name);
     }
 
+    // Without a quality of its own a JPEG size says which quality applies.
     size_entries(*program.window)[1]->trigger();
+    QVERIFY(options->isVisible());
+    QCOMPARE(options->text(), QString("JPEG quality 75 for chosen images, 100 for a folder"));
+    settings.WriteProfileString("Size02", "Enlarge", "No");
+    size_entries(*program.window)[1]->trigger();
+    QCOMPARE(options->text(), QString("not enlarged; JPEG quality 75 for chosen images, 100 for a folder"));
+    // A size that writes no JPEG has nothing to say.
+    size_entries(*program.window)[4]->trigger();  // Bitmap
     QVERIFY(!options->isVisible());
 }
 
@@ -200,6 +222,115 @@ void ResizePanelTest::one_chosen_image_is_resized() {
     QVERIFY(program.button("cmdCancel")->isVisible());
     QVERIFY(action(window, "mnuResize")->isEnabled());
     QVERIFY(size_entries(window)[0]->isEnabled());
+    // Cancel has become Close, the bar says how far the run came, and the
+    // output folder can be opened in the file manager.
+    QCOMPARE(shown_caption(program.button("cmdCancel")->text()), QString("Close"));
+    auto* bar = program.find<QProgressBar>("barProgress");
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->text(), QString("1 of 1"));
+    QList<QUrl> opened;
+    window.open_on_desktop = [&opened](const QUrl& address) {
+        opened << address;
+        return true;
+    };
+    QVERIFY(program.button("cmdOpenFolder")->isVisible());
+    program.button("cmdOpenFolder")->click();
+    QCOMPARE(
+        opened,
+        QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString((program.images / "holiday" / "web_small").string()))});
+    // The next size brings Cancel back, and no bar.
+    size_entries(window)[0]->trigger();
+    QCOMPARE(shown_caption(program.button("cmdCancel")->text()), QString("Cancel"));
+    QVERIFY(!bar->isVisible());
+    QVERIFY(!program.button("cmdOpenFolder")->isVisible());
+}
+
+void ResizePanelTest::enter_starts_the_run_and_then_closes_the_panel() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    write_gradient(program.images / "a.jpg", 300, 200);
+    size_entries(window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(choose_files(program.images, {"a.jpg"}));
+    program.button("cmdImage")->click();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Return);
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QVERIFY(fs::exists(program.images / "web_small" / "a.jpg"));
+    QVERIFY(!window.panel().status_line().isEmpty());
+    QTest::keyClick(&window, Qt::Key_Enter);
+    QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());
+}
+
+void ResizePanelTest::failures_of_a_run_come_in_one_list_data() {
+    QTest::addColumn<bool>("folder_run");
+    QTest::newRow("chosen files") << false;
+    QTest::newRow("a folder") << true;
+}
+
+void ResizePanelTest::failures_of_a_run_come_in_one_list() {
+    QFETCH(bool, folder_run);
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    const fs::path folder = program.images / "batch";
+    fs::create_directories(folder);
+    write_file(folder / "a broken.jpg", "no picture");
+    write_gradient(folder / "b.jpg", 300, 200);
+    write_file(folder / "c broken.png", "no picture either");
+    size_entries(window)[0]->trigger();
+
+    QStringList rows;
+    QString copied;
+    ModalAnswers answers;
+    if (folder_run) {
+        answers.then(choose_folder(folder));
+        program.button("cmdFolder")->click();
+    } else {
+        answers.then(choose_files(folder, {"a broken.jpg", "b.jpg", "c broken.png"}));
+        program.button("cmdImage")->click();
+    }
+    answers.then(act_then_click(
+        [&](QWidget* list) {
+            auto* tree = list->findChild<QTreeWidget*>("lstFailures");
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                rows << tree->topLevelItem(i)->text(0) + " | " + tree->topLevelItem(i)->text(1);
+            }
+            list->findChild<QPushButton*>("cmdCopy")->click();
+            copied = QApplication::clipboard()->text();
+        },
+        "cmdClose"));
+    program.button("cmdOk")->click();
+
+    // No box stopped the run: one list came at its end, after the status line.
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(answers.seen.size(), 2u);
+    QCOMPARE(answers.seen[1].object_name, QString("frmFailures"));
+    QVERIFY(fs::exists(folder / "web_small" / "b.jpg"));
+    QCOMPARE(window.panel().last_run()->failed, 2);
+    const QString a = QString::fromStdString((folder / "a broken.jpg").string());
+    const QString c = QString::fromStdString((folder / "c broken.png").string());
+    QCOMPARE(rows.size(), 2);
+    QVERIFY2(rows[0].startsWith(a + " | ") && rows[0].contains("a broken.jpg"), qPrintable(rows[0]));
+    QVERIFY2(rows[1].startsWith(c + " | ") && rows[1].contains("c broken.png"), qPrintable(rows[1]));
+    const QStringList lines = copied.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].startsWith(a + "\t"));
+    QVERIFY(lines[1].startsWith(c + "\t"));
+}
+
+void ResizePanelTest::a_run_of_one_image_keeps_its_box() {
+    WindowProgram program;
+    write_file(program.images / "broken.jpg", "no picture");
+    size_entries(*program.window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(choose_files(program.images, {"broken.jpg"})).then(press_ok());
+    program.button("cmdImage")->click();
+    program.button("cmdOk")->click();
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(answers.seen.size(), 2u);
+    QVERIFY(answers.seen[1].object_name != "frmFailures");
+    QVERIFY2(answers.seen[1].text.contains("broken.jpg"), qPrintable(answers.seen[1].text));
 }
 
 void ResizePanelTest::several_images_with_blanks_in_their_names() {
@@ -258,8 +389,12 @@ void ResizePanelTest::cancel_between_files_stops_the_run() {
     QCOMPARE(answers.unexpected.size(), 0u);  // no message after a cancelled run of files
     QVERIFY(program.window->panel().last_run()->stopped);
     QCOMPARE(program.window->panel().last_run()->saved, 1);
-    QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());  // closed by Cancel, it stays closed
-    QVERIFY(window.panel().status_line().isEmpty());
+    // As after "Stop resizing", the panel stays and says how the run ended.
+    QVERIFY(program.find<QFrame>("FrmAll")->isVisible());
+    QVERIFY2(window.panel().status_line().startsWith("1 image written, 0 kept, 0 failed, stopped"),
+             qPrintable(window.panel().status_line()));
+    QCOMPARE(shown_caption(program.button("cmdCancel")->text()), QString("Close"));
+    QCOMPARE(program.find<QProgressBar>("barProgress")->text(), QString("1 of 3"));
     QVERIFY(action(window, "mnuResize")->isEnabled());
 }
 
@@ -324,7 +459,9 @@ void ResizePanelTest::a_bad_file_among_several_is_reported_and_the_run_goes_on()
     program.button("cmdImage")->click();
     answers.then(press_ok());
     program.button("cmdOk")->click();
+    // Said once, in the list at the run's end.
     QCOMPARE(answers.seen.size(), 2u);
+    QCOMPARE(answers.seen[1].object_name, QString("frmFailures"));
     QCOMPARE(answers.seen[1].text.toStdString(), (program.images / "scan.tif").string() + " not a valid image file");
     QCOMPARE(answers.seen[1].title, QString("Scalora"));
     QVERIFY(fs::exists(program.images / "web_small" / "a.jpg"));
@@ -341,15 +478,16 @@ void ResizePanelTest::a_missing_worker_is_said_once_and_each_image_fails() {
     ModalAnswers answers;
     answers.then(choose_files(program.images, {"a.jpg", "b.jpg"}));
     program.button("cmdImage")->click();
-    for (int k = 0; k < 3; ++k) answers.then(press_ok());
+    for (int k = 0; k < 2; ++k) answers.then(press_ok());
     program.button("cmdOk")->click();
-    QTRY_COMPARE(answers.seen.size(), 4u);
+    QTRY_COMPARE(answers.seen.size(), 3u);
     QCOMPARE(answers.seen[1].text,
              QString::fromStdString("Could not start " + (program.program_folder / "scalora-worker").string()));
+    // Each image's failure, in the one list at the end.
+    QCOMPARE(answers.seen[2].object_name, QString("frmFailures"));
     QCOMPARE(answers.seen[2].text,
-             QString::fromStdString((program.images / "a.jpg").string() + " not a valid image file"));
-    QCOMPARE(answers.seen[3].text,
-             QString::fromStdString((program.images / "b.jpg").string() + " not a valid image file"));
+             QString::fromStdString((program.images / "a.jpg").string() + " not a valid image file\n" +
+                                    (program.images / "b.jpg").string() + " not a valid image file"));
     QVERIFY(fs::is_empty(program.images / "web_small"));  // made before the images were read
 }
 
@@ -693,6 +831,25 @@ void ResizePanelTest::drops_that_cannot_be_taken() {
     QCOMPARE(program.find<QFrame>("FrmAll")->isVisible(), size_chosen);
     QVERIFY(!program.button("cmdOk")->isVisible());
     QVERIFY(window.panel().selection().resize_this_folder.empty());
+}
+
+void ResizePanelTest::images_dropped_on_a_size_button_use_that_size() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    write_gradient(program.images / "a.jpg", 300, 200);
+    QPushButton* icons = nullptr;
+    for (QPushButton* button : window.findChildren<QPushButton*>("cmdSize")) {
+        if (button->accessibleName() == "Icons") icons = button;
+    }
+    QVERIFY(icons != nullptr);
+    const QPoint on_icons = icons->mapTo(&window, icons->rect().center());
+    ModalAnswers answers;
+    QVERIFY(drop_on(window, urls_of({program.images / "a.jpg"}), on_icons));
+    QCOMPARE(answers.seen.size(), 0u);
+    QVERIFY(program.find<QFrame>("FrmAll")->isVisible());
+    QCOMPARE(program.label("lblNamed")->text(), QString("ICONS:  Converts to Windows icons"));
+    QCOMPARE(window.panel().selection().resize_this_image, (program.images / "a.jpg").string());
+    QVERIFY(program.button("cmdOk")->isVisible());
 }
 
 void ResizePanelTest::the_drop_hint_shows_while_a_choice_is_awaited() {

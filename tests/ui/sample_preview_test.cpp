@@ -45,6 +45,7 @@ class SamplePreviewTest : public QObject {
 private slots:
     void window_fits_the_picture_data();
     void window_fits_the_picture();
+    void a_web_sized_picture_gets_no_scroll_bar();
     void sample_button_previews_the_chosen_size();
     void the_sample_is_a_jpeg_whatever_the_format();
     void the_size_editor_passes_its_own_size();
@@ -94,6 +95,29 @@ void SamplePreviewTest::window_fits_the_picture() {
     auto* close = window.findChild<QPushButton*>("cmdClose");
     QCOMPARE(close->geometry(), twips_rect((form_width - 1095) / 2, form_height - 1000, 1095, 375));
     QVERIFY(window.findChild<QLabel*>("imgCheck")->isHidden());
+
+    // A picture that fits the screen needs no scrolling: all of it is in view.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* area = window.findChild<QScrollArea*>("picture_area");
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+    QVERIFY(area->viewport()->rect().contains(picture->geometry()));
+}
+
+void SamplePreviewTest::a_web_sized_picture_gets_no_scroll_bar() {
+    TempFolder folder;
+    write_gradient(folder / "web.jpg", 450, 338);
+    SampleWindow window;
+    QVERIFY(!window.load((folder / "web.jpg").string()).has_value());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* area = window.findChild<QScrollArea*>("picture_area");
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    QVERIFY(!area->verticalScrollBar()->isVisible());
+    auto* picture = window.findChild<QLabel*>("imgSample");
+    QCOMPARE(picture->contentsRect().size(), QSize(450, 338));
+    QVERIFY(area->viewport()->rect().contains(picture->geometry()));
 }
 
 void SamplePreviewTest::sample_button_previews_the_chosen_size() {

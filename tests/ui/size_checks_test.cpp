@@ -23,8 +23,12 @@ struct DefaultSettings {
     DefaultSettings() { write_file(settings.file(), get_ini_file(folder.path())); }
 };
 
-QString message_of(const std::optional<std::string>& problem) {
-    return problem ? QString::fromStdString(*problem) : QString();
+QString message_of(const std::optional<EntryProblem>& problem) {
+    return problem ? QString::fromStdString(problem->message) : QString();
+}
+
+QString box_of(const std::optional<EntryProblem>& problem) {
+    return problem ? QString::fromStdString(problem->box) : QString();
 }
 
 EditorEntries with_size(SizeOption option, const std::string& width, const std::string& height,
@@ -57,6 +61,8 @@ private slots:
     void replace_warning_compares_real_folders();
     void folder_names_that_leave_the_folder_data();
     void folder_names_that_leave_the_folder();
+    void a_specific_folder_needs_a_folder();
+    void format_from_the_list();
     void keys_in_order();
     void output_choices_written_after_the_fifteen_keys_data();
     void output_choices_written_after_the_fifteen_keys();
@@ -110,59 +116,79 @@ void SizeChecksTest::size_check_data() {
     QTest::addColumn<SizeOption>("option");
     QTest::addColumn<QStringList>("boxes");  // width, height, fixed width, fixed height, max, percent
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("box");  // the box the message is about
     QTest::addColumn<QStringList>("after");
     const QString fixed = "You must specify a fixed width and height";
+    const auto range = [](const char* field) {
+        return QString("The %1 must be a whole number from 1 to 32767.").arg(field);
+    };
     QTest::newRow("fixed size") << SizeOption::fixed << QStringList{" 500", "300", "7", "8", "9", "10"} << ""
-                                << QStringList{" 500", "300", "0", "0", "0", "0"};
+                                << "" << QStringList{" 500", "300", "0", "0", "0", "0"};
     QTest::newRow("fixed, width of letters") << SizeOption::fixed << QStringList{"abc", "300", "", "", "", ""} << fixed
-                                             << QStringList{"0", "300", "0", "0", "0", "0"};
+                                             << "txtWidth" << QStringList{"0", "300", "0", "0", "0", "0"};
     QTest::newRow("fixed, no height") << SizeOption::fixed << QStringList{"640", "", "", "", "", ""} << fixed
-                                      << QStringList{"640", "0", "0", "0", "0", "0"};
+                                      << "txtHeight" << QStringList{"640", "0", "0", "0", "0", "0"};
     QTest::newRow("fixed width 640 goes to the width")
         << SizeOption::width << QStringList{"500", "300", " 640", "", "450", ""} << ""
-        << QStringList{" 640", "0", " 640", "0", "0", "0"};
+        << "" << QStringList{" 640", "0", " 640", "0", "0", "0"};
     QTest::newRow("fixed width zero") << SizeOption::width << QStringList{"500", "300", "0.0", "", "", ""}
                                       << "You must specify a numeric value for the fixed width"
-                                      << QStringList{"0", "0", "0", "0", "0", "0"};
-    QTest::newRow("fixed height goes to the height") << SizeOption::height << QStringList{"", "", "", "480px", "", ""}
-                                                     << "" << QStringList{"0", "480px", "0", "480px", "0", "0"};
+                                      << "txtFixedWidth" << QStringList{"0", "0", "0", "0", "0", "0"};
+    QTest::newRow("fixed height goes to the height")
+        << SizeOption::height << QStringList{"", "", "", "480 ", "", ""} << ""
+        << "" << QStringList{"0", "480 ", "0", "480 ", "0", "0"};
     QTest::newRow("fixed height zero") << SizeOption::height << QStringList{"", "", "", "x", "", ""}
                                        << "You must specify a numeric value for the fixed height"
-                                       << QStringList{"0", "0", "0", "0", "0", "0"};
+                                       << "txtFixedHeight" << QStringList{"0", "0", "0", "0", "0", "0"};
     QTest::newRow("maximum zero") << SizeOption::max << QStringList{"", "", "", "", " 0", "50"}
                                   << "You must specify a numeric value for the maximum size"
-                                  << QStringList{"0", "0", "0", "0", "0", "0"};
+                                  << "txtMax" << QStringList{"0", "0", "0", "0", "0", "0"};
     QTest::newRow("percentage zero") << SizeOption::percent << QStringList{"", "", "", "", "450", ""}
                                      << "You must specify a numeric value for the percentage"
-                                     << QStringList{"0", "0", "0", "0", "0", "0"};
-    QTest::newRow("a negative percentage passes") << SizeOption::percent << QStringList{"", "", "", "", "", "-10"} << ""
-                                                  << QStringList{"0", "0", "0", "0", "0", "-10"};
+                                     << "txtPercent" << QStringList{"0", "0", "0", "0", "0", "0"};
     QTest::newRow("the largest size passes") << SizeOption::max << QStringList{"", "", "", "", "32767", ""} << ""
-                                             << QStringList{"0", "0", "0", "0", "32767", "0"};
+                                             << "" << QStringList{"0", "0", "0", "0", "32767", "0"};
+    QTest::newRow("the smallest size passes") << SizeOption::percent << QStringList{"", "", "", "", "", " 1 "} << ""
+                                              << "" << QStringList{"0", "0", "0", "0", "0", " 1 "};
+    // Every value that a run could not use is refused, naming its box and the range.
+    QTest::newRow("a negative maximum") << SizeOption::max << QStringList{"", "", "", "", "-5", ""}
+                                        << range("maximum size") << "txtMax"
+                                        << QStringList{"0", "0", "0", "0", "-5", "0"};
+    QTest::newRow("a negative percentage")
+        << SizeOption::percent << QStringList{"", "", "", "", "", "-10"} << range("percentage") << "txtPercent"
+        << QStringList{"0", "0", "0", "0", "0", "-10"};
+    QTest::newRow("a fraction") << SizeOption::fixed << QStringList{"640", "480.5", "", "", "", ""} << range("height")
+                                << "txtHeight" << QStringList{"640", "480.5", "0", "0", "0", "0"};
+    QTest::newRow("letters after the number")
+        << SizeOption::height << QStringList{"", "", "", "480px", "", ""} << range("fixed height") << "txtFixedHeight"
+        << QStringList{"0", "0", "0", "480px", "0", "0"};
     QTest::newRow("beyond 16 bits") << SizeOption::max << QStringList{"", "", "", "", " 40000 ", ""}
-                                    << "The value 40000 is too large"
+                                    << range("maximum size") << "txtMax"
                                     << QStringList{"0", "0", "0", "0", " 40000 ", "0"};
-    QTest::newRow("rounds beyond 16 bits")
-        << SizeOption::percent << QStringList{"", "", "", "", "", "32767.5"} << "The value 32767.5 is too large"
-        << QStringList{"0", "0", "0", "0", "0", "32767.5"};
-    QTest::newRow("far below") << SizeOption::fixed << QStringList{"640", "-40000", "", "", "", ""}
-                               << "The value -40000 is too large" << QStringList{"640", "-40000", "0", "0", "0", "0"};
+    QTest::newRow("one past the largest")
+        << SizeOption::width << QStringList{"", "", "32768", "", "", ""} << range("fixed width") << "txtFixedWidth"
+        << QStringList{"0", "0", "32768", "0", "0", "0"};
+    QTest::newRow("far below") << SizeOption::fixed << QStringList{"640", "-40000", "", "", "", ""} << range("height")
+                               << "txtHeight" << QStringList{"640", "-40000", "0", "0", "0", "0"};
     QTest::newRow("an endless number") << SizeOption::width << QStringList{"", "", "1e999", "", "", ""}
-                                       << "The value 1e999 is too large"
+                                       << range("fixed width") << "txtFixedWidth"
                                        << QStringList{"0", "0", "1e999", "0", "0", "0"};
     // A size that opened with no option saves zeros.
     QTest::newRow("no option") << SizeOption::none << QStringList{"500", "300", "", "", "", ""} << ""
-                               << QStringList{"0", "0", "0", "0", "0", "0"};
+                               << "" << QStringList{"0", "0", "0", "0", "0", "0"};
 }
 
 void SizeChecksTest::size_check() {
     QFETCH(SizeOption, option);
     QFETCH(QStringList, boxes);
     QFETCH(QString, message);
+    QFETCH(QString, box);
     QFETCH(QStringList, after);
     EditorEntries entries = with_size(option, boxes[0].toStdString(), boxes[1].toStdString(), boxes[2].toStdString(),
                                       boxes[3].toStdString(), boxes[4].toStdString(), boxes[5].toStdString());
-    QCOMPARE(message_of(sizes_problem(entries)), message);
+    const auto problem = sizes_problem(entries);
+    QCOMPARE(message_of(problem), message);
+    QCOMPARE(box_of(problem), box);
     QStringList result;
     for (const std::string* box : {&entries.txtWidth, &entries.txtHeight, &entries.txtFixedWidth,
                                    &entries.txtFixedHeight, &entries.txtMax, &entries.txtPercent}) {
@@ -196,7 +222,8 @@ void SizeChecksTest::option_check() {
     entries.txtOption = option.toStdString();
     const auto problem = option_problem(entries, files.settings, old_size_number.toStdString());
     QCOMPARE(!problem.has_value(), free);
-    if (problem) QCOMPARE(QString::fromStdString(*problem), QString("That option is used for another size"));
+    if (problem) QCOMPARE(message_of(problem), QString("That option is used for another size"));
+    if (problem) QCOMPARE(box_of(problem), QString("txtOption"));
 }
 
 void SizeChecksTest::only_the_chosen_folder_is_kept() {
@@ -321,6 +348,45 @@ void SizeChecksTest::folder_names_that_leave_the_folder() {
     entries.txtSuffix = suffix.toStdString();
     entries.txtSubFolder = sub_folder.toStdString();
     QCOMPARE(message_of(folder_names_problem(entries)), message);
+}
+
+void SizeChecksTest::a_specific_folder_needs_a_folder() {
+    EditorEntries entries;
+    entries.folder_option = FolderOption::specific;
+    for (const char* empty : {"", "   "}) {
+        entries.txtSpecific = empty;
+        const auto problem = folder_names_problem(entries);
+        QCOMPARE(message_of(problem),
+                 QString("Give the folder for the resized images: type it, or choose it with Browse."));
+        QCOMPARE(box_of(problem), QString("txtSpecific"));
+    }
+    entries.txtSpecific = "/srv/out";
+    QVERIFY(!folder_names_problem(entries));
+    // An empty box of another option is no fault: it is not saved.
+    entries.folder_option = FolderOption::sub;
+    entries.txtSpecific.clear();
+    entries.txtSubFolder = "resized";
+    QVERIFY(!folder_names_problem(entries));
+}
+
+void SizeChecksTest::format_from_the_list() {
+    const std::vector<std::string> words = format_words();
+    QCOMPARE(words.front(), std::string("jpg"));
+    QCOMPARE(words.back(), std::string("Same Format"));
+    EditorEntries entries;
+    for (const std::string& word : words) {
+        entries.cmbFormat = word;
+        QVERIFY2(!format_problem(entries), word.c_str());
+    }
+    // Words the engine would quietly write as JPEG.
+    for (const char* word : {"xyz", "JPG", " png", "", "same format"}) {
+        entries.cmbFormat = word;
+        const auto problem = format_problem(entries);
+        QVERIFY2(problem.has_value(), word);
+        QVERIFY(message_of(problem).startsWith("Choose the image format from the list: jpg, "));
+        QVERIFY(message_of(problem).endsWith(", Same Format."));
+        QCOMPARE(box_of(problem), QString("cmbFormat"));
+    }
 }
 
 void SizeChecksTest::keys_in_order() {

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMap>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -112,6 +114,7 @@ private slots:
     void a_fixed_width_is_saved_and_shown_again();
     void each_check_keeps_the_editor_open_data();
     void each_check_keeps_the_editor_open();
+    void the_format_comes_from_a_fixed_list();
     void replace_warning_answers_data();
     void replace_warning_answers();
     void only_the_chosen_folder_is_saved();
@@ -412,76 +415,102 @@ void SizeEditorTest::a_fixed_width_is_saved_and_shown_again() {
 void SizeEditorTest::each_check_keeps_the_editor_open_data() {
     QTest::addColumn<QStringList>("entries");  // "box=text", or an option button to choose
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("box");  // a box whose text the check changed
+    QTest::addColumn<QString>("focus");  // the box the cursor is put in
+    QTest::addColumn<QString>("box");    // a box whose text the check changed
     QTest::addColumn<QString>("box_after");
-    QTest::newRow("no name") << QStringList{"txtName="} << "You must give a name to this custom image size"
-                             << ""
-                             << "";
-    QTest::newRow("a name in use") << QStringList{"txtName=bitmap"} << "There already is a size named: BITMAP"
-                                   << ""
-                                   << "";
-    QTest::newRow("fixed size of letters") << QStringList{"txtName=New", "optFixed", "txtWidth=wide", "txtHeight=300"}
-                                           << "You must specify a fixed width and height"
-                                           << "txtWidth"
-                                           << "0";
-    QTest::newRow("fixed width zero") << QStringList{"txtName=New", "optWidth", "txtFixedWidth=0"}
-                                      << "You must specify a numeric value for the fixed width"
-                                      << "txtPercent"
-                                      << "0";
-    QTest::newRow("fixed height zero") << QStringList{"txtName=New", "optHeight", "txtFixedHeight="}
-                                       << "You must specify a numeric value for the fixed height"
-                                       << "txtFixedHeight"
-                                       << "0";
-    QTest::newRow("maximum zero") << QStringList{"txtName=New", "optMax", "txtMax=none"}
-                                  << "You must specify a numeric value for the maximum size"
-                                  << "txtMax"
-                                  << "0";
-    QTest::newRow("percentage zero") << QStringList{"txtName=New", "txtPercent=0"}
-                                     << "You must specify a numeric value for the percentage"
-                                     << ""
-                                     << "";
-    QTest::newRow("too large") << QStringList{"txtName=New", "optMax", "txtMax=70000"} << "The value 70000 is too large"
-                               << "txtMax"
-                               << "70000";
-    QTest::newRow("quality above 100")
-        << QStringList{"txtName=New", "txtQuality=101"}
-        << "The JPEG quality must be a whole number from 1 to 100. Leave the box empty for the default quality."
-        << "txtQuality"
-        << "101";
-    QTest::newRow("quality not a number")
-        << QStringList{"txtName=New", "txtQuality=best"}
-        << "The JPEG quality must be a whole number from 1 to 100. Leave the box empty for the default quality."
-        << ""
-        << "";
-    QTest::newRow("an option in use") << QStringList{"txtName=New", "txtOption=-T"}
-                                      << "That option is used for another size"
-                                      << ""
-                                      << "";
-    QTest::newRow("a prefix that leaves the folder")
-        << QStringList{"txtName=New", "txtPrefix=../"} << "The prefix cannot contain a '/'"
-        << ""
-        << "";
-    QTest::newRow("a suffix with a slash")
-        << QStringList{"txtName=New", "txtSuffix=/x"} << "The suffix cannot contain a '/'"
-        << ""
-        << "";
-    QTest::newRow("a sub-folder path") << QStringList{"txtName=New", "optSubFolder", "txtSubFolder=a/b"}
-                                       << "The sub-folder name cannot contain a '/'"
-                                       << ""
-                                       << "";
-    QTest::newRow("the folder itself as sub-folder")
-        << QStringList{"txtName=New", "optSubFolder", "txtSubFolder=."} << "The sub-folder cannot be named '.' or '..'"
-        << ""
-        << "";
-    QTest::newRow("the parent as sub-folder")
-        << QStringList{"txtName=New", "optSubFolder", "txtSubFolder=.."} << "The sub-folder cannot be named '.' or '..'"
-        << ""
-        << "";
+    const QString range = "The %1 must be a whole number from 1 to 32767.";
+    const QString bad_quality =
+        "The JPEG quality must be a whole number from 1 to 100. Leave the box empty for the default quality.";
+    const QString no_folder = "Give the folder for the resized images: type it, or choose it with Browse.";
+    struct Row {
+        const char* name;
+        QStringList entries;
+        QString message;
+        QString focus;
+        QString box = {};
+        QString box_after = {};
+    };
+    const Row rows[] = {
+        {"no name", {"txtName="}, "You must give a name to this custom image size", "txtName"},
+        {"a name in use", {"txtName=bitmap"}, "There already is a size named: BITMAP", "txtName"},
+        {"fixed size of letters",
+         {"txtName=New", "optFixed", "txtWidth=wide", "txtHeight=300"},
+         "You must specify a fixed width and height",
+         "txtWidth",
+         "txtWidth",
+         "0"},
+        {"fixed width zero",
+         {"txtName=New", "optWidth", "txtFixedWidth=0"},
+         "You must specify a numeric value for the fixed width",
+         "txtFixedWidth",
+         "txtPercent",
+         "0"},
+        {"fixed height zero",
+         {"txtName=New", "optHeight", "txtFixedHeight="},
+         "You must specify a numeric value for the fixed height",
+         "txtFixedHeight",
+         "txtFixedHeight",
+         "0"},
+        {"maximum zero",
+         {"txtName=New", "optMax", "txtMax=none"},
+         "You must specify a numeric value for the maximum size",
+         "txtMax",
+         "txtMax",
+         "0"},
+        {"percentage zero",
+         {"txtName=New", "txtPercent=0"},
+         "You must specify a numeric value for the percentage",
+         "txtPercent"},
+        {"a negative maximum",
+         {"txtName=New", "optMax", "txtMax=-5"},
+         range.arg("maximum size"),
+         "txtMax",
+         "txtMax",
+         "-5"},
+        {"a height with letters after it",
+         {"txtName=New", "optFixed", "txtWidth=640", "txtHeight=480px"},
+         range.arg("height"),
+         "txtHeight"},
+        {"too large",
+         {"txtName=New", "optMax", "txtMax=70000"},
+         range.arg("maximum size"),
+         "txtMax",
+         "txtMax",
+         "70000"},
+        {"quality above 100", {"txtName=New", "txtQuality=101"}, bad_quality, "txtQuality", "txtQuality", "101"},
+        {"quality not a number", {"txtName=New", "txtQuality=best"}, bad_quality, "txtQuality"},
+        {"an option in use", {"txtName=New", "txtOption=-T"}, "That option is used for another size", "txtOption"},
+        {"a prefix that leaves the folder",
+         {"txtName=New", "txtPrefix=../"},
+         "The prefix cannot contain a '/'",
+         "txtPrefix"},
+        {"a suffix with a slash", {"txtName=New", "txtSuffix=/x"}, "The suffix cannot contain a '/'", "txtSuffix"},
+        {"a sub-folder path",
+         {"txtName=New", "optSubFolder", "txtSubFolder=a/b"},
+         "The sub-folder name cannot contain a '/'",
+         "txtSubFolder"},
+        {"the folder itself as sub-folder",
+         {"txtName=New", "optSubFolder", "txtSubFolder=."},
+         "The sub-folder cannot be named '.' or '..'",
+         "txtSubFolder"},
+        {"the parent as sub-folder",
+         {"txtName=New", "optSubFolder", "txtSubFolder=.."},
+         "The sub-folder cannot be named '.' or '..'",
+         "txtSubFolder"},
+        {"a specific folder without a folder",
+         {"txtName=New", "optSpecific", "txtSpecific= "},
+         no_folder,
+         "txtSpecific"},
+    };
+    for (const Row& row : rows) {
+        QTest::newRow(row.name) << row.entries << row.message << row.focus << row.box << row.box_after;
+    }
 }
 
 void SizeEditorTest::each_check_keeps_the_editor_open() {
     QFETCH(QStringList, entries);
     QFETCH(QString, message);
+    QFETCH(QString, focus);
     QFETCH(QString, box);
     QFETCH(QString, box_after);
     WindowProgram program;
@@ -489,6 +518,7 @@ void SizeEditorTest::each_check_keeps_the_editor_open() {
 
     QString open_after;
     QString text_after;
+    QString focus_after;
     ModalAnswers answers;
     answers.then(click_later("cmdAdd"))
         .then(act_then_click(
@@ -507,6 +537,7 @@ void SizeEditorTest::each_check_keeps_the_editor_open() {
             // The editor is still there; look at it, then leave it.
             if (QApplication::activeModalWidget() == editor) open_after = editor->objectName();
             if (!box.isEmpty()) text_after = text_in(editor, box.toUtf8().constData());
+            if (editor->focusWidget() != nullptr) focus_after = editor->focusWidget()->objectName();
             editor->findChild<QAbstractButton*>("cmdCancel")->click();
         }));
     action(*program.window, "mnuCustom")->trigger();
@@ -515,8 +546,43 @@ void SizeEditorTest::each_check_keeps_the_editor_open() {
     QCOMPARE(answers.seen[2].text, message);
     QCOMPARE(answers.seen[2].title, QString("Scalora"));
     QCOMPARE(open_after, QString("frmCustom"));
+    QCOMPARE(focus_after, focus);
     if (!box.isEmpty()) QCOMPARE(text_after, box_after);
     QCOMPARE(read_file(program.start.settings_file()), before);
+}
+
+void SizeEditorTest::the_format_comes_from_a_fixed_list() {
+    // A word that no format has, as an old or hand-edited file may hold.
+    WindowProgram program;
+    program.start.settings().WriteProfileString("Size02", "ImageType", "xyz");
+    const std::string before = read_file(program.start.settings_file());
+    bool editable = true;
+    QString shown;
+    QString focus_after;
+    ModalAnswers answers;
+    answers.then(pick_then("Large Web", "cmdEdit"))
+        .then(act_then_click(
+            [&](QWidget* editor) {
+                auto* formats = editor->findChild<QComboBox*>("cmbFormat");
+                editable = formats->isEditable();
+                shown = formats->currentText();
+            },
+            "cmdOK"))
+        .then(answer_box("OK",
+                         [&](QWidget* editor) {
+                             if (editor->focusWidget() != nullptr) focus_after = editor->focusWidget()->objectName();
+                             type_into(editor, "cmbFormat", "png");
+                             editor->findChild<QAbstractButton*>("cmdOK")->click();
+                         }))
+        .then(click_later("cmdDone"));
+    action(*program.window, "mnuCustom")->trigger();
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QVERIFY(!editable);
+    QCOMPARE(shown, QString("xyz"));
+    QVERIFY(answers.seen.at(2).text.startsWith("Choose the image format from the list: jpg, "));
+    QCOMPARE(focus_after, QString("cmbFormat"));
+    QCOMPARE(program.setting("Size02", "ImageType"), std::string("png"));
+    QVERIFY(before != read_file(program.start.settings_file()));
 }
 
 void SizeEditorTest::replace_warning_answers_data() {
@@ -543,19 +609,32 @@ void SizeEditorTest::replace_warning_answers() {
         choose_option(editor, "optSameFolder");
     };
     bool editor_stayed_open = false;
+    bool edit_kept = false;
     bool list_shown_again = false;
+    QString default_button;
+    // Records the question's default button, then answers it.
+    const auto answer_question = [&](ModalAnswers::Answer answer) -> ModalAnswers::Answer {
+        return [&default_button, answer](QWidget* box) {
+            if (auto* message = qobject_cast<QMessageBox*>(box); message && message->defaultButton()) {
+                default_button = message->defaultButton()->text().remove('&');
+            }
+            answer(box);
+        };
+    };
     ModalAnswers answers;
     if (mode == "add") answers.then(click_later("cmdAdd"));
     if (mode == "edit") answers.then(pick_then("Large Web", "cmdEdit"));
     answers.then(act_then_click(in_place, "cmdOK"));
-    if (answer == "No") {
-        answers.then(answer_box("No", [&](QWidget* editor) {
+    if (answer != "Yes") {
+        // No and Cancel both go back to the editor, with what was entered.
+        answers.then(answer_question(answer_box(answer.toUtf8().constData(), [&](QWidget* editor) {
             editor_stayed_open = editor->isVisible() && QApplication::activeModalWidget() == editor;
+            edit_kept = text_in(editor, "cmbFormat") == "png" && is_checked(editor, "optSameFolder");
             editor->findChild<QAbstractButton*>("cmdCancel")->click();
-        }));
+        })));
     } else {
-        answers.then(answer_box(answer.toUtf8().constData()));
-        // Ok and the Cancel answer go back to the list, shown again.
+        answers.then(answer_question(answer_box("Yes")));
+        // Ok goes back to the list, shown again.
         if (mode != "resize") {
             answers.then(act_then_click([&](QWidget* sizes) { list_shown_again = sizes->objectName() == "frmSizes"; },
                                         "cmdDone"));
@@ -578,9 +657,11 @@ void SizeEditorTest::replace_warning_answers() {
         QCOMPARE(read_file(program.start.settings_file()), before);
     }
     QCOMPARE(answers.pending(), 0u);
-    QCOMPARE(editor_stayed_open, answer == "No");
+    QCOMPARE(default_button, QString("No"));  // Enter keeps the originals
+    QCOMPARE(editor_stayed_open, answer != "Yes");
+    QCOMPARE(edit_kept, answer != "Yes");
     if (mode != "resize") {
-        QCOMPARE(list_shown_again, answer != "No");
+        QCOMPARE(list_shown_again, answer == "Yes");
     } else {
         // Only a saved one-off size goes on to the panel.
         QCOMPARE(program.find<QFrame>("FrmAll")->isVisible(), answer == "Yes");

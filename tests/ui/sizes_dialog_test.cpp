@@ -29,6 +29,7 @@ struct ListView {
     bool add = false;
     bool edit = false;
     bool remove = false;
+    QString add_tooltip;  // why Add is greyed
     int selected = -1;
 };
 
@@ -39,6 +40,7 @@ ListView view_of(QWidget* sizes) {
     view.add = sizes->findChild<QPushButton*>("cmdAdd")->isEnabled();
     view.edit = sizes->findChild<QPushButton*>("cmdEdit")->isEnabled();
     view.remove = sizes->findChild<QPushButton*>("cmdDelete")->isEnabled();
+    view.add_tooltip = sizes->findChild<QPushButton*>("cmdAdd")->toolTip();
     view.selected = list->selectedItems().isEmpty() ? -1 : list->row(list->selectedItems().front());
     return view;
 }
@@ -87,6 +89,7 @@ private slots:
     void a_delete_that_cannot_be_written_is_reported();
     void double_click_edits_the_entry();
     void with_ten_sizes_add_waits_for_a_delete();
+    void entries_map_to_their_slots_whatever_their_names();
     void after_saving_ten_sizes_nothing_is_selected();
     void editor_cancel_ends_the_list_which_comes_back();
     void done_unloads_the_list();
@@ -283,7 +286,9 @@ void SizesDialogTest::with_ten_sizes_add_waits_for_a_delete() {
     action(*program.window, "mnuCustom")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
     QVERIFY(!before.add);
+    QCOMPARE(before.add_tooltip, QString("All ten sizes are in use: delete one to add another."));
     QVERIFY(after.add);
+    QVERIFY(after.add_tooltip.isEmpty());
     QCOMPARE(after.names.size(), 9);
     // The deleted slot keeps its keys (the fifteen and the three output choices), each empty.
     QStringList emptied{"[Size10]"};
@@ -291,6 +296,51 @@ void SizesDialogTest::with_ten_sizes_add_waits_for_a_delete() {
     const QStringList lines = section_lines(program.start.settings_file(), "Size10");
     for (const QString& line : emptied) QVERIFY2(lines.contains(line), qPrintable(line));
     QCOMPARE(lines.size(), emptied.size());
+}
+
+void SizesDialogTest::entries_map_to_their_slots_whatever_their_names() {
+    // Two slots share a name, and a file of the old Windows program holds a
+    // name in its code page.
+    WindowProgram program(
+        "[Size01]\r\nName=Twin\r\nMaxSize=100\r\n\r\n[Size02]\r\nName=Gr\xF6\xDF"
+        "e\r\nMaxSize=200\r\nDescription=F\xFCr das Web\r\n\r\n[Size03]\r\nName=Twin\r\n"
+        "Percentage=50\r\nSubfolder=half\r\n\r\n[Resize]\r\nMaxSize=640\r\n");
+    ListView view;
+    QString add_tooltip;
+    QStringList editing;
+    QStringList deleting;
+    const auto edit_row = [&](int row) {
+        return act_then_click([row](QWidget* sizes) { select_row(sizes, row); }, "cmdEdit");
+    };
+    const auto look_at_editor = [&](QWidget* editor) {
+        editing << text_in(editor, "txtName") + " " +
+                       QString::fromStdString(program.window->findChild<SizesDialog*>("frmSizes")->OldSizeNumber);
+    };
+    ModalAnswers answers;
+    answers
+        .then(act_then_click(
+            [&](QWidget* sizes) {
+                view = view_of(sizes);
+                add_tooltip = sizes->findChild<QPushButton*>("cmdAdd")->toolTip();
+                select_row(sizes, 2);
+            },
+            "cmdEdit"))
+        .then(act_then_click(look_at_editor, "cmdCancel"));
+    action(*program.window, "mnuCustom")->trigger();
+    answers.then(edit_row(1)).then(act_then_click(look_at_editor, "cmdCancel"));
+    action(*program.window, "mnuCustom")->trigger();
+    answers.then(act_then_click([](QWidget* sizes) { select_row(sizes, 1); }, "cmdDelete")).then([&](QWidget* box) {
+        deleting << text_of(box);
+        answer_box("No", [](QWidget* sizes) { press_later(sizes, "cmdDone"); })(box);
+    });
+    action(*program.window, "mnuCustom")->trigger();
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(view.names, (QStringList{"Twin", "Gr\u00F6\u00DFe", "Twin"}));
+    QVERIFY(add_tooltip.isEmpty());
+    QCOMPARE(editing, (QStringList{"Twin Size03", "Gr\u00F6\u00DFe Size02"}));
+    QCOMPARE(deleting, (QStringList{"Are you sure you want to delete the 'Gr\u00F6\u00DFe' size command?"}));
+    // The menu bar shows the name as it was meant.
+    QVERIFY(visible_menu_captions(*program.window).contains("Gr\u00F6\u00DFe"));
 }
 
 void SizesDialogTest::after_saving_ten_sizes_nothing_is_selected() {
@@ -302,12 +352,13 @@ void SizesDialogTest::after_saving_ten_sizes_nothing_is_selected() {
         .then(act_then_click(
             [&](QWidget* editor) {
                 ++editors;
-                type_into(editor, "txtPrefix", "p_");  // so no replace warning is asked
+                type_into(editor, "txtPrefix", "p_");   // so no replace warning is asked
+                type_into(editor, "cmbFormat", "jpg");  // the file names none
             },
             "cmdOK"))
         .then([&](QWidget* sizes) {
             after_save = view_of(sizes);
-            // Edit and Delete are still enabled, but with nothing chosen they do nothing.
+            // Edit and Delete are greyed, and with nothing chosen they would do nothing.
             QPointer<QWidget> target = sizes;
             QTimer::singleShot(0, sizes, [target] {
                 if (!target) return;
@@ -320,7 +371,7 @@ void SizesDialogTest::after_saving_ten_sizes_nothing_is_selected() {
     QCOMPARE(answers.unexpected.size(), 0u);
     QCOMPARE(editors, 1);
     QCOMPARE(after_save.selected, -1);
-    QVERIFY(!after_save.add && after_save.edit && after_save.remove);
+    QVERIFY(!after_save.add && !after_save.edit && !after_save.remove);
     QCOMPARE(program.setting("Size05", "Name"), std::string("Size number 5"));
     QCOMPARE(program.setting("Size05", "MaxSize"), std::string("300"));
     QCOMPARE(program.setting("Size10", "Name"), std::string("Size number 10"));

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTreeWidget>
 #include <QPointer>
 #include <QPushButton>
 
@@ -33,6 +34,8 @@ WindowProgram::WindowProgram(std::optional<std::string> settings_text, bool firs
     start.first_run = first_run;
     write_file(start.settings_file(), settings_text ? *settings_text : get_ini_file(program_folder));
     start.settings().WriteProfileString("Options", "Browse", images.string() + "/");
+    // Past its first start the window has greeted this settings file.
+    if (!first_run) start.settings().WriteProfileString("Options", "Welcomed", "Yes");
     window = std::make_unique<MainWindow>(start);
     window->show();
 }
@@ -188,6 +191,12 @@ ModalAnswers::Answer cancel_dialog() {
 QString text_of(QWidget* dialog) {
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) return box->text();
     if (auto* ask = dialog->findChild<QLabel*>("lblAsk")) return ask->text();
+    // The list of a run's failures: what was said about each, a line each.
+    if (auto* failures = dialog->findChild<QTreeWidget*>("lstFailures")) {
+        QStringList reasons;
+        for (int i = 0; i < failures->topLevelItemCount(); ++i) reasons << failures->topLevelItem(i)->text(1);
+        return reasons.join('\n');
+    }
     return {};
 }
 
@@ -284,7 +293,8 @@ CaptionRecorder::CaptionRecorder(std::vector<QLabel*> labels) : captions(labels.
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, [this] {
         for (std::size_t i = 0; i < labels_.size(); ++i) {
-            const QString text = labels_[i]->text();
+            // A label shortened to fit keeps its whole caption as its tooltip.
+            const QString text = labels_[i]->toolTip().isEmpty() ? labels_[i]->text() : labels_[i]->toolTip();
             if (!text.isEmpty() && (captions[i].isEmpty() || captions[i].back() != text)) captions[i] << text;
         }
     });

@@ -22,6 +22,9 @@ public:
     // A report of the engine: a line on standard error in batch mode
     // (suppressed by the silent switch), a message box in the window.
     virtual void show_message(const std::string& text) = 0;
+    // What was said about an image that could not be resized; a report like
+    // any other unless the front end gathers them.
+    virtual void image_failure(const std::string& text) { show_message(text); }
     // The boxes that a behaviour shows itself, whatever the silent switch says.
     virtual void message_box(const std::string& text) = 0;
     // Asked only in the window; `output_path` is the file about to be replaced.

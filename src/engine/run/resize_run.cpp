@@ -52,7 +52,7 @@ RunSummary ResizeRun::summary() const {
 
 void ResizeRun::say_failure(const std::string& text) {
     if (counts_.first_failure.empty()) counts_.first_failure = text;
-    say(text);
+    observer_.image_failure(text);
 }
 
 ImageOutcome ResizeRun::count(ImageOutcome outcome) {
