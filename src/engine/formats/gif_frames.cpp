@@ -1,5 +1,7 @@
 #include "engine/formats/gif_frames.h"
 
+#include "engine/formats/gif_blocks.h"
+
 #include <array>
 #include <fstream>
 #include <string_view>
@@ -8,35 +10,19 @@ namespace scalora {
 
 namespace {
 
-constexpr int image_descriptor = 0x2C;
-constexpr int extension = 0x21;
-constexpr int trailer = 0x3B;
 constexpr int application_extension = 0xFF;
 
 unsigned little_endian_16(const unsigned char* bytes) { return bytes[0] | (bytes[1] << 8); }
 
-template <std::size_t size>
-bool read_bytes(std::ifstream& file, std::array<unsigned char, size>& bytes) {
-    return static_cast<bool>(file.read(reinterpret_cast<char*>(bytes.data()), size));
-}
-
-// Skips the data sub-blocks that follow a block's head, up to the empty one.
-bool skip_sub_blocks(std::ifstream& file) {
-    for (int length = file.get(); length != 0; length = file.get()) {
-        if (length == EOF) return false;
-        file.seekg(length, std::ios::cur);
-    }
-    return true;
-}
-
 // An application extension, its label read. The looping extension's count
 // says how often the animation repeats after its first play; 0 for ever.
-bool read_application_extension(std::ifstream& file, GifFrames& frames) {
+bool read_application_extension(GifBlocks& blocks, GifFrames& frames) {
+    std::istream& file = blocks.stream();
     const int length = file.get();
     if (length == EOF) return false;
     if (length == 11) {
         std::array<unsigned char, 11> name{};
-        if (!read_bytes(file, name)) return false;
+        if (!file.read(reinterpret_cast<char*>(name.data()), name.size())) return false;
         const std::string_view identifier(reinterpret_cast<const char*>(name.data()), name.size());
         if (identifier == "NETSCAPE2.0" || identifier == "ANIMEXTS1.0") {
             const int data_length = file.get();
@@ -52,49 +38,37 @@ bool read_application_extension(std::ifstream& file, GifFrames& frames) {
     } else {
         file.seekg(length, std::ios::cur);
     }
-    return skip_sub_blocks(file);
+    return blocks.skip_sub_blocks();
 }
 
 }  // namespace
 
 std::optional<GifFrames> read_gif_frames(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    std::array<unsigned char, 13> header{};
-    if (!read_bytes(file, header)) return std::nullopt;
-    const std::string_view signature(reinterpret_cast<const char*>(header.data()), 6);
-    if (signature != "GIF87a" && signature != "GIF89a") return std::nullopt;
+    GifBlocks blocks(file);
+    if (!blocks.valid()) return std::nullopt;
     GifFrames frames;
-    frames.screen = {static_cast<std::int32_t>(little_endian_16(&header[6])),
-                     static_cast<std::int32_t>(little_endian_16(&header[8]))};
-    const unsigned char packed = header[10];
-    if (packed & 0x80) file.seekg(3L << ((packed & 0x07) + 1), std::ios::cur);
-
+    frames.screen = blocks.screen();
     for (;;) {
-        const int introducer = file.get();
-        if (introducer == trailer || introducer == EOF) return frames;  // the decoder stops there too
-        if (introducer == image_descriptor) {
-            std::array<unsigned char, 9> descriptor{};  // left, top, width, height, packed
-            if (!read_bytes(file, descriptor)) return std::nullopt;
-            const unsigned right = little_endian_16(&descriptor[0]) + little_endian_16(&descriptor[4]);
-            const unsigned bottom = little_endian_16(&descriptor[2]) + little_endian_16(&descriptor[6]);
-            if (right > static_cast<unsigned>(frames.screen.width) ||
-                bottom > static_cast<unsigned>(frames.screen.height)) {
-                frames.frames_fit_screen = false;
+        switch (blocks.next()) {
+            case GifBlocks::Next::end: return frames;
+            case GifBlocks::Next::broken: return std::nullopt;
+            case GifBlocks::Next::image: {
+                const GifImage& image = blocks.image();
+                if (image.left + image.width > static_cast<unsigned>(frames.screen.width) ||
+                    image.top + image.height > static_cast<unsigned>(frames.screen.height)) {
+                    frames.frames_fit_screen = false;
+                }
+                if (!blocks.skip_sub_blocks()) return std::nullopt;
+                ++frames.count;
+                break;
             }
-            if (descriptor[8] & 0x80) file.seekg(3L << ((descriptor[8] & 0x07) + 1), std::ios::cur);
-            // Above 11 bits the library writes past its buffers.
-            const int code_size = file.get();
-            if (code_size < 1 || code_size > 11) return std::nullopt;
-            if (!skip_sub_blocks(file)) return std::nullopt;
-            ++frames.count;
-        } else if (introducer == extension) {
-            const int label = file.get();
-            if (label == EOF) return std::nullopt;
-            const bool read =
-                label == application_extension ? read_application_extension(file, frames) : skip_sub_blocks(file);
-            if (!read) return std::nullopt;
-        } else {
-            return std::nullopt;  // junk where a block should start
+            case GifBlocks::Next::extension: {
+                const bool read = blocks.label() == application_extension ? read_application_extension(blocks, frames)
+                                                                          : blocks.skip_sub_blocks();
+                if (!read) return std::nullopt;
+                break;
+            }
         }
     }
 }

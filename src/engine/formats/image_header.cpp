@@ -1,6 +1,7 @@
 #include "engine/formats/image_header.h"
 
 #include "engine/pixels/bitmap.h"
+#include "engine/formats/gif_blocks.h"
 #include "engine/formats/gif_data.h"
 #include "engine/formats/jpeg_markers.h"
 #include "engine/photo/exif_block.h"
@@ -20,53 +21,32 @@ constexpr std::uint32_t int32_max = std::numeric_limits<std::int32_t>::max();
 
 std::int32_t clamp_side(unsigned side) { return static_cast<std::int32_t>(std::min<std::uint32_t>(side, int32_max)); }
 
-unsigned little_endian_16(const unsigned char* bytes) { return bytes[0] | (bytes[1] << 8); }
-
 // FreeImage cannot read a GIF header alone, so its blocks are walked here:
-// the logical screen, the global colour table, any extension blocks, then
-// the first image descriptor, whose data must hold all of its pixels.
+// the logical screen, any extension blocks, then the first image
+// descriptor, whose data must hold all of its pixels.
 std::optional<ImageSize> read_gif_size(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    std::array<unsigned char, 13> header{};
-    if (!file.read(reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;
-    const std::string_view signature(reinterpret_cast<const char*>(header.data()), 6);
-    if (signature != "GIF87a" && signature != "GIF89a") return std::nullopt;
-    const unsigned screen_width = little_endian_16(&header[6]);
-    const unsigned screen_height = little_endian_16(&header[8]);
-    const unsigned char packed = header[10];
-    if (packed & 0x80) file.seekg(3L << ((packed & 0x07) + 1), std::ios::cur);
-
+    GifBlocks blocks(file);
+    if (!blocks.valid()) return std::nullopt;
+    const ImageSize screen = blocks.screen();
     for (;;) {
-        const int introducer = file.get();
-        if (introducer == 0x2C) {  // image descriptor: left, top, width, height
-            std::array<unsigned char, 8> descriptor{};
-            if (!file.read(reinterpret_cast<char*>(descriptor.data()), descriptor.size())) return std::nullopt;
-            const unsigned frame_width = little_endian_16(&descriptor[4]);
-            const unsigned frame_height = little_endian_16(&descriptor[6]);
-            // The image data starts with its LZW code size, after any local
-            // colour table; above 11 bits the library writes past its buffers.
-            const int frame_packed = file.get();
-            if (frame_packed == EOF) return std::nullopt;
-            if (frame_packed & 0x80) file.seekg(3L << ((frame_packed & 0x07) + 1), std::ios::cur);
-            const int code_size = file.get();
-            if (code_size < 1 || code_size > 11) return std::nullopt;
-            const ImageSize size{static_cast<std::int32_t>(std::max(screen_width, frame_width)),
-                                 static_cast<std::int32_t>(std::max(screen_height, frame_height))};
-            // Data that ends before the first image is complete would be
-            // decoded with the rest made up. (Sides too large to resize are
-            // refused from the size alone.)
-            const std::uint64_t pixels = std::uint64_t{frame_width} * frame_height;
-            const bool within_range =
-                size.width <= largest_side && size.height <= largest_side && pixels <= largest_pixel_count;
-            if (within_range && !gif_data_covers(file, code_size, pixels)) return std::nullopt;
-            return size;
+        const GifBlocks::Next next = blocks.next();
+        if (next == GifBlocks::Next::extension) {
+            if (!blocks.skip_sub_blocks()) return std::nullopt;
+            continue;
         }
-        if (introducer != 0x21 || file.get() == EOF) return std::nullopt;  // trailer, end of file or junk
-        // An extension: its label has been read; skip its data sub-blocks.
-        for (int length = file.get(); length != 0; length = file.get()) {
-            if (length == EOF) return std::nullopt;
-            file.seekg(length, std::ios::cur);
-        }
+        if (next != GifBlocks::Next::image) return std::nullopt;  // trailer, end of file or junk before any image
+        const GifImage& image = blocks.image();
+        const ImageSize size{std::max(screen.width, static_cast<std::int32_t>(image.width)),
+                             std::max(screen.height, static_cast<std::int32_t>(image.height))};
+        // Data that ends before the first image is complete would be
+        // decoded with the rest made up. (Sides too large to resize are
+        // refused from the size alone.)
+        const std::uint64_t pixels = std::uint64_t{image.width} * image.height;
+        const bool within_range =
+            size.width <= largest_side && size.height <= largest_side && pixels <= largest_pixel_count;
+        if (within_range && !gif_data_covers(file, image.code_size, pixels)) return std::nullopt;
+        return size;
     }
 }
 
