@@ -8,7 +8,6 @@
 #include "profiles/resize_profile.h"
 
 #include <algorithm>
-#include <array>
 #include <fstream>
 #include <limits>
 #include <string_view>
