@@ -2,16 +2,11 @@
 #pragma once
 
 #include <filesystem>
-#include <string_view>
 
 namespace scalora {
 
-// True when a file name ends, ignoring case, in one of the endings of a format
-// that folder runs take (the table of image formats).
-bool is_counted_image_name(std::string_view name);
-
-// The number of such files lying directly in `folder` (sub-folders are not
-// entered); 0 when the folder cannot be read.
+// The number of files lying directly in `folder` (sub-folders are not
+// entered) that a folder run takes; 0 when the folder cannot be read.
 int count_image_files(const std::filesystem::path& folder);
 
 }  // namespace scalora

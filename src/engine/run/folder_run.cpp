@@ -37,11 +37,6 @@ std::optional<std::vector<std::string>> file_names_in(const std::string& folder)
     return names;
 }
 
-bool is_image_name(const std::string& name) {
-    std::string front;
-    return image_format_of_name(name, front) != format_code::none;
-}
-
 // "pics/" and "pics" name the same folder; "/" stays the root.
 std::string without_trailing_slashes(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -59,7 +54,7 @@ struct RunList {
 std::optional<RunList> images_first(const std::vector<std::string>& names, Frontend& observer) {
     RunList list;
     for (const std::string& name : names) {
-        if (!is_image_name(name)) continue;
+        if (!is_folder_image_name(name)) continue;
         if (list.names.size() == same_folder_limit) {
             observer.message_box(message::same_folder_limit());
             break;
@@ -78,7 +73,7 @@ std::optional<RunList> images_first(const std::vector<std::string>& names, Front
 // they come. The total is the caller's count, unless the folder holds more
 // images than it counted: the position shown never passes the total.
 RunList every_name(std::vector<std::string> names, int tot) {
-    const int images = static_cast<int>(std::count_if(names.begin(), names.end(), is_image_name));
+    const int images = static_cast<int>(std::count_if(names.begin(), names.end(), is_folder_image_name));
     return {std::move(names), std::max(tot, images)};
 }
 
@@ -132,7 +127,7 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
     for (std::size_t i = 0; i < names.size() && !stop_requested_; ++i) {
         const std::string& name = names[i];
         current_image_ = name;
-        if (!is_image_name(name)) continue;
+        if (!is_folder_image_name(name)) continue;
 
         // The console decides for itself whether it shows progress.
         observer_.folder_progress(name, counter, total);

@@ -15,11 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool is_image_name(const std::string& name) {
-    std::string front;
-    return image_format_of_name(name, front) != format_code::none;
-}
-
 // One key for every spelling of a path, also of one not made yet.
 std::string folder_key(const std::string& path) {
     std::error_code error;
@@ -70,7 +65,7 @@ int count_folder_images(const std::string& folder) {
     fs::directory_iterator entry(folder, error);
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
         std::error_code type_error;
-        if (entry->is_directory(type_error) || !is_image_name(entry->path().filename().string())) continue;
+        if (entry->is_directory(type_error) || !is_folder_image_name(entry->path().filename().string())) continue;
         if (count < std::numeric_limits<std::int16_t>::max()) ++count;
     }
     // A folder that cannot be read is not one without pictures.

@@ -31,6 +31,12 @@ std::int16_t image_format_of_name(const std::string& name, std::string& front) {
     return format != nullptr ? format->code : format_code::none;
 }
 
+bool is_folder_image_name(const std::string& name) {
+    std::string front;
+    const ImageFormat* format = format_of_code(image_format_of_name(name, front));
+    return format != nullptr && format->in_folder_runs;
+}
+
 bool name_comes_before(const std::string& a, const std::string& b) {
     const std::string lower_a = lower_case(a);
     const std::string lower_b = lower_case(b);

@@ -15,6 +15,10 @@ namespace scalora {
 // has 5 characters, also when the name is rejected.
 std::int16_t image_format_of_name(const std::string& name, std::string& front);
 
+// Whether a folder run takes a file of this name: its ending names a format
+// that folder runs resize (the same rule as image_format_of_name).
+bool is_folder_image_name(const std::string& name);
+
 // File names in order without regard to case first, then with it, so every
 // run over a folder visits the same files in the same order.
 bool name_comes_before(const std::string& a, const std::string& b);
