@@ -41,11 +41,7 @@ inline constexpr int jpeg_quality_superb = 0x80;  // JPEG_QUALITYSUPERB
 
 // What a format can hold in its files.
 struct FormatHolds {
-    bool alpha = false;
-    bool palette = false;
-    bool sixteen_bit = false;  // 16 bits per channel
-    bool icc_profile = false;
-    bool exif = false;
+    bool icc_profile = false;       // an output keeps its picture's colour profile rather than turning it to sRGB
     bool several_pictures = false;  // the frames of an animation or the pages of a document
 };
 

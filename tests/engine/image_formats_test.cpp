@@ -35,7 +35,6 @@ TEST(ImageFormats, EachRowAgreesWithTheImageLibrary) {
             EXPECT_TRUE(FreeImage_FIFSupportsWriting(library));
         }
         EXPECT_EQ(format.holds.icc_profile, FreeImage_FIFSupportsICCProfiles(library) != FALSE);
-        EXPECT_EQ(format.holds.sixteen_bit, FreeImage_FIFSupportsExportType(library, FIT_RGB16) != FALSE);
     }
 }
 

@@ -304,10 +304,7 @@ TEST_F(OutputMetadataTest, ColourProfileStaysWhenTheMetadataIsWritten) {
     testing::run_exiftool(in.path(), {"-q", "-overwrite_original", "-Make=TestCam", "-XMP-dc:Title=Holiday",
                                       "-IPTC:Keywords=beach", "wide.jpg"});
     for (const OutputKind& output : outputs) {
-        if (output.format != format_code::jpeg && output.format != format_code::png &&
-            output.format != format_code::tiff) {
-            continue;  // the formats that hold a profile
-        }
+        if (!format_of_code(output.format)->holds.icc_profile) continue;
         const PreparedImage prepared =
             prepare_image(job_for(in / "wide.jpg", format_code::jpeg, {0, 0, 0, 100}, output, MetadataMode::keep));
         ASSERT_EQ(prepared.status, JobStatus::ok) << output.word;

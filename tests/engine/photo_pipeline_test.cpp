@@ -3,6 +3,7 @@
 // with an embedded profile, with a GPS position, at a chosen JPEG quality, or
 // smaller than their size. The files are made here with the library and
 // tagged with exiftool; ImageMagick gives the reference colours.
+#include "engine/formats/webp_format.h"
 #include "engine/pipeline/prepare_image.h"
 #include "engine/formats/image_loading.h"
 
@@ -292,7 +293,9 @@ std::string profile_in(const std::filesystem::path& folder, const std::string& c
 }
 
 // Rounding apart, the two conversions agree; a JPEG output adds its own loss.
-double allowed_difference(std::int16_t format) { return format == format_code::jpeg ? 3.5 : 1.5; }
+double allowed_difference(std::int16_t format) {
+    return format == format_code::jpeg || format == format_code::webp ? 3.5 : 1.5;
+}
 
 // ImageMagick's conversion to sRGB of the pixels as the library decodes
 // them: written losslessly with their profile, so that only the colour
@@ -338,13 +341,16 @@ TEST_F(PhotoPipelineTest, ProfileIsKeptWhereTheFormatHoldsOneElseColoursBecomeSr
         {"jpg", format_code::jpeg, MetadataMode::keep, true},
         {"png", format_code::png, MetadataMode::keep, true},
         {"tiff", format_code::tiff, MetadataMode::no_location, true},
+        {"webp", format_code::webp, MetadataMode::keep, true},
         {"bmp", format_code::bmp, MetadataMode::keep, false},
         {"jpg", format_code::jpeg, MetadataMode::none, false},
         {"png", format_code::png, MetadataMode::none, false},
     };
     for (const Case& c : cases) {
         ImageJob job = job_for(file, percent(100), c.word, c.format, {0, true, c.mode});
-        job.output.save_flags = c.format == format_code::jpeg ? JPEG_QUALITYSUPERB : 0;
+        job.output.save_flags = c.format == format_code::jpeg   ? JPEG_QUALITYSUPERB
+                                : c.format == format_code::webp ? webp_save_flags(100)
+                                                                : 0;
         const PreparedImage prepared = prepare_image(job);
         ASSERT_EQ(prepared.status, JobStatus::ok) << c.word;
         const Bitmap output = testing::decoded_bitmap(prepared.encoded);

@@ -1,5 +1,6 @@
 #include "engine/photo/colour_profile.h"
 
+#include "profiles/image_formats.h"
 #include "profiles/resize_profile.h"
 
 #include <lcms2.h>
@@ -165,7 +166,8 @@ Bitmap cmyk_to_srgb(Bitmap bitmap, const std::string& profile) {
 }
 
 bool format_holds_profile(std::int16_t format) {
-    return format == format_code::jpeg || format == format_code::png || format == format_code::tiff;
+    const ImageFormat* row = format_of_code(format);
+    return row != nullptr && row->holds.icc_profile;
 }
 
 Bitmap settle_colours(Bitmap bitmap, const std::string& profile, std::int16_t format, MetadataMode mode) {
