@@ -6,7 +6,7 @@
 #include "engine/formats/bmp_reader.h"
 
 #include "engine/photo/colour_profile.h"
-#include "engine/records/image_job.h"
+#include "engine/pipeline/prepare_image.h"
 #include "engine/formats/image_loading.h"
 #include "engine_images.h"
 #include "profiles/resize_profile.h"

@@ -133,7 +133,6 @@ TEST_F(MultiFrame, AFormatOfOnePictureGetsTheFirstFrameOnItsCanvas) {
         core.new_size.Height = side;
         for (const char* word : {"png", "tiff", "ico", "bmp"}) {
             core.new_size.extension = word;
-            core.new_size.ImageType = *format_code_of_word(word);
             ASSERT_TRUE(new_run({.replace_all = true}).resize_image(path("pics/anim.gif"))) << word;
             const auto file = temp / "pics" / (std::string("anim.") + word);
             const auto info = testing::read_image_info(file);

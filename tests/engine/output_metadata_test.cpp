@@ -2,7 +2,7 @@
 // tagged input, every output format and every metadata mode: "none" leaves
 // only the file's own structure, "no location" leaves no place a position
 // can be told from but keeps the rest, and no mode carries an old preview.
-#include "engine/records/image_job.h"
+#include "engine/pipeline/prepare_image.h"
 #include "engine/photo/metadata_rules.h"
 
 #include "engine_images.h"

@@ -3,7 +3,7 @@
 // floating-point samples. Outputs are read back and compared pixel by pixel
 // with what the input shows, composited over white and over black so that
 // a wrong alpha or a colour hidden under transparency shows.
-#include "engine/records/image_job.h"
+#include "engine/pipeline/prepare_image.h"
 
 #include "engine_images.h"
 #include "support/png_bytes.h"
