@@ -83,6 +83,39 @@ bool chk_image_arg(Core& core, const Console& console, const std::string& image_
     return true;
 }
 
+// The targets of the command line as the run takes them: image files, and
+// folders that hold ".jpg" files.
+std::vector<RunTarget> run_targets(const std::vector<std::string>& arguments, std::size_t first) {
+    std::vector<RunTarget> targets;
+    for (std::size_t i = first; i < arguments.size(); ++i) {
+        const std::string& piece = arguments[i];
+        if (piece.empty()) continue;
+        const int jpg_files = count_jpg_files(piece);
+        if (jpg_files == no_such_folder) targets.push_back({piece, false});
+        if (jpg_files > 0) targets.push_back({piece, true});
+    }
+    return targets;
+}
+
+// The dry run: one line a target, nothing written; the status is the one
+// the real run would end with, as far as the plan can tell.
+int print_plan(Core& core, Console& console, const std::vector<std::string>& arguments, std::size_t first,
+               const RunPlan& plan) {
+    bool all_handled = true;
+    for (std::size_t i = first; i < arguments.size(); ++i) {
+        if (count_jpg_files(arguments[i]) == unreadable_folder) {
+            core.show_message(message::could_not_read_folder(arguments[i]));
+            all_handled = false;
+        }
+    }
+    console.silent = false;  // the plan is what was asked for
+    for (const PlannedTarget& target : plan.targets()) {
+        console.write_console(dry_run_line(target) + line_end);
+        if (target.action == PlannedAction::skip) all_handled = false;
+    }
+    return all_handled ? exit_status::handled : exit_status::target_failed;
+}
+
 }  // namespace
 
 bool check_switch(const std::string& text, Switches& switches) {
@@ -93,6 +126,10 @@ bool check_switch(const std::string& text, Switches& switches) {
     }
     if (upper == "/FORCE" || upper == "-FORCE") {
         switches.force = true;
+        return true;
+    }
+    if (upper == "/DRYRUN" || upper == "-DRYRUN" || text == "--dry-run") {
+        switches.dry_run = true;
         return true;
     }
     return false;
@@ -173,14 +210,19 @@ int run_batch(Core& core, Console& console, const std::vector<std::string>& argu
     RunOptions options;
     options.replace_all = scan.switches.force;
     if (scan.size_argument) {
+        // The outputs of a height-by-width size are their inputs, which it
+        // replaces; any other existing file is kept as with every size.
         core.new_size = ad_hoc_profile(*scan.size_argument);
-        options.replace_all = true;
+        options.replace_inputs = true;
     } else {
         core.get_size(scan.size_number);
     }
 
     const auto started = std::chrono::steady_clock::now();
     ResizeRun run(core, options);
+    // The whole run is planned before the first file is written.
+    run.plan(run_targets(arguments, scan.first_target));
+    if (scan.switches.dry_run) return print_plan(core, console, arguments, scan.first_target, run.run_plan());
     bool all_handled = true;
     for (std::size_t i = scan.first_target; i < arguments.size() && !stop_signal_caught(); ++i) {
         const std::string& piece = arguments[i];

@@ -30,9 +30,11 @@ ProgramRequest program_request(const std::vector<std::string>& arguments);
 struct Switches {
     bool silent = false;
     bool force = false;
+    bool dry_run = false;  // print the plan, write nothing
 };
 
-// Recognises "/SILENT", "-SILENT", "/FORCE" and "-FORCE" in any letter case.
+// Recognises "/SILENT", "-SILENT", "/FORCE", "-FORCE", "/DRYRUN" and
+// "-DRYRUN" in any letter case, and "--dry-run".
 bool check_switch(const std::string& text, Switches& switches);
 
 // The height and width of a height-by-width argument: exactly digits, "x" or

@@ -36,6 +36,8 @@ int console_main(int argc, char** argv) {
     const Settings settings = start->settings();
     WorkerPool workers(start->program_folder / "scalora-worker", static_cast<int>(std::thread::hardware_concurrency()),
                        memory_budget_from(settings));
+    // Ctrl-C or SIGTERM ends the run at once: busy workers are killed.
+    workers.stop_requested = [] { return stop_signal_caught(); };
     workers.on_start_failure = [&frontend](const std::filesystem::path& program) {
         frontend.message_box(message::could_not_start(program.string()));
     };

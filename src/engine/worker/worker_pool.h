@@ -51,6 +51,11 @@ public:
     // could not be read.
     std::function<void(const std::filesystem::path& program)> on_start_failure;
 
+    // Asked while results are awaited: when it says so, the busy workers are
+    // killed and every job not finished fails at once, so that a stop never
+    // waits for a picture to be done.
+    std::function<bool()> stop_requested;
+
     // The most jobs that have run at the same time.
     int most_jobs_at_once() const { return most_jobs_at_once_; }
 
@@ -86,6 +91,7 @@ private:
     void take_from(Worker& worker);
     void finish(Worker& worker, std::optional<PreparedImage> result, std::optional<JobStatus> failure);
     void release(Entry& entry);
+    void abandon_all();
     void forget(JobTicket ticket);
     Entry* entry_of(JobTicket ticket);
 
