@@ -2,6 +2,7 @@
 // crashes, hangs or is missing costs its job only.
 #include "engine/worker/worker_pool.h"
 
+#include "engine/pipeline/prepare_image.h"
 #include "engine/worker/worker_protocol.h"
 #include "support/heif_images.h"
 #include "support/temp_folder.h"
