@@ -426,6 +426,12 @@ TEST(MemoryBudget, ComesFromTheOptionsOrIsHalfThePhysicalMemory) {
         SCOPED_TRACE(text);
         settings.WriteProfileString("Options", "MemoryLimitMB", text);
         EXPECT_EQ(memory_budget_from(settings), budget);
+        // A value that is there and is no limit is said, naming it.
+        std::vector<std::string> said;
+        EXPECT_EQ(memory_budget_from(settings, [&](const std::string& line) { said.push_back(line); }), budget);
+        const std::string trimmed = text == " 64 " ? "64" : text;
+        const bool bad = budget == half && !trimmed.empty();
+        EXPECT_EQ(said, bad ? std::vector<std::string>{bad_memory_limit_message(trimmed)} : std::vector<std::string>{});
     }
 }
 

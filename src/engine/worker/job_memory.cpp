@@ -135,15 +135,20 @@ std::int64_t default_memory_budget() {
     return std::int64_t{pages} * page_size / 2;
 }
 
-std::int64_t memory_budget_from(const Settings& settings) {
+std::string bad_memory_limit_message(const std::string& value) {
+    return "MemoryLimitMB=" + value + " in [Options] is no number of megabytes: the default limit is used";
+}
+
+std::int64_t memory_budget_from(const Settings& settings, const std::function<void(const std::string&)>& say) {
     const std::string text = settings.GetProfileString("Options", "MemoryLimitMB");
+    if (text.empty()) return default_memory_budget();
     // Digits only, and few enough that megabytes still fit in bytes.
-    if (text.empty() || text.size() > 9 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        std::stoll(text) <= 0) {
+        if (say) say(bad_memory_limit_message(text));
         return default_memory_budget();
     }
-    const std::int64_t megabytes = std::stoll(text);
-    return megabytes > 0 ? megabytes * mebibyte : default_memory_budget();
+    return std::stoll(text) * mebibyte;
 }
 
 }  // namespace scalora
