@@ -182,6 +182,18 @@ TEST_F(RunChecks, AFileThatCannotBeOpenedIsSaidToBeUnreadable) {
     EXPECT_EQ(*status, 0);
 }
 
+// A worker that runs out of time is said to have taken too long, not to
+// have met a picture too large.
+TEST_F(RunChecks, AJobOutOfTimeIsSaidToHaveTakenTooLong) {
+    testing::write_file(temp / "hanging-worker", "#!/bin/sh\nexec sleep 600\n");
+    std::filesystem::permissions(temp / "hanging-worker", std::filesystem::perms::owner_all);
+    WorkerPool hanging(temp / "hanging-worker", 1);
+    hanging.job_time_limit = std::chrono::seconds(1);
+    write_gradient(temp / "pics/a.png", 120, 80);
+    EXPECT_FALSE(new_run({.replace_inputs = true, .runner = &hanging}).resize_image(path("pics/a.png")));
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{path("pics/a.png") + " took too long to resize"});
+}
+
 // A worker that announces an answer larger than its job's share is not
 // believed: nothing is taken for it.
 TEST(WorkerAnswers, AnAnnouncedSizeAboveTheJobsShareIsRefusedUnread) {

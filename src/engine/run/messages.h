@@ -20,6 +20,7 @@ inline std::string cannot_be_read(const std::string& image, const std::string& c
     return image + " cannot be read: " + cause;
 }
 inline std::string too_large_to_resize(const std::string& image) { return image + " is too large to resize"; }
+inline std::string took_too_long(const std::string& image) { return image + " took too long to resize"; }
 inline std::string bad_resize_parameters() { return "Resize parameters are bad!!"; }
 inline std::string could_not_resize(const std::string& path) { return "Could not resize " + path; }
 inline std::string could_not_save(const std::string& path) { return "Could not save " + path; }
@@ -51,6 +52,7 @@ inline std::string job_failure(JobStatus status, const FailedJob& job) {
         case JobStatus::bad_parameters: return bad_resize_parameters();
         case JobStatus::resize_failed: return could_not_resize(job.load_path);
         case JobStatus::encode_failed: return could_not_save(job.output_path);
+        case JobStatus::too_slow: return took_too_long(job.image);
     }
     return {};
 }

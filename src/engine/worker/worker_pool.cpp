@@ -42,9 +42,8 @@ PreparedImage failed_job(const ImageJob& job, JobStatus status) {
 WorkerEnd worker_end_of(int wait_status) {
     // Processor time runs out with SIGXCPU; memory, when the system runs
     // out of it, with the kernel's SIGKILL.
-    if (WIFSIGNALED(wait_status) && (WTERMSIG(wait_status) == SIGXCPU || WTERMSIG(wait_status) == SIGKILL)) {
-        return WorkerEnd::out_of_limits;
-    }
+    if (WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGXCPU) return WorkerEnd::out_of_time;
+    if (WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGKILL) return WorkerEnd::out_of_limits;
     return WorkerEnd::crashed;
 }
 
@@ -202,7 +201,11 @@ void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result, std
     JobStatus status = failure.value_or(JobStatus::load_failed);
     if (!usable) {
         if (!result && !failure) {
-            status = end_of_silent(worker) == WorkerEnd::crashed ? JobStatus::load_failed : JobStatus::too_large;
+            switch (end_of_silent(worker)) {
+                case WorkerEnd::crashed: status = JobStatus::load_failed; break;
+                case WorkerEnd::out_of_limits: status = JobStatus::too_large; break;
+                case WorkerEnd::out_of_time: status = JobStatus::too_slow; break;
+            }
         } else {
             stop(worker);  // still marked busy, so it is killed rather than waited for
         }
@@ -254,7 +257,7 @@ void WorkerPool::wait_for_results() {
         if (waits[i].revents != 0) {
             take_from(worker);
         } else if (now - worker.started > job_time_limit) {
-            finish(worker, std::nullopt, JobStatus::too_large);  // out of time: stop it
+            finish(worker, std::nullopt, JobStatus::too_slow);  // out of time: stop it
         }
     }
 }

@@ -23,7 +23,8 @@ namespace scalora {
 
 // How a worker that gave no answer ended.
 enum class WorkerEnd {
-    out_of_limits,  // stopped by its limit on memory or processor time, or after the pool's time limit
+    out_of_limits,  // stopped by its limit on memory
+    out_of_time,    // stopped by its limit on processor time
     crashed,        // anything else: a crash in the library, or an answer that makes no sense
 };
 
@@ -43,7 +44,8 @@ public:
     PreparedImage take_result(JobTicket ticket) override;
     int capacity() const override { return static_cast<int>(workers_.size()) * 2; }
 
-    // How long one job may take before its worker is stopped.
+    // How long one job may take before its worker is stopped; the job then
+    // fails as too slow.
     std::chrono::seconds job_time_limit{300};
 
     // Told, once, with the worker program's path when it cannot be started:

@@ -130,7 +130,8 @@ std::optional<JobStatus> job_status_of_number(std::int64_t number) {
         case JobStatus::too_large:
         case JobStatus::bad_parameters:
         case JobStatus::resize_failed:
-        case JobStatus::encode_failed: return status;
+        case JobStatus::encode_failed:
+        case JobStatus::too_slow: return status;
     }
     return std::nullopt;
 }
