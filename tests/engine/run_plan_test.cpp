@@ -1,5 +1,6 @@
 // What a run checks before it writes: the plan of its targets, the original
 // as it was read, and the worker's answer.
+#include "engine/formats/encoded_header.h"
 #include "engine/run/run_plan.h"
 #include "engine/worker/worker_protocol.h"
 #include "engine_fixture.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <unistd.h>
 
@@ -192,6 +194,27 @@ TEST_F(RunChecks, AJobOutOfTimeIsSaidToHaveTakenTooLong) {
     write_gradient(temp / "pics/a.png", 120, 80);
     EXPECT_FALSE(new_run({.replace_inputs = true, .runner = &hanging}).resize_image(path("pics/a.png")));
     EXPECT_EQ(frontend.messages, std::vector<std::string>{path("pics/a.png") + " took too long to resize"});
+}
+
+// The sides each output format declares, as the library writes it, and
+// nothing for bytes of another format or cut inside the header.
+TEST(WorkerAnswers, EachOutputFormatDeclaresItsSides) {
+    testing::TempFolder temp;
+    const std::pair<const char*, std::int16_t> formats[] = {
+        {"jpg", format_code::jpeg},  {"png", format_code::png}, {"gif", format_code::gif},   {"bmp", format_code::bmp},
+        {"tiff", format_code::tiff}, {"ico", format_code::ico}, {"webp", format_code::webp},
+    };
+    for (const auto& [ending, format] : formats) {
+        SCOPED_TRACE(ending);
+        const std::filesystem::path file = temp / (std::string("seven-by-five.") + ending);
+        // ImageMagick writes icons and WebP files of any sides, as the worker does.
+        ASSERT_EQ(std::system(("convert -size 7x5 gradient:red-blue '" + file.string() + "'").c_str()), 0);
+        const std::string bytes = read_file(file);
+        EXPECT_EQ(encoded_sides(bytes, format), (ImageSize{7, 5}));
+        EXPECT_EQ(encoded_sides(bytes.substr(0, 8), format), std::nullopt);
+        const std::int16_t other = format == format_code::png ? format_code::jpeg : format_code::png;
+        EXPECT_EQ(encoded_sides(bytes, other), std::nullopt);
+    }
 }
 
 // A worker that announces an answer larger than its job's share is not

@@ -38,10 +38,11 @@ std::vector<PlannedTarget> ResizeRun::targets_of(const RunTarget& target) const 
     if (!target.folder) {
         const SplitPath split = split_image_path(target.path);
         std::string front;
+        // In the order the command line checks them.
+        if (!is_existing_file(target.path)) return {skipped(target.path, target.path, "no such file")};
         if (image_format_of_name(split.name, front) == format_code::none) {
             return {skipped(target.path, target.path, "not an image file")};
         }
-        if (!is_existing_file(target.path)) return {skipped(target.path, target.path, "no such file")};
         const PlannedFolder output = plan_output_folder(profile_, split.folder);
         if (output.folder.empty()) return {skipped(target.path, target.path, output.failure)};
         PlannedTarget planned;
