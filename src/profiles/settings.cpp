@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
 
 namespace scalora {
 
@@ -28,6 +32,33 @@ std::string slot_section(int slot_number) {
 std::string settings_too_large_message(const std::filesystem::path& file) {
     return "The settings file '" + file.string() + "' is larger than 1 MB, so it is not read or changed. " +
            "Make it smaller, or remove it to get the default settings back.";
+}
+
+std::optional<std::string> settings_file_problem(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return "The settings file '" + file.string() + "' cannot be read (" + std::strerror(errno) +
+               "), so the sizes in it are not used.";
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return "The settings file '" + file.string() + "' is not a file, so no sizes are read from it. " +
+               "Remove it to get the default settings back.";
+    }
+    if (ini_file_too_large(file)) return settings_too_large_message(file);
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        return "The settings file '" + file.string() + "' cannot be read (" + std::strerror(errno) +
+               "), so the sizes in it are not used.";
+    }
+    std::string head(4096, '\0');
+    stream.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(stream.gcount()));
+    if (head.find('\0') != std::string::npos) {
+        return "The settings file '" + file.string() + "' holds no text, so no sizes are read from it. " +
+               "Remove it to get the default settings back.";
+    }
+    return std::nullopt;
 }
 
 std::string SettingsSnapshot::GetProfileString(std::string_view section, std::string_view key) const {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,11 @@ private:
 
 // What is said when the settings file is too large to be read.
 std::string settings_too_large_message(const std::filesystem::path& file);
+
+// What is said of a settings file that is there but cannot be used: too
+// large, not a file (a folder, a FIFO), unreadable (with the cause), or no
+// text at all; nothing for a usable file or none. A FIFO is not opened.
+std::optional<std::string> settings_file_problem(const std::filesystem::path& file);
 
 class Settings {
 public:

@@ -126,8 +126,8 @@ std::optional<ProgramStart> start_program(bool is_console_build, int argc, char*
         return std::nullopt;
     }
     // The file then reads as empty; saying so once spares a search for the missing sizes.
-    if (!start.data_folder.empty() && ini_file_too_large(start.settings_file())) {
-        message_box(settings_too_large_message(start.settings_file()));
+    if (!start.data_folder.empty()) {
+        if (const auto problem = settings_file_problem(start.settings_file())) message_box(*problem);
     }
     return start;
 }
