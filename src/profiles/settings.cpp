@@ -39,24 +39,24 @@ std::optional<std::string> settings_file_problem(const std::filesystem::path& fi
     if (::stat(file.c_str(), &status) != 0) {
         if (errno == ENOENT) return std::nullopt;
         return "The settings file '" + file.string() + "' cannot be read (" + std::strerror(errno) +
-               "), so the sizes in it are not used.";
+               "), so the default sizes are used instead.";
     }
     if (!S_ISREG(status.st_mode)) {
-        return "The settings file '" + file.string() + "' is not a file, so no sizes are read from it. " +
-               "Remove it to get the default settings back.";
+        return "The settings file '" + file.string() + "' is not a file, so the default sizes are used instead. " +
+               "Remove it to use and keep your own sizes.";
     }
     if (ini_file_too_large(file)) return settings_too_large_message(file);
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
         return "The settings file '" + file.string() + "' cannot be read (" + std::strerror(errno) +
-               "), so the sizes in it are not used.";
+               "), so the default sizes are used instead.";
     }
     std::string head(4096, '\0');
     stream.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(stream.gcount()));
     if (head.find('\0') != std::string::npos) {
-        return "The settings file '" + file.string() + "' holds no text, so no sizes are read from it. " +
-               "Remove it to get the default settings back.";
+        return "The settings file '" + file.string() + "' holds no text, so the default sizes are used instead. " +
+               "Remove it to use and keep your own sizes.";
     }
     return std::nullopt;
 }
@@ -81,7 +81,15 @@ std::string SettingsSnapshot::FindOption(std::string_view option, std::string_vi
 
 Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {}
 
-SettingsSnapshot Settings::snapshot() const { return SettingsSnapshot(IniSnapshot::read(file_)); }
+Settings Settings::from_text(std::string content) {
+    Settings settings;
+    settings.content_ = std::make_shared<const std::string>(std::move(content));
+    return settings;
+}
+
+SettingsSnapshot Settings::snapshot() const {
+    return SettingsSnapshot(content_ ? IniSnapshot(*content_) : IniSnapshot::read(file_));
+}
 
 std::string Settings::GetProfileString(std::string_view section, std::string_view key) const {
     return snapshot().GetProfileString(section, key);

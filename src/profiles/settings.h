@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,11 @@ public:
     // read gives "" and every write is lost.
     explicit Settings(std::filesystem::path file = {});
 
+    // Settings read from `content` alone, without a file: every write is
+    // lost. The programs use the default settings so when their own file or
+    // its folder cannot be used.
+    static Settings from_text(std::string content);
+
     const std::filesystem::path& file() const { return file_; }
 
     // The value's text, cut to 254 characters; "" when anything is missing.
@@ -71,6 +77,7 @@ public:
 
 private:
     std::filesystem::path file_;
+    std::shared_ptr<const std::string> content_;  // set for settings without a file
 };
 
 }  // namespace scalora

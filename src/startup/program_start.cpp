@@ -26,6 +26,14 @@ std::string joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+Settings ProgramStart::settings() const {
+    const fs::path file = settings_file();
+    if (file.empty() || (settings_file_problem(file) && !ini_file_too_large(file))) {
+        return Settings::from_text(get_ini_file(program_folder));
+    }
+    return Settings(file);
+}
+
 fs::path ProgramStart::settings_file() const { return data_folder.empty() ? fs::path() : data_folder / "scalora.ini"; }
 
 fs::path own_program_folder() {

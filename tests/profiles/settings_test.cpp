@@ -143,7 +143,7 @@ TEST(SettingsFileProblem, AnUnreadableFileIsNamedWithTheCause) {
     std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
     const std::optional<int> status = testing::run_as_ordinary_user([&] {
         const std::string expected = "The settings file '" + file.string() +
-                                     "' cannot be read (Permission denied), so the sizes in it are not used.";
+                                     "' cannot be read (Permission denied), so the default sizes are used instead.";
         return settings_file_problem(file) == expected ? 0 : 1;
     });
     if (!status) GTEST_SKIP() << "needs root to become another user";
