@@ -1,12 +1,15 @@
 #include "profiles/file_io.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace scalora {
 
@@ -101,8 +104,67 @@ struct Keep {
     bool replacing = false;
     uid_t owner = 0;
     gid_t group = 0;
-    mode_t mode = 0666;  // narrowed by the umask, like any new file
+    mode_t mode = 0666;                    // narrowed by the umask, like any new file
+    std::filesystem::path file;            // the file replaced, whose attributes go over
+    std::optional<FileIdentity> expected;  // what the file must still be at the rename
 };
+
+// The names of a file's extended attributes; nothing when they cannot be listed.
+std::optional<std::vector<std::string>> attribute_names(const std::filesystem::path& file, int fd) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const ssize_t size = fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::listxattr(file.c_str(), nullptr, 0);
+        if (size < 0) return errno == ENOTSUP ? std::optional(std::vector<std::string>{}) : std::nullopt;
+        std::string list(static_cast<std::size_t>(size), '\0');
+        const ssize_t got =
+            fd >= 0 ? ::flistxattr(fd, list.data(), list.size()) : ::listxattr(file.c_str(), list.data(), list.size());
+        if (got < 0 && errno == ERANGE) continue;  // it grew meanwhile
+        if (got < 0) return std::nullopt;
+        std::vector<std::string> names;
+        for (std::size_t start = 0; start < static_cast<std::size_t>(got);) {
+            const std::size_t end = list.find('\0', start);
+            if (end == std::string::npos || end >= static_cast<std::size_t>(got)) break;
+            if (end > start) names.push_back(list.substr(start, end - start));
+            start = end + 1;
+        }
+        return names;
+    }
+    return std::nullopt;
+}
+
+// Gives the new file the old one's extended attributes, its access control
+// list among them, and no others: a replacement must not let anyone read
+// what the old file kept from them. False when any cannot be copied.
+bool copy_attributes(const std::filesystem::path& from, int to_fd) {
+    const auto names = attribute_names(from, -1);
+    if (!names) return false;
+    for (const std::string& name : *names) {
+        std::string value;
+        ssize_t size = -1;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            size = ::getxattr(from.c_str(), name.c_str(), nullptr, 0);
+            if (size < 0) break;
+            value.resize(static_cast<std::size_t>(size));
+            size = ::getxattr(from.c_str(), name.c_str(), value.data(), value.size());
+            if (size >= 0 || errno != ERANGE) break;
+        }
+        if (size < 0) {
+            if (errno == ENODATA) continue;  // gone meanwhile
+            return false;
+        }
+        value.resize(static_cast<std::size_t>(size));
+        if (::fsetxattr(to_fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
+    }
+    // A default list of the folder may have given the new file one of its own.
+    const auto given = attribute_names({}, to_fd);
+    if (!given) return false;
+    for (const std::string& name : *given) {
+        if (std::find(names->begin(), names->end(), name) != names->end()) continue;
+        if (::fremovexattr(to_fd, name.c_str()) != 0 && errno != ENODATA) return false;
+    }
+    return true;
+}
+
+bool still_expected(const Keep& keep) { return !keep.expected || identity_of(keep.file) == keep.expected; }
 
 // Writes the data and gives the new file the old one's owner, group and
 // mode, then flushes it. False when any of it fails: a replacement that
@@ -119,11 +181,12 @@ bool fill(int fd, std::string_view data, const Keep& keep, ContentSink& sink) {
         // After the owner, as a change of owner clears the set-id bits; and
         // the umask must not narrow the bits that the old file had.
         if (::fchmod(fd, keep.mode) != 0) return false;
+        if (!copy_attributes(keep.file, fd)) return false;
     }
     return ::fsync(fd) == 0;
 }
 
-enum class Outcome { done, failed, unsupported };
+enum class Outcome { done, failed, unsupported, changed };
 
 // The new content is written into a file without a name, which only gets
 // one once it is complete: an interrupted run leaves nothing behind.
@@ -147,6 +210,10 @@ Outcome replace_through_unnamed_file(const std::filesystem::path& file, std::str
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path temporary = temporary_name_beside(file);
         if (link_unnamed(fd.get(), temporary)) {
+            if (!still_expected(keep)) {
+                ::unlink(temporary.c_str());
+                return Outcome::changed;
+            }
             if (::rename(temporary.c_str(), file.c_str()) == 0) return Outcome::done;
             ::unlink(temporary.c_str());
             return Outcome::failed;
@@ -156,17 +223,25 @@ Outcome replace_through_unnamed_file(const std::filesystem::path& file, std::str
     return Outcome::failed;
 }
 
-bool replace_through_named_file(const std::filesystem::path& file, std::string_view data, const Keep& keep,
-                                ContentSink& sink) {
+Outcome replace_through_named_file(const std::filesystem::path& file, std::string_view data, const Keep& keep,
+                                   ContentSink& sink) {
     std::filesystem::path temporary;
     FileDescriptor fd(create_temporary_beside(file, temporary, keep.mode));
-    if (fd.get() < 0) return false;
+    if (fd.get() < 0) return Outcome::failed;
     const bool written = fill(fd.get(), data, keep, sink);
-    if (!fd.close() || !written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+    if (!fd.close() || !written) {
         ::unlink(temporary.c_str());
-        return false;
+        return Outcome::failed;
     }
-    return true;
+    if (!still_expected(keep)) {
+        ::unlink(temporary.c_str());
+        return Outcome::changed;
+    }
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return Outcome::failed;
+    }
+    return Outcome::done;
 }
 
 }  // namespace
@@ -195,7 +270,20 @@ bool is_writable_regular_file(const std::filesystem::path& file) {
     return (status.st_mode & 0222) != 0 && ::access(file.c_str(), W_OK) == 0;
 }
 
+std::optional<FileIdentity> identity_of(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                        static_cast<std::int64_t>(status.st_size),
+                        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
 bool replace_file_contents(const std::filesystem::path& file, std::string_view data, ContentSink* sink) {
+    return replace_file_checked(file, data, std::nullopt, sink) == ReplaceResult::done;
+}
+
+ReplaceResult replace_file_checked(const std::filesystem::path& file, std::string_view data,
+                                   const std::optional<FileIdentity>& expected, ContentSink* sink) {
     PosixSink posix_sink;
     if (sink == nullptr) sink = &posix_sink;
 
@@ -204,20 +292,23 @@ bool replace_file_contents(const std::filesystem::path& file, std::string_view d
     if (::stat(file.c_str(), &old_status) == 0) {
         // The rename would go round the file's own permissions: a file that
         // may not be written is not replaced either.
-        if (!is_writable_regular_file(file)) return false;
-        keep = {true, old_status.st_uid, old_status.st_gid, static_cast<mode_t>(old_status.st_mode & 07777)};
+        if (!is_writable_regular_file(file)) return ReplaceResult::failed;
+        keep = {true, old_status.st_uid, old_status.st_gid, static_cast<mode_t>(old_status.st_mode & 07777),
+                file, expected};
+        if (!still_expected(keep)) return ReplaceResult::changed;
     } else if (errno != ENOENT) {
-        return false;
+        return ReplaceResult::failed;
+    } else if (expected) {
+        return ReplaceResult::changed;  // the file read is gone
     }
 
     Outcome outcome =
         sink->nameless_files_allowed() ? replace_through_unnamed_file(file, data, keep, *sink) : Outcome::unsupported;
-    if (outcome == Outcome::unsupported) {
-        outcome = replace_through_named_file(file, data, keep, *sink) ? Outcome::done : Outcome::failed;
-    }
-    if (outcome != Outcome::done) return false;
+    if (outcome == Outcome::unsupported) outcome = replace_through_named_file(file, data, keep, *sink);
+    if (outcome == Outcome::changed) return ReplaceResult::changed;
+    if (outcome != Outcome::done) return ReplaceResult::failed;
     flush_folder(folder_of(file));
-    return true;
+    return ReplaceResult::done;
 }
 
 }  // namespace scalora

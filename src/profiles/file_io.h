@@ -32,14 +32,39 @@ public:
     virtual bool nameless_files_allowed() { return true; }
 };
 
+// What identifies a file's content as read: a file saved anew by another
+// program has another inode, size or modification time.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file at `path` as it is now; nothing when there is none.
+std::optional<FileIdentity> identity_of(const std::filesystem::path& path);
+
 // Gives `file` the content `data` without ever leaving it half-written: the
 // data goes to a file without a name in the same folder (or, where the file
 // system cannot make one, a file with a short hidden name), is flushed to
 // disk and only then takes the old file's place, and the folder is flushed.
-// An existing file keeps its owner, group and mode, and one that may not be
-// written (by root: one without any write bit) is not replaced. On failure
-// the old file is untouched, no temporary file is left behind, and false is
-// returned.
+// An existing file keeps its owner, group, mode, access control list and
+// extended attributes (it is not replaced when any of them cannot be
+// carried over), and one that may not be written (by root: one without any
+// write bit) is not replaced. On failure the old file is untouched, no
+// temporary file is left behind, and false is returned.
 bool replace_file_contents(const std::filesystem::path& file, std::string_view data, ContentSink* sink = nullptr);
+
+enum class ReplaceResult {
+    done,
+    changed,  // the file is no longer the one expected: it was left as it is
+    failed,
+};
+
+// As replace_file_contents, and when `expected` is given, the file must
+// still be that one right before the new content takes its place.
+ReplaceResult replace_file_checked(const std::filesystem::path& file, std::string_view data,
+                                   const std::optional<FileIdentity>& expected, ContentSink* sink = nullptr);
 
 }  // namespace scalora

@@ -7,6 +7,13 @@
 
 namespace scalora {
 
+namespace {
+
+// The largest number a size's sides and percentage are read as.
+constexpr double largest_setting_number = 32767;
+
+}  // namespace
+
 void load_profile(const Settings& settings, std::string_view section, SizeProfile& profile) {
     // One read of the file: a profile never mixes two versions of it.
     const SettingsSnapshot stored = settings.snapshot();
@@ -21,6 +28,13 @@ void load_profile(const Settings& settings, std::string_view section, SizeProfil
     profile.MaxSize = number("MaxSize");
     profile.Height = number("Height");
     profile.Width = number("Width");
+    // A side beyond what a picture can have is no size at all, rather than
+    // the largest one: such a size has no sizing rule, and resizes nothing.
+    for (const std::string_view key : {"percentage", "MaxSize", "Height", "Width"}) {
+        if (leading_number_value(text(key)) > largest_setting_number) {
+            profile.percentage = profile.MaxSize = profile.Height = profile.Width = 0;
+        }
+    }
     profile.extension = text("ImageType");
     profile.MultiStep = text("MultiStep") == "Yes";
     profile.Location = text("Location");

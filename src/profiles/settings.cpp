@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
 
 namespace scalora {
 
@@ -30,6 +34,33 @@ std::string settings_too_large_message(const std::filesystem::path& file) {
            "Make it smaller, or remove it to get the default settings back.";
 }
 
+std::optional<std::string> settings_file_problem(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return "The settings file '" + file.string() + "' cannot be read (" + std::strerror(errno) +
+               "), so the default sizes are used instead.";
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return "The settings file '" + file.string() + "' is not a file, so the default sizes are used instead. " +
+               "Remove it to use and keep your own sizes.";
+    }
+    if (ini_file_too_large(file)) return settings_too_large_message(file);
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        return "The settings file '" + file.string() + "' cannot be read (" + std::strerror(errno) +
+               "), so the default sizes are used instead.";
+    }
+    std::string head(4096, '\0');
+    stream.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(stream.gcount()));
+    if (head.find('\0') != std::string::npos) {
+        return "The settings file '" + file.string() + "' holds no text, so the default sizes are used instead. " +
+               "Remove it to use and keep your own sizes.";
+    }
+    return std::nullopt;
+}
+
 std::string SettingsSnapshot::GetProfileString(std::string_view section, std::string_view key) const {
     return content_.value(section, key).value_or("");
 }
@@ -50,7 +81,15 @@ std::string SettingsSnapshot::FindOption(std::string_view option, std::string_vi
 
 Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {}
 
-SettingsSnapshot Settings::snapshot() const { return SettingsSnapshot(IniSnapshot::read(file_)); }
+Settings Settings::from_text(std::string content) {
+    Settings settings;
+    settings.content_ = std::make_shared<const std::string>(std::move(content));
+    return settings;
+}
+
+SettingsSnapshot Settings::snapshot() const {
+    return SettingsSnapshot(content_ ? IniSnapshot(*content_) : IniSnapshot::read(file_));
+}
 
 std::string Settings::GetProfileString(std::string_view section, std::string_view key) const {
     return snapshot().GetProfileString(section, key);

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,11 +39,21 @@ private:
 // What is said when the settings file is too large to be read.
 std::string settings_too_large_message(const std::filesystem::path& file);
 
+// What is said of a settings file that is there but cannot be used: too
+// large, not a file (a folder, a FIFO), unreadable (with the cause), or no
+// text at all; nothing for a usable file or none. A FIFO is not opened.
+std::optional<std::string> settings_file_problem(const std::filesystem::path& file);
+
 class Settings {
 public:
     // `file` is the settings file; an empty path means there is none: every
     // read gives "" and every write is lost.
     explicit Settings(std::filesystem::path file = {});
+
+    // Settings read from `content` alone, without a file: every write is
+    // lost. The programs use the default settings so when their own file or
+    // its folder cannot be used.
+    static Settings from_text(std::string content);
 
     const std::filesystem::path& file() const { return file_; }
 
@@ -65,6 +77,7 @@ public:
 
 private:
     std::filesystem::path file_;
+    std::shared_ptr<const std::string> content_;  // set for settings without a file
 };
 
 }  // namespace scalora

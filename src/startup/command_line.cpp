@@ -101,6 +101,53 @@ bool resize_folder_target(Core& core, const Console& console, ResizeRun& run, co
     return all_handled;
 }
 
+// The targets of the command line as the run takes them: image files, and
+// the folders (with /RECURSE every folder of each tree) that hold pictures.
+std::vector<RunTarget> run_targets(const Core& core, const std::vector<std::string>& arguments, std::size_t first,
+                                   bool recurse) {
+    std::vector<RunTarget> targets;
+    for (std::size_t i = first; i < arguments.size(); ++i) {
+        const std::string& piece = arguments[i];
+        if (piece.empty()) continue;
+        std::error_code error;
+        if (!std::filesystem::is_directory(piece, error)) {
+            targets.push_back({piece, false});
+            continue;
+        }
+        for (const FolderToResize& found : folders_to_resize(piece, core.new_size, recurse)) {
+            if (found.images > 0) targets.push_back({found.path, true});
+        }
+    }
+    return targets;
+}
+
+// The dry run: one line a target, nothing written; the status is the one
+// the real run would end with, as far as the plan can tell. Folders that
+// cannot be read, or hold no picture, are said as the real run says them.
+int print_plan(Core& core, Console& console, const std::vector<std::string>& arguments, std::size_t first, bool recurse,
+               const RunPlan& plan) {
+    bool all_handled = true;
+    for (std::size_t i = first; i < arguments.size(); ++i) {
+        std::error_code error;
+        if (arguments[i].empty() || !std::filesystem::is_directory(arguments[i], error)) continue;
+        bool any_images = false;
+        for (const FolderToResize& found : folders_to_resize(arguments[i], core.new_size, recurse)) {
+            if (found.images == unreadable_folder) {
+                core.show_message(message::could_not_read_folder(found.path));
+                all_handled = false;
+            }
+            any_images = any_images || found.images > 0;
+        }
+        if (!any_images && all_handled) console.write_error(message::no_image_files_in(arguments[i]) + line_end);
+    }
+    console.silent = false;  // the plan is what was asked for
+    for (const PlannedTarget& target : plan.targets()) {
+        console.write_console(dry_run_line(target) + line_end);
+        if (target.action == PlannedAction::skip) all_handled = false;
+    }
+    return all_handled ? exit_status::handled : exit_status::target_failed;
+}
+
 }  // namespace
 
 bool check_switch(const std::string& text, Switches& switches) {
@@ -115,6 +162,10 @@ bool check_switch(const std::string& text, Switches& switches) {
     }
     if (upper == "/RECURSE" || upper == "-RECURSE" || upper == "--RECURSIVE") {
         switches.recurse = true;
+        return true;
+    }
+    if (upper == "/DRYRUN" || upper == "-DRYRUN" || text == "--dry-run") {
+        switches.dry_run = true;
         return true;
     }
     return false;
@@ -192,14 +243,21 @@ int run_batch(Core& core, Console& console, const std::vector<std::string>& argu
     RunOptions options;
     options.replace_all = scan.switches.force;
     if (scan.size_argument) {
+        // The outputs of a height-by-width size are their inputs, which it
+        // replaces; any other existing file is kept as with every size.
         core.new_size = ad_hoc_profile(*scan.size_argument);
-        options.replace_all = true;
+        options.replace_inputs = true;
     } else {
         core.get_size(scan.size_number);
     }
 
     const auto started = std::chrono::steady_clock::now();
     ResizeRun run(core, options);
+    // The whole run is planned before the first file is written.
+    run.plan(run_targets(core, arguments, scan.first_target, scan.switches.recurse));
+    if (scan.switches.dry_run) {
+        return print_plan(core, console, arguments, scan.first_target, scan.switches.recurse, run.run_plan());
+    }
     bool all_handled = true;
     for (std::size_t i = scan.first_target; i < arguments.size() && !stop_signal_caught(); ++i) {
         const std::string& piece = arguments[i];

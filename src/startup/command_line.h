@@ -31,10 +31,12 @@ struct Switches {
     bool silent = false;
     bool force = false;
     bool recurse = false;  // a folder target stands for every folder below it too
+    bool dry_run = false;  // print the plan, write nothing
 };
 
-// Recognises "/SILENT", "-SILENT", "/FORCE", "-FORCE", "/RECURSE", "-RECURSE"
-// and "--recursive" in any letter case.
+// Recognises "/SILENT", "-SILENT", "/FORCE", "-FORCE", "/RECURSE", "-RECURSE",
+// "/DRYRUN" and "-DRYRUN" in any letter case, and "--recursive" and
+// "--dry-run".
 bool check_switch(const std::string& text, Switches& switches);
 
 // The height and width of a height-by-width argument: exactly digits, "x" or

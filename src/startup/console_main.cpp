@@ -34,8 +34,11 @@ int console_main(int argc, char** argv) {
     // One worker per core, so folder runs keep them all busy, within one
     // memory budget for the whole run.
     const Settings settings = start->settings();
-    WorkerPool workers(start->program_folder / "scalora-worker", static_cast<int>(std::thread::hardware_concurrency()),
-                       memory_budget_from(settings));
+    WorkerPool workers(
+        start->program_folder / "scalora-worker", static_cast<int>(std::thread::hardware_concurrency()),
+        memory_budget_from(settings, [&frontend](const std::string& text) { frontend.message_box(text); }));
+    // Ctrl-C or SIGTERM ends the run at once: busy workers are killed.
+    workers.stop_requested = [] { return stop_signal_caught(); };
     workers.on_start_failure = [&frontend](const std::filesystem::path& program) {
         frontend.message_box(message::could_not_start(program.string()));
     };

@@ -26,6 +26,14 @@ std::string joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+Settings ProgramStart::settings() const {
+    const fs::path file = settings_file();
+    if (file.empty() || (settings_file_problem(file) && !ini_file_too_large(file))) {
+        return Settings::from_text(get_ini_file(program_folder));
+    }
+    return Settings(file);
+}
+
 fs::path ProgramStart::settings_file() const { return data_folder.empty() ? fs::path() : data_folder / "scalora.ini"; }
 
 fs::path own_program_folder() {
@@ -126,8 +134,8 @@ std::optional<ProgramStart> start_program(bool is_console_build, int argc, char*
         return std::nullopt;
     }
     // The file then reads as empty; saying so once spares a search for the missing sizes.
-    if (!start.data_folder.empty() && ini_file_too_large(start.settings_file())) {
-        message_box(settings_too_large_message(start.settings_file()));
+    if (!start.data_folder.empty()) {
+        if (const auto problem = settings_file_problem(start.settings_file())) message_box(*problem);
     }
     return start;
 }

@@ -23,7 +23,10 @@ struct ProgramStart {
     std::string command_text;              // the arguments joined by single blanks
 
     std::filesystem::path settings_file() const;
-    Settings settings() const { return Settings(settings_file()); }
+    // The settings file; the default settings, in memory, when there is no
+    // data folder or its file cannot be used (all but one too large, whose
+    // message asks for it to be made smaller).
+    Settings settings() const;
 };
 
 // The folder of the running program file, links resolved.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ namespace scalora::testing {
 class EngineTest : public ::testing::Test {
 protected:
     TempFolder temp;
+    // Replaced originals go to a Trash of the test's own, never the person's.
+    bool own_trash = ::setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1) == 0;
     RecordingFrontend frontend;
     WorkerPool workers{SCALORA_WORKER_PROGRAM, 2};
     Core core{Settings{}, frontend, workers};

@@ -1,3 +1,4 @@
+#include "engine/run/output_folder.h"
 #include "engine_fixture.h"
 
 #include "engine/run/output_folder.h"

@@ -187,21 +187,21 @@ TEST_F(WorkerPoolTest, AHangingWorkerIsStoppedAfterTheTimeLimit) {
     WorkerPool pool(script("hanging", "exec sleep 600"), 1);
     pool.job_time_limit = std::chrono::seconds(1);
     const auto started = std::chrono::steady_clock::now();
-    // Out of time is out of what the image may cost.
-    EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::too_large);
+    // Said as a picture that took too long, not as one too large.
+    EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::too_slow);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
 }
 
-// How a worker ends names the fault: its limits on memory and processor
-// time mean an image too large to resize, anything else a file that could
-// not be read.
+// How a worker ends names the fault: its limit on memory means an image too
+// large to resize, its limit on processor time one that took too long,
+// anything else a file that could not be read.
 TEST_F(WorkerPoolTest, TheWayAWorkerEndsNamesTheFault) {
     struct Case {
         const char* signal;
         JobStatus expected;
     };
     const Case cases[] = {
-        {"XCPU", JobStatus::too_large},    // its processor time ran out
+        {"XCPU", JobStatus::too_slow},     // its processor time ran out
         {"KILL", JobStatus::too_large},    // the system ran out of memory
         {"SEGV", JobStatus::load_failed},  // a crash in the library
         {"ABRT", JobStatus::load_failed},  // the C library found its heap damaged
@@ -438,6 +438,12 @@ TEST(MemoryBudget, ComesFromTheOptionsOrIsHalfThePhysicalMemory) {
         SCOPED_TRACE(text);
         settings.WriteProfileString("Options", "MemoryLimitMB", text);
         EXPECT_EQ(memory_budget_from(settings), budget);
+        // A value that is there and is no limit is said, naming it.
+        std::vector<std::string> said;
+        EXPECT_EQ(memory_budget_from(settings, [&](const std::string& line) { said.push_back(line); }), budget);
+        const std::string trimmed = text == " 64 " ? "64" : text;
+        const bool bad = budget == half && !trimmed.empty();
+        EXPECT_EQ(said, bad ? std::vector<std::string>{bad_memory_limit_message(trimmed)} : std::vector<std::string>{});
     }
 }
 

@@ -128,6 +128,29 @@ SizeProfile make(std::int16_t width, std::int16_t height, std::int16_t max_size,
     return p;
 }
 
+// A number beyond 16 bits in a hand-edited file is no size: every sizing
+// field is cleared, so the size resizes nothing ("Resize parameters are
+// bad!!") instead of writing a picture 32767 pixels wide.
+TEST(LoadProfile, ANumberTooLargeForASideLeavesNoSizingRule) {
+    TempFolder folder;
+    const Settings settings(folder / "s.ini");
+    for (const std::string key : {"Width", "Height", "MaxSize", "percentage"}) {
+        SCOPED_TRACE(key);
+        std::string keys;
+        for (const std::string other : {"Width", "Height", "MaxSize", "percentage"}) {
+            keys += other + "=" + (other == key ? "99999999999" : "300") + "\n";
+        }
+        write_file(folder / "s.ini", "[Size01]\nName=Big\n" + keys);
+        SizeProfile p;
+        load_profile(settings, "Size01", p);
+        EXPECT_EQ(std::vector({p.Width, p.Height, p.MaxSize, p.percentage}), std::vector<std::int16_t>(4, 0));
+    }
+    write_file(folder / "s.ini", "[Size01]\nName=Big\nWidth=32767\nHeight=-99999999999\n");
+    SizeProfile p;
+    load_profile(settings, "Size01", p);
+    EXPECT_EQ(p.Width, 32767);
+}
+
 TEST(SummaryCaptions, FollowTheRulesInOrder) {
     std::vector<CaptionCase> cases;
     {

@@ -2,6 +2,7 @@
 
 #include "profiles/default_settings.h"
 #include "profiles/profile_loading.h"
+#include "support/other_user.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,31 @@ TEST(Settings, ASnapshotAnswersFromTheMomentItWasTaken) {
     EXPECT_EQ(before.GetProfileValue("Size01", "MaxSize"), 450);
     EXPECT_EQ(settings.FindOption("-t", ""), "");
     EXPECT_EQ(settings.FindOption("-Q", ""), "Size03");
+}
+
+}  // namespace
+}  // namespace scalora
+
+namespace scalora {
+namespace {
+
+// A settings file that is there but cannot be read is named with the cause;
+// a good one, or none, is no problem.
+TEST(SettingsFileProblem, AnUnreadableFileIsNamedWithTheCause) {
+    testing::TempFolder folder;
+    const std::filesystem::path file = folder / "scalora.ini";
+    EXPECT_EQ(settings_file_problem(file), std::nullopt);
+    testing::write_file(file, "[Size01]\nName=Small\n");
+    EXPECT_EQ(settings_file_problem(file), std::nullopt);
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+    const std::optional<int> status = testing::run_as_ordinary_user([&] {
+        const std::string expected = "The settings file '" + file.string() +
+                                     "' cannot be read (Permission denied), so the default sizes are used instead.";
+        return settings_file_problem(file) == expected ? 0 : 1;
+    });
+    if (!status) GTEST_SKIP() << "needs root to become another user";
+    EXPECT_EQ(*status, 0);
 }
 
 }  // namespace

@@ -626,6 +626,10 @@ std::vector<CorpusCase> make_bad_corpus(const fs::path& folder) {
     add("jpg-stray-bytes.jpg", "2 stray bytes before the scan", Expect::resized, stray);
     add("jpg-stray-bytes-cut-at-half.jpg", "2 stray bytes before the scan, then cut at half", Expect::refused,
         stray.substr(0, stray.size() / 2));
+    // A file that starts as a JPEG and then has no marker for 2 MiB is no
+    // JPEG, whatever follows: neither program reads on through it.
+    add("jpg-no-marker-for-2-mib.jpg", "the start of a JPEG, then 2 MiB of zeros and a whole JPEG", Expect::refused,
+        encoded(FIF_JPEG).substr(0, 2) + Bytes(std::size_t{2} << 20, '\0') + encoded(FIF_JPEG).substr(2));
 
     // A GIF whose data covers far fewer pixels than its first image has.
     const Bytes gif = encoded(FIF_GIF);

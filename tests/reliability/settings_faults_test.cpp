@@ -1,7 +1,8 @@
 // The console program with a settings file it cannot use as it should: a
-// read-only file, a folder in its place, a file of random bytes, a file above
-// the size limit. It goes on working with what it can read (nothing, for the
-// last three) and changes no file.
+// read-only file, a folder or a FIFO in its place, a file of random bytes, a
+// file above the size limit. It says what is wrong with the file, goes on
+// with what it can read (the default sizes for a file it cannot use; nothing
+// for one too large, which it asks to be made smaller) and changes no file.
 #include "profiles/default_settings.h"
 #include "profiles/ini_file.h"
 #include "profiles/settings.h"
@@ -52,8 +53,9 @@ std::map<std::string, std::string> everything_in(const fs::path& folder) {
 struct SettingsFault {
     const char* what;
     std::function<void(const fs::path& settings_file)> make;
-    bool sizes_readable;          // the named sizes can still be read from it
-    bool said_too_large = false;  // each run says that the file is too large to be read
+    bool sizes_readable;  // the named sizes can be used: its own, or the default ones when it cannot be used
+    // What each run says of the file, naming it, or "" when nothing is wrong with it.
+    std::function<std::string(const fs::path& settings_file)> said = [](const fs::path&) { return ""; };
 };
 
 class SettingsFaults : public ::testing::Test {
@@ -83,16 +85,29 @@ TEST_F(SettingsFaults, TheProgramWorksWithWhatItCanReadAndChangesNoFile) {
              ::chmod(file.c_str(), 0444);
          },
          true},
-        {"a folder in the settings file's place", [](const fs::path& file) { fs::create_directory(file); }, false},
+        {"a folder in the settings file's place", [](const fs::path& file) { fs::create_directory(file); }, true,
+         [](const fs::path& file) {
+             return "The settings file '" + file.string() +
+                    "' is not a file, so the default sizes are used instead. Remove it to use and keep your own sizes.";
+         }},
+        {"a FIFO in the settings file's place", [](const fs::path& file) { ::mkfifo(file.c_str(), 0644); }, true,
+         [](const fs::path& file) {
+             return "The settings file '" + file.string() +
+                    "' is not a file, so the default sizes are used instead. Remove it to use and keep your own sizes.";
+         }},
         {"a settings file of random bytes", [](const fs::path& file) { testing::write_file(file, random_bytes(4096)); },
-         false},
+         true,
+         [](const fs::path& file) {
+             return "The settings file '" + file.string() +
+                    "' holds no text, so the default sizes are used instead. Remove it to use and keep your own sizes.";
+         }},
         {"a settings file just above 1 MiB, good sizes first",
          [this](const fs::path& file) {
              std::string text = get_ini_file(app) + "\n[Padding]\n";
              while (text.size() <= largest_ini_file) text += "Note=" + std::string(70, 'x') + "\n";
              testing::write_file(file, text.substr(0, largest_ini_file + 1));
          },
-         false, true},
+         false, [](const fs::path& file) { return settings_too_large_message(file); }},
     };
     for (const SettingsFault& fault : faults) {
         SCOPED_TRACE(fault.what);
@@ -105,7 +120,8 @@ TEST_F(SettingsFaults, TheProgramWorksWithWhatItCanReadAndChangesNoFile) {
         testing::write_gradient(pics / "b.png", 300, 200);
         const auto app_before = everything_in(app);
         const std::string a_before = testing::read_file(pics / "a.jpg");
-        const std::string errors = fault.said_too_large ? settings_too_large_message(settings_file) + "\n" : "";
+        const std::string said = fault.said(settings_file);
+        const std::string errors = said.empty() ? "" : said + "\n";
 
         // The listing still comes out, with the sizes when they can be read.
         ProgramRun result = run({"?"});

@@ -193,7 +193,8 @@ TEST(SetupDataFolder, AnInstalledProgramWelcomesEachNewUser) {
     EXPECT_TRUE(start.first_run);
     EXPECT_TRUE(boxes.empty());
 
-    // A file where the folder belongs: said, and no settings at all.
+    // A file where the folder belongs: said, and no settings file, but the
+    // default sizes still work, in memory.
     std::filesystem::create_directories(folder / "carl" / ".config");
     write_file(folder / "carl" / ".config" / "scalora", "");
     setup_data_folder(start, box, {std::nullopt, (folder / "carl").string(), ""});
@@ -202,6 +203,11 @@ TEST(SetupDataFolder, AnInstalledProgramWelcomesEachNewUser) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0],
               "There is a file named '" + (folder / "carl" / ".config" / "scalora").string() + "'.  Stopping");
+    const Settings defaults = start.settings();
+    EXPECT_EQ(defaults.FindOption("-s", ""), "Size01");
+    EXPECT_EQ(defaults.GetProfileString("Size01", "Name"), "Small Web");
+    EXPECT_FALSE(defaults.WriteProfileString("Size07", "Name", "Mine"));  // nowhere to keep it
+    EXPECT_EQ(defaults.GetProfileString("Size07", "Name"), "");
 }
 
 }  // namespace

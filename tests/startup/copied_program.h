@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -18,6 +19,8 @@ namespace scalora::testing {
 class CopiedProgram : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Replaced originals go to a Trash of the test's own, never the person's.
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         std::filesystem::create_directories(app);
         std::filesystem::create_directories(pics);
         std::filesystem::copy_file(SCALORA2_PROGRAM, app / "scalora2");

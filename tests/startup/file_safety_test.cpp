@@ -181,9 +181,10 @@ TEST_F(FileSafety, NamesAsLongAsTheFileSystemTakesAreWritten) {
 }
 
 // The signal arrives while the first picture is being made (the worker
-// sends it to the program as it starts): that picture is finished and
-// written, the others are left as they were, and nothing else remains.
-TEST_F(FileSafety, AStopSignalEndsTheRunAfterTheCurrentFile) {
+// sends it to the program as it starts): the run ends at once, its worker
+// killed; that picture and the others are left as they were, and nothing
+// else remains.
+TEST_F(FileSafety, AStopSignalEndsTheRunAtOnce) {
     const fs::path real_worker = app / "real-worker";
     fs::rename(app / "scalora-worker", real_worker);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -202,11 +203,10 @@ TEST_F(FileSafety, AStopSignalEndsTheRunAfterTheCurrentFile) {
             const std::string what = "signal " + std::to_string(signal) + (folder_run ? " folder" : " files");
 
             const ProgramRun result = run(arguments);
-            EXPECT_EQ(result.errors, "Resizing canceled!\n 1 images resized.\n") << what;
+            EXPECT_EQ(result.errors, "Resizing canceled!\n 0 images resized.\n") << what;
             EXPECT_EQ(result.exit_status, 1) << what;
             EXPECT_EQ(result.signal, 0) << what;
-            EXPECT_EQ(size_of(pics / "trip" / "a.jpg"), std::pair(600, 400)) << what;
-            for (const char* name : {"b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"}) {
+            for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"}) {
                 EXPECT_EQ(size_of(pics / "trip" / name), std::pair(1000, 800)) << what << " " << name;
             }
             EXPECT_EQ(everything_in(pics), (std::set<std::string>{"trip", "trip/a.jpg", "trip/b.jpg", "trip/c.jpg",

@@ -7,6 +7,19 @@
 
 namespace scalora::testing {
 
+namespace {
+
+// The tests replace pictures in place, and replaced originals go to the
+// Trash: a Trash of this test process, set before anything runs and
+// inherited by the programs it starts, never the person's own.
+struct OwnTrash {
+    TempFolder folder;
+    OwnTrash() { ::setenv("XDG_DATA_HOME", folder.path().c_str(), 1); }
+};
+const OwnTrash own_trash;
+
+}  // namespace
+
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "scalora-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");

@@ -3,12 +3,14 @@
 #include "engine/pixels/bitmap.h"
 #include "engine/formats/gif_blocks.h"
 #include "engine/formats/gif_data.h"
+#include "engine/formats/image_library.h"
 #include "engine/formats/jpeg_markers.h"
 #include "engine/photo/exif_block.h"
 #include "profiles/resize_profile.h"
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <limits>
 #include <string_view>
 
@@ -23,8 +25,7 @@ std::int32_t clamp_side(unsigned side) { return static_cast<std::int32_t>(std::m
 // FreeImage cannot read a GIF header alone, so its blocks are walked here:
 // the logical screen, any extension blocks, then the first image
 // descriptor, whose data must hold all of its pixels.
-std::optional<ImageSize> read_gif_size(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+std::optional<ImageSize> read_gif_size(std::istream& file) {
     GifBlocks blocks(file);
     if (!blocks.valid()) return std::nullopt;
     const ImageSize screen = blocks.screen();
@@ -66,6 +67,11 @@ bool is_start_of_frame(int marker) {
 // frame header.
 std::optional<JpegFrame> read_jpeg_frame(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    return read_jpeg_frame(file);
+}
+
+std::optional<JpegFrame> read_jpeg_frame(std::istream& file) {
     JpegMarkers markers(*file.rdbuf());
     if (!file || !markers.starts_well()) return std::nullopt;
     std::string exif_block;
@@ -125,10 +131,36 @@ std::optional<DeclaredHeader> read_declared_header(const std::string& path, std:
         if (!frame) return std::nullopt;
         return DeclaredHeader{frame->size, frame->orientation};
     }
-    const std::optional<ImageSize> size =
-        format == format_code::gif ? read_gif_size(path) : read_size_without_pixels(path, format);
+    std::optional<ImageSize> size;
+    if (format == format_code::gif) {
+        std::ifstream file(path, std::ios::binary);
+        size = read_gif_size(file);
+    } else {
+        size = read_size_without_pixels(path, format);
+    }
     if (!size) return std::nullopt;
     return DeclaredHeader{*size};
+}
+
+std::optional<ImageSize> read_declared_size_in(const std::string& bytes, std::int16_t format) {
+    std::istringstream stream(bytes);
+    if (format == format_code::jpeg) {
+        const std::optional<JpegFrame> frame = read_jpeg_frame(stream);
+        if (!frame) return std::nullopt;
+        return frame->size;
+    }
+    if (format == format_code::gif) return read_gif_size(stream);
+    if (!can_read_declared_size(format)) return std::nullopt;
+    quiet_image_library();
+    // The library reads from a copy it cannot change; its memory handle is
+    // given the bytes without copying them again.
+    auto* data = reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()));
+    FIMEMORY* memory = FreeImage_OpenMemory(data, static_cast<DWORD>(bytes.size()));
+    if (memory == nullptr) return std::nullopt;
+    const Bitmap header(FreeImage_LoadFromMemory(library_format(format), memory, FIF_LOAD_NOPIXELS));
+    FreeImage_CloseMemory(memory);
+    if (!header) return std::nullopt;
+    return ImageSize{clamp_side(FreeImage_GetWidth(header.get())), clamp_side(FreeImage_GetHeight(header.get()))};
 }
 
 }  // namespace scalora

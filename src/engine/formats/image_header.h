@@ -6,6 +6,7 @@
 #include "engine/pixels/target_size.h"
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 
@@ -39,5 +40,11 @@ struct JpegFrame {
     int orientation = 1;     // what that Exif says, 1 to 8; 1 without one
 };
 std::optional<JpegFrame> read_jpeg_frame(const std::string& path);
+std::optional<JpegFrame> read_jpeg_frame(std::istream& file);
+
+// The declared sides read from the first bytes of a file alone: what does
+// not lie within them is not read (nothing then). For a JPEG, the sides of
+// its frame header.
+std::optional<ImageSize> read_declared_size_in(const std::string& bytes, std::int16_t format);
 
 }  // namespace scalora

@@ -8,6 +8,8 @@ namespace {
 
 using Traits = std::char_traits<char>;
 
+constexpr std::size_t largest_stray_run = 1 << 20;
+
 }  // namespace
 
 JpegMarkers::JpegMarkers(std::streambuf& bytes) : bytes_(bytes) {
@@ -18,7 +20,12 @@ bool JpegMarkers::has_no_segment(int marker) { return marker == 0x01 || (marker 
 
 std::optional<JpegSegment> JpegMarkers::next() {
     int byte = bytes_.sbumpc();
-    while (byte != 0xFF && byte != Traits::eof()) byte = bytes_.sbumpc();
+    // A few stray bytes are passed over as the decoder does; a file that
+    // goes on for long without a marker is no JPEG, however large it is.
+    for (std::size_t stray = 0; byte != 0xFF && byte != Traits::eof(); ++stray) {
+        if (stray == largest_stray_run) return std::nullopt;
+        byte = bytes_.sbumpc();
+    }
     while (byte == 0xFF) byte = bytes_.sbumpc();  // fill bytes
     if (byte == Traits::eof()) return std::nullopt;
     JpegSegment segment{byte, 0};

@@ -46,6 +46,7 @@ enum class JobStatus {
     bad_parameters,  // the profile sets no sizing rule
     resize_failed,   // a rescale or conversion gave no bitmap
     encode_failed,   // the library could not save the bitmap in the output format
+    too_slow,        // its worker ran out of time: stopped after the time limit, or out of processor time
 };
 
 struct PreparedImage {

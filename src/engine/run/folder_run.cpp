@@ -1,5 +1,6 @@
 // Resizing every image directly inside one folder: first the names the run
 // takes, then their jobs.
+#include "engine/run/folder_listing.h"
 #include "engine/run/image_name.h"
 #include "engine/worker/jobs_ahead.h"
 #include "engine/run/messages.h"
@@ -16,32 +17,6 @@
 namespace scalora {
 
 namespace {
-
-// The outputs of a run that writes into the folder it reads are kept to this
-// many images.
-constexpr std::size_t same_folder_limit = 3000;
-
-// The names of the files directly inside `folder`, in name order; nothing
-// when the folder cannot be read. Taken once, before any output is written,
-// so a run never meets its own outputs.
-std::optional<std::vector<std::string>> file_names_in(const std::string& folder) {
-    std::error_code error;
-    std::vector<std::string> names;
-    std::filesystem::directory_iterator entry(folder, error);
-    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        std::error_code type_error;
-        if (entry->is_regular_file(type_error)) names.push_back(entry->path().filename().string());
-    }
-    if (error) return std::nullopt;
-    std::sort(names.begin(), names.end(), name_comes_before);
-    return names;
-}
-
-// "pics/" and "pics" name the same folder; "/" stays the root.
-std::string without_trailing_slashes(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
-}
 
 // The names a run goes through and the total its progress shows.
 struct RunList {
@@ -79,6 +54,24 @@ RunList every_name(std::vector<std::string> names, int tot) {
 
 }  // namespace
 
+std::optional<std::vector<std::string>> file_names_in(const std::string& folder) {
+    std::error_code error;
+    std::vector<std::string> names;
+    std::filesystem::directory_iterator entry(folder, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        std::error_code type_error;
+        if (entry->is_regular_file(type_error)) names.push_back(entry->path().filename().string());
+    }
+    if (error) return std::nullopt;
+    std::sort(names.begin(), names.end(), name_comes_before);
+    return names;
+}
+
+std::string without_trailing_slashes(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
 bool ResizeRun::resize_folder(const std::string& folder_name, int tot) {
     try {
         return run_folder(without_trailing_slashes(folder_name), tot);
@@ -89,6 +82,7 @@ bool ResizeRun::resize_folder(const std::string& folder_name, int tot) {
 }
 
 bool ResizeRun::run_folder(const std::string& folder_name, int tot) {
+    plan({{folder_name, true}});
     output_folder_ =
         prepare_output_folder(profile_, folder_name, [this](const std::string& text) { say_failure(text); });
     if (output_folder_.empty()) return false;
@@ -128,6 +122,9 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
         const std::string& name = names[i];
         current_image_ = name;
         if (!is_folder_image_name(name)) continue;
+        // An image the run has handled already (named on its own, or in a
+        // folder named twice) is the same target.
+        if (!handled_.insert(same_file_key(join_path(folder_name, name))).second) continue;
 
         // The console decides for itself whether it shows progress.
         observer_.folder_progress(name, counter, total);
@@ -161,9 +158,9 @@ ImageOutcome ResizeRun::finish_folder_image(const std::string& folder_name, cons
         output_file_path(output_folder_, profile_.Prefix, front, profile_.suffix, output_extension_for(profile_, name));
     if (prepared.status != JobStatus::ok) {
         report_job_failure(prepared, load_path, output_path, message::not_a_valid_image_in_folder(load_path));
-        return ImageOutcome::failed;
+        return was_cut_short() ? ImageOutcome::stopped : ImageOutcome::failed;
     }
-    return write_output(output_path, prepared.encoded);
+    return write_output(load_path, output_path, prepared);
 }
 
 }  // namespace scalora

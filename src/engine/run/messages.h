@@ -16,10 +16,20 @@ inline std::string not_a_valid_image(const std::string& image) { return image + 
 inline std::string not_a_valid_image_in_folder(const std::string& path) {
     return path + "  -  Not a valid image file.";
 }
+inline std::string cannot_be_read(const std::string& image, const std::string& cause) {
+    return image + " cannot be read: " + cause;
+}
 inline std::string too_large_to_resize(const std::string& image) { return image + " is too large to resize"; }
+inline std::string took_too_long(const std::string& image) { return image + " took too long to resize"; }
 inline std::string bad_resize_parameters() { return "Resize parameters are bad!!"; }
 inline std::string could_not_resize(const std::string& path) { return "Could not resize " + path; }
 inline std::string could_not_save(const std::string& path) { return "Could not save " + path; }
+inline std::string changed_while_resizing(const std::string& image) {
+    return image + " changed while it was being resized - kept";
+}
+inline std::string no_trash_for(const std::string& path) {
+    return "No Trash can keep " + path + ": the originals of this run are replaced without a copy";
+}
 inline std::string would_overwrite(const std::string& image, const std::string& first_input) {
     return image + " would overwrite " + first_input + " - skipped";
 }
@@ -42,6 +52,7 @@ inline std::string job_failure(JobStatus status, const FailedJob& job) {
         case JobStatus::bad_parameters: return bad_resize_parameters();
         case JobStatus::resize_failed: return could_not_resize(job.load_path);
         case JobStatus::encode_failed: return could_not_save(job.output_path);
+        case JobStatus::too_slow: return took_too_long(job.image);
     }
     return {};
 }
@@ -50,6 +61,10 @@ inline std::string job_failure(JobStatus status, const FailedJob& job) {
 inline std::string could_not_start(const std::string& program) { return "Could not start " + program; }
 
 // Folders.
+inline std::string windows_location(const std::string& size_name, const std::string& location) {
+    return "The size " + size_name + " writes to '" + location +
+           "', a Windows folder that names no folder here: nothing is written for it";
+}
 inline std::string no_folder_named(const std::string& folder) { return "There is no folder named '" + folder + "'"; }
 inline std::string file_in_the_way(const std::string& path) {
     return "There is a file named '" + path + "'.  Stopping";

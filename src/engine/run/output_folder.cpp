@@ -17,11 +17,21 @@ bool is_folder(const std::string& folder) {
 
 }  // namespace
 
+bool is_windows_location(const std::string& location) {
+    const bool drive = location.size() >= 2 && location[1] == ':' &&
+                       ((location[0] >= 'A' && location[0] <= 'Z') || (location[0] >= 'a' && location[0] <= 'z'));
+    return drive || location.find('\\') != std::string::npos;
+}
+
 std::string prepare_output_folder(const SizeProfile& profile, const std::string& folder, const Say& say) {
     // A hand-edited settings file may hold names that lead out of the
     // folder; such a size writes nothing.
     if (!outputs_stay_in_their_folder(profile)) {
         say(message::bad_resize_parameters());
+        return {};
+    }
+    if (profile.SubFolder.empty() && is_windows_location(profile.Location)) {
+        say(message::windows_location(profile.Name, profile.Location));
         return {};
     }
     if (!is_folder(folder)) {
@@ -37,6 +47,33 @@ std::string prepare_output_folder(const SizeProfile& profile, const std::string&
         return chosen;  // the input folder, used as it is
     }
     return make_output_folder(chosen, say) ? chosen : std::string();
+}
+
+PlannedFolder plan_output_folder(const SizeProfile& profile, const std::string& folder) {
+    if (!outputs_stay_in_their_folder(profile)) return {{}, message::bad_resize_parameters()};
+    if (profile.SubFolder.empty() && is_windows_location(profile.Location)) {
+        return {{}, message::windows_location(profile.Name, profile.Location)};
+    }
+    if (!is_folder(folder)) return {{}, message::no_folder_named(folder)};
+    std::string chosen = folder;
+    if (!profile.SubFolder.empty()) {
+        chosen = join_path(folder, profile.SubFolder);
+    } else if (!profile.Location.empty()) {
+        chosen = profile.Location;
+    } else {
+        return {chosen, {}};
+    }
+    if (is_folder(chosen)) return {chosen, {}};
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(chosen, error))) {
+        return {{}, message::file_in_the_way(chosen)};
+    }
+    // Only the last level is ever created.
+    std::string last_level = chosen;
+    while (last_level.size() > 1 && last_level.back() == '/') last_level.pop_back();
+    const std::filesystem::path parent = std::filesystem::path(last_level).parent_path();
+    if (!parent.empty() && !is_folder(parent.string())) return {{}, message::could_not_create_folder(chosen)};
+    return {chosen, {}};
 }
 
 bool make_output_folder(const std::string& path, const Say& say) {

@@ -1,15 +1,21 @@
 // A run, and resizing one image file in it.
 #include "engine/run/resize_run.h"
 
+#include "engine/formats/encoded_header.h"
 #include "engine/run/image_name.h"
 #include "engine/worker/jobs_ahead.h"
 #include "engine/run/messages.h"
 #include "engine/run/output_folder.h"
 #include "engine/run/profile_job.h"
 #include "engine/run/stop_signals.h"
+#include "engine/run/trash.h"
 #include "profiles/file_io.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -24,13 +30,33 @@ bool file_exists(const std::string& path) {
     return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
-// Paths that name one file give one key: "pics/a.bmp", "./pics/a.bmp" and
-// the absolute path alike.
-std::string same_file_key(const std::string& path) {
-    std::error_code error;
-    std::filesystem::path key = std::filesystem::weakly_canonical(path, error);
-    if (error) key = std::filesystem::absolute(path, error).lexically_normal();
-    return error ? path : key.string();
+// True when the worker's answer is a whole file of the planned format with
+// the sides it was asked for: anything else is not written over anyone's file.
+bool is_sound_answer(const PreparedImage& prepared, std::int16_t format) {
+    if (prepared.encoded.empty()) return false;
+    const std::optional<ImageSize> sides = encoded_sides(prepared.encoded, format);
+    if (!sides) return false;
+    // An icon's directory holds each side in one byte.
+    const auto side_matches = [format](std::int32_t declared, std::int32_t target) {
+        return declared == target || (format == format_code::ico && target >= 256);
+    };
+    return side_matches(sides->width, prepared.target_size.width) &&
+           side_matches(sides->height, prepared.target_size.height);
+}
+
+// [Options] Originals=Replace: replaced originals are not kept in the Trash.
+bool originals_replaced(const Settings& settings) {
+    std::string value = settings.GetProfileString("Options", "Originals");
+    std::transform(value.begin(), value.end(), value.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return value == "replace";
+}
+
+// Why a file cannot be opened for reading, or nothing when it can.
+// (Asked without opening it: a FIFO must not be opened at all.)
+std::optional<std::string> why_unreadable(const std::string& path) {
+    if (::access(path.c_str(), R_OK) == 0 || errno == ENOENT) return std::nullopt;
+    return std::string(std::strerror(errno));
 }
 
 }  // namespace
@@ -41,7 +67,9 @@ ResizeRun::ResizeRun(Core& core, RunOptions options)
       runner_(options.runner != nullptr ? *options.runner : core.runner()),
       profile_(core.new_size),
       replace_all_(options.replace_all),
-      collect_images_first_(options.collect_images_first) {}
+      replace_inputs_(options.replace_inputs),
+      collect_images_first_(options.collect_images_first),
+      originals_to_trash_(!originals_replaced(core.settings)) {}
 
 RunSummary ResizeRun::summary() const {
     RunSummary summary = counts_;
@@ -51,6 +79,8 @@ RunSummary ResizeRun::summary() const {
 }
 
 void ResizeRun::say_failure(const std::string& text) {
+    // A size's Windows folder is said once a run, not once an image.
+    if (text == message::windows_location(profile_.Name, profile_.Location) && !said_once_.insert(text).second) return;
     if (counts_.first_failure.empty()) counts_.first_failure = text;
     observer_.image_failure(text);
 }
@@ -60,6 +90,7 @@ ImageOutcome ResizeRun::count(ImageOutcome outcome) {
         case ImageOutcome::saved: ++counts_.saved; break;
         case ImageOutcome::kept: ++counts_.kept; break;
         case ImageOutcome::failed: ++counts_.failed; break;
+        case ImageOutcome::stopped: break;
     }
     return outcome;
 }
@@ -71,7 +102,11 @@ bool ResizeRun::resize_image(const std::string& image_file) {
 bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
                               const std::function<void(std::size_t)>& before_next) {
     // As in a folder run, the jobs go out ahead and the outputs are written in
-    // the list's order; a stop drops what went out ahead.
+    // the list's order; a stop drops what went out ahead. The list is planned
+    // as a whole first.
+    std::vector<RunTarget> targets;
+    for (const std::string& image_file : image_files) targets.push_back({image_file, false});
+    plan(targets);
     std::vector<std::optional<ImageJob>> jobs;
     for (const std::string& image_file : image_files) {
         std::string front;
@@ -96,6 +131,8 @@ bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
 }
 
 bool ResizeRun::resize_image_with(const std::string& image_file, const JobResult& result) {
+    // The same file named again is the same target, handled once.
+    if (!handled_.insert(same_file_key(image_file)).second) return true;
     try {
         if (resize_one(image_file, result)) return true;
     } catch (const std::exception&) {
@@ -120,19 +157,22 @@ bool ResizeRun::resize_one(const std::string& image_file, const JobResult& resul
     if (output_folder_.empty()) return false;
 
     current_image_ = image_file;
+    planned_target(image_file);  // the plan notes the input as it is before it is read
     const PreparedImage prepared = result(job_for_profile(profile_, image_file, format, JobPurpose::single_image));
     const std::string output_path = output_file_path(output_folder_, profile_.Prefix, front, profile_.suffix,
                                                      output_extension_for(profile_, split.name));
     if (prepared.status != JobStatus::ok) {
         // An unreadable file is reported as an image of no size would be.
         report_job_failure(prepared, image_file, output_path, message::not_a_valid_image(current_image_));
-        return false;
+        return was_cut_short();
     }
-    const ImageOutcome outcome = write_output(output_path, prepared.encoded);
+    const ImageOutcome outcome = write_output(image_file, output_path, prepared);
     if (outcome == ImageOutcome::failed) return false;
     count(outcome);
     return true;
 }
+
+bool ResizeRun::was_cut_short() const { return core_.in_batch && stop_requested_ && stop_signal_caught(); }
 
 void ResizeRun::note_stop_after_this_file() {
     if (stop_signal_caught()) stop_requested_ = true;
@@ -142,44 +182,79 @@ void ResizeRun::report_job_failure(const PreparedImage& prepared, const std::str
                                    const std::string& output_path, const std::string& load_failure) {
     note_stop_after_this_file();
     if (prepared.status == JobStatus::ok) return;
+    // A job cut short by a stop signal says nothing about its file.
+    if (was_cut_short()) return;
+    // A file that could not even be opened is not said to be a bad picture.
+    if (prepared.status == JobStatus::load_failed) {
+        if (const std::optional<std::string> cause = why_unreadable(load_path)) {
+            say_failure(message::cannot_be_read(current_image_, *cause));
+            return;
+        }
+    }
     say_failure(message::job_failure(prepared.status, {current_image_, load_path, output_path, load_failure}));
 }
 
-ImageOutcome ResizeRun::write_output(const std::string& output_path, const std::string& content) {
+ImageOutcome ResizeRun::write_output(const std::string& load_path, const std::string& output_path,
+                                     const PreparedImage& prepared) {
     // A command-line run that was asked to stop writes nothing more; the
     // results of images still on their way are dropped.
     if (core_.in_batch && stop_requested_) return ImageOutcome::kept;
     note_stop_after_this_file();
-    // An output this run wrote is no existing file to keep or replace: it
-    // holds another input's picture, which stays.
-    const std::string written_key = same_file_key(output_path);
-    if (const auto earlier = written_.find(written_key); earlier != written_.end()) {
-        say_failure(message::would_overwrite(current_image_, earlier->second));
+    const PlannedTarget* planned = planned_target(load_path);
+    if (planned == nullptr || planned->output != output_path || planned->action == PlannedAction::skip) {
+        say_failure(planned != nullptr && !planned->message.empty() ? planned->message
+                                                                    : message::could_not_resize(load_path));
         return ImageOutcome::failed;
     }
-    bool replace_this_image = true;
-    if (!replace_all_ && file_exists(output_path)) {
-        if (core_.in_batch) {
-            replace_this_image = false;  // the command line keeps existing files without a word
-        } else {
-            switch (observer_.ask_replace(output_path)) {
-                case ReplaceAnswer::yes: break;
-                case ReplaceAnswer::yes_to_all: replace_all_ = true; break;
-                case ReplaceAnswer::no: replace_this_image = false; break;
-                case ReplaceAnswer::stop:
-                    replace_this_image = false;
-                    stop_requested_ = true;
-                    break;
-            }
+    std::string front;
+    const std::int16_t input_format = image_format_of_name(split_image_path(load_path).name, front);
+    if (!is_sound_answer(prepared, output_options_for(profile_, input_format, JobPurpose::folder_run).format)) {
+        say_failure(message::could_not_resize(load_path));
+        return ImageOutcome::failed;
+    }
+    switch (planned->action) {
+        case PlannedAction::keep: return ImageOutcome::kept;
+        case PlannedAction::replace_input:
+        case PlannedAction::replace_existing: return replace_with(planned, output_path, prepared.encoded);
+        case PlannedAction::write_new:
+        case PlannedAction::ask:
+        case PlannedAction::skip: break;
+    }
+    // A file that turned up since the plan is an existing one like any other.
+    if (replace_all_ || !file_exists(output_path)) return replace_with(planned, output_path, prepared.encoded);
+    if (core_.in_batch) return ImageOutcome::kept;  // the command line keeps existing files without a word
+    switch (observer_.ask_replace(output_path)) {
+        case ReplaceAnswer::yes: break;
+        case ReplaceAnswer::yes_to_all: replace_all_ = true; break;
+        case ReplaceAnswer::no: return ImageOutcome::kept;
+        case ReplaceAnswer::stop: stop_requested_ = true; return ImageOutcome::kept;
+    }
+    return replace_with(planned, output_path, prepared.encoded);
+}
+
+ImageOutcome ResizeRun::replace_with(const PlannedTarget* planned, const std::string& output_path,
+                                     const std::string& content) {
+    // An original is replaced only while it is still the file that was read.
+    const std::optional<FileIdentity> expected =
+        planned->output_is_input ? planned->input_identity : std::optional<FileIdentity>();
+    // The original goes to the Trash first, as a second name of the same
+    // file: the rename below still replaces it in one step.
+    std::optional<TrashedOriginal> trashed;
+    if (planned->output_is_input && originals_to_trash_ && is_writable_regular_file(output_path)) {
+        trashed = link_into_trash(output_path);
+        if (!trashed && !no_trash_said_) {
+            no_trash_said_ = true;
+            say(message::no_trash_for(output_path));
         }
     }
-    if (!replace_this_image) return ImageOutcome::kept;
-    if (!replace_file_contents(output_path, content, core_.output_sink)) {
-        say_failure(message::could_not_save(output_path));
-        return ImageOutcome::failed;
+    const ReplaceResult result = replace_file_checked(output_path, content, expected, core_.output_sink);
+    if (result != ReplaceResult::done && trashed) take_back(*trashed);
+    switch (result) {
+        case ReplaceResult::done: return ImageOutcome::saved;
+        case ReplaceResult::changed: say_failure(message::changed_while_resizing(current_image_)); break;
+        case ReplaceResult::failed: say_failure(message::could_not_save(output_path)); break;
     }
-    written_.emplace(written_key, current_image_);
-    return ImageOutcome::saved;
+    return ImageOutcome::failed;
 }
 
 }  // namespace scalora

@@ -7,20 +7,22 @@
 
 #include "engine/run/core.h"
 #include "engine/run/frontend.h"
+#include "engine/run/run_plan.h"
 #include "engine/records/image_job.h"
 #include "engine/worker/job_runner.h"
 #include "profiles/resize_profile.h"
 
 #include <cstddef>
 #include <functional>
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace scalora {
 
 struct RunOptions {
-    bool replace_all = false;           // replace existing outputs without asking (/FORCE, height-by-width)
+    bool replace_all = false;           // replace existing outputs without asking (/FORCE)
+    bool replace_inputs = false;        // replace the inputs whose outputs they are (height-by-width)
     bool collect_images_first = false;  // the size writes into its inputs' folder: a folder run takes the
                                         // image names first, and at most 3000 of them
     ImageJobRunner* runner = nullptr;   // where the run's jobs go; null: the core's runner
@@ -36,17 +38,32 @@ struct RunSummary {
     bool replaced_all = false;  // existing outputs were replaced without asking, by the end
 };
 
+// One thing a run is asked to resize: an image file, or the images directly
+// inside a folder.
+struct RunTarget {
+    std::string path;
+    bool folder = false;
+};
+
 // What became of one image.
 enum class ImageOutcome {
     saved,
-    kept,    // an existing output stays, as the batch rule or the person said
-    failed,  // reported; any old output is as it was
+    kept,     // an existing output stays, as the batch rule or the person said
+    failed,   // reported; any old output is as it was
+    stopped,  // its job was cut short by a stop signal; nothing said or written
 };
 
 class ResizeRun {
 public:
     // The run resizes with the profile loaded in `core` at this moment.
     explicit ResizeRun(Core& core, RunOptions options = {});
+
+    // Plans the targets the run is about to resize, all together, before the
+    // first is written: what the plan decides for an output holds for the
+    // whole run. Targets the run meets without a plan are planned as they
+    // come, against everything planned before them. Nothing is written.
+    void plan(const std::vector<RunTarget>& targets);
+    const RunPlan& run_plan() const { return plan_; }
 
     // Resizes one image file. True when the image was handled: resized and
     // saved, or an existing output kept.
@@ -81,11 +98,20 @@ private:
     bool run_folder_jobs(const std::string& folder_name, const std::vector<std::string>& names, int total);
     ImageOutcome finish_folder_image(const std::string& folder_name, const std::string& name, const std::string& front,
                                      const PreparedImage& prepared);
-    ImageOutcome write_output(const std::string& output_path, const std::string& content);
+    ImageOutcome write_output(const std::string& load_path, const std::string& output_path,
+                              const PreparedImage& prepared);
+    ImageOutcome replace_with(const PlannedTarget* planned, const std::string& output_path, const std::string& content);
+    // What the plan says about the image read from `load_path`; planned now
+    // when the run meets it unplanned.
+    const PlannedTarget* planned_target(const std::string& load_path);
+    std::vector<PlannedTarget> targets_of(const RunTarget& target) const;
+    ExistingOutputs existing_outputs() const;
     void report_job_failure(const PreparedImage& prepared, const std::string& load_path, const std::string& output_path,
                             const std::string& load_failure);
     // A caught stop signal stops the run once the file at hand is finished.
     void note_stop_after_this_file();
+    // True when the job at hand ended because a stop signal stopped the run.
+    bool was_cut_short() const;
     void say(const std::string& text) { observer_.show_message(text); }
     void say_failure(const std::string& text);
     ImageOutcome count(ImageOutcome outcome);
@@ -95,13 +121,18 @@ private:
     ImageJobRunner& runner_;
     SizeProfile profile_;
     bool replace_all_;
+    bool replace_inputs_;
     bool collect_images_first_;
+    bool originals_to_trash_;     // [Options] Originals= is not "Replace"
+    bool no_trash_said_ = false;  // said once a run
+    std::set<std::string> said_once_;
     bool stop_requested_ = false;
     std::string current_image_;  // names the image in messages
     std::string output_folder_;  // the output folder of the image or folder at hand
     RunSummary counts_;          // saved, kept, failed and the first failure
-    // The outputs this run has written, each with the image it came from.
-    std::map<std::string, std::string> written_;
+    RunPlan plan_;
+    std::set<std::string> planned_folders_;  // keys of the folders whose images are in the plan
+    std::set<std::string> handled_;          // keys of the inputs handled: one named twice is one target
 };
 
 }  // namespace scalora

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cerrno>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace scalora {
@@ -15,6 +19,9 @@ namespace scalora {
 namespace {
 
 constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
+
+// The most of a file this program reads to estimate a job's need.
+constexpr std::int64_t header_prefix = mebibyte;
 
 // The decoders' working buffers, tables and streams, whatever the image.
 constexpr std::int64_t decoder_allowance = 32 * mebibyte;
@@ -34,14 +41,43 @@ struct DeclaredLayout {
     std::int64_t decoder_bytes = 0;  // what the decoder holds for the whole picture, whatever the scale
 };
 
-std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std::int16_t format) {
-    // Only a regular file is opened here: opening a FIFO would wait for a writer.
+// The first bytes of a file, at most header_prefix of them; nothing when it
+// is no regular file or cannot be read.
+std::optional<std::string> read_prefix(const std::string& path) {
+    // Only a regular file is opened here: opening a FIFO would wait for a
+    // writer, or wake one. O_NONBLOCK for a FIFO put in its place meanwhile.
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat status {};
+    std::string bytes;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(status.st_size, header_prefix)));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t part = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (part < 0 && errno == EINTR) continue;
+            if (part <= 0) break;
+            got += static_cast<std::size_t>(part);
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    if (bytes.empty()) return std::nullopt;
+    return bytes;
+}
+
+std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std::int16_t format) {
+    // Only the first bytes are read here, whatever the file: a header that
+    // lies further in is read by the worker, and the job takes an equal share.
+    const std::optional<std::string> prefix = read_prefix(path);
+    if (!prefix) return std::nullopt;
     // Read by the program's own header readers; their pixels are decoded as
     // 24 or 32 bits.
     if (format == format_code::jpeg) {
-        const std::optional<JpegFrame> frame = read_jpeg_frame(path);
+        std::istringstream stream(*prefix);
+        const std::optional<JpegFrame> frame = read_jpeg_frame(stream);
         if (!frame) return std::nullopt;
         // Every coefficient, two bytes each, of every component at full size.
         const std::int64_t coefficients =
@@ -49,13 +85,17 @@ std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std:
         return DeclaredLayout{frame->size, least_working_bytes_per_pixel, coefficients};
     }
     if (format == format_code::gif) {
-        const std::optional<ImageSize> size = read_declared_size(path, format);
+        const std::optional<ImageSize> size = read_declared_size_in(*prefix, format);
         if (!size) return std::nullopt;
         return DeclaredLayout{*size, least_working_bytes_per_pixel};
     }
     if (!can_read_declared_size(format)) return std::nullopt;
     quiet_image_library();
-    const Bitmap header(FreeImage_Load(library_format(format), path.c_str(), FIF_LOAD_NOPIXELS));
+    FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(prefix->data())),
+                                            static_cast<DWORD>(prefix->size()));
+    if (memory == nullptr) return std::nullopt;
+    const Bitmap header(FreeImage_LoadFromMemory(library_format(format), memory, FIF_LOAD_NOPIXELS));
+    FreeImage_CloseMemory(memory);
     if (!header) return std::nullopt;
     const std::int64_t bytes = (static_cast<std::int64_t>(FreeImage_GetBPP(header.get())) + 7) / 8;
     ImageSize size{static_cast<std::int32_t>(std::min<unsigned>(FreeImage_GetWidth(header.get()), largest_side + 1)),
@@ -103,15 +143,20 @@ std::int64_t default_memory_budget() {
     return std::int64_t{pages} * page_size / 2;
 }
 
-std::int64_t memory_budget_from(const Settings& settings) {
+std::string bad_memory_limit_message(const std::string& value) {
+    return "MemoryLimitMB=" + value + " in [Options] is no number of megabytes: the default limit is used";
+}
+
+std::int64_t memory_budget_from(const Settings& settings, const std::function<void(const std::string&)>& say) {
     const std::string text = settings.GetProfileString("Options", "MemoryLimitMB");
+    if (text.empty()) return default_memory_budget();
     // Digits only, and few enough that megabytes still fit in bytes.
-    if (text.empty() || text.size() > 9 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        std::stoll(text) <= 0) {
+        if (say) say(bad_memory_limit_message(text));
         return default_memory_budget();
     }
-    const std::int64_t megabytes = std::stoll(text);
-    return megabytes > 0 ? megabytes * mebibyte : default_memory_budget();
+    return std::stoll(text) * mebibyte;
 }
 
 }  // namespace scalora

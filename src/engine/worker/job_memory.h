@@ -7,6 +7,8 @@
 #include "profiles/settings.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <optional>
 
 namespace scalora {
@@ -21,7 +23,11 @@ std::optional<std::int64_t> estimated_job_memory(const ImageJob& job);
 std::int64_t default_memory_budget();
 
 // The budget of a run: MemoryLimitMB= in [Options] when it holds a number of
-// megabytes above 0, else the default.
-std::int64_t memory_budget_from(const Settings& settings);
+// megabytes above 0, else the default. A value that is there but no such
+// number ("500MB") is told to `say`, naming the value, when one is given.
+std::int64_t memory_budget_from(const Settings& settings, const std::function<void(const std::string&)>& say = nullptr);
+
+// What is said of a MemoryLimitMB= value that is no number of megabytes.
+std::string bad_memory_limit_message(const std::string& value);
 
 }  // namespace scalora

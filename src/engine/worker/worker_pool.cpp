@@ -22,6 +22,10 @@ void close_fd(int& fd) {
     fd = -1;
 }
 
+// Small jobs are estimated at little memory; their answers, headers and
+// metadata included, may still take this much.
+constexpr std::int64_t smallest_answer_bound = std::int64_t{16} << 20;
+
 // A pipe whose ends are not inherited by anything this process starts.
 bool make_pipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC) == 0; }
 
@@ -38,9 +42,8 @@ PreparedImage failed_job(const ImageJob& job, JobStatus status) {
 WorkerEnd worker_end_of(int wait_status) {
     // Processor time runs out with SIGXCPU; memory, when the system runs
     // out of it, with the kernel's SIGKILL.
-    if (WIFSIGNALED(wait_status) && (WTERMSIG(wait_status) == SIGXCPU || WTERMSIG(wait_status) == SIGKILL)) {
-        return WorkerEnd::out_of_limits;
-    }
+    if (WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGXCPU) return WorkerEnd::out_of_time;
+    if (WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGKILL) return WorkerEnd::out_of_limits;
     return WorkerEnd::crashed;
 }
 
@@ -198,7 +201,11 @@ void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result, std
     JobStatus status = failure.value_or(JobStatus::load_failed);
     if (!usable) {
         if (!result && !failure) {
-            status = end_of_silent(worker) == WorkerEnd::crashed ? JobStatus::load_failed : JobStatus::too_large;
+            switch (end_of_silent(worker)) {
+                case WorkerEnd::crashed: status = JobStatus::load_failed; break;
+                case WorkerEnd::out_of_limits: status = JobStatus::too_large; break;
+                case WorkerEnd::out_of_time: status = JobStatus::too_slow; break;
+            }
         } else {
             stop(worker);  // still marked busy, so it is killed rather than waited for
         }
@@ -212,7 +219,14 @@ void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result, std
 void WorkerPool::take_from(Worker& worker) {
     try {
         if (before_read) before_read();
-        std::optional<PreparedImage> result = read_result_frame(worker.from_worker);
+        // The answer may hold no more than its job's share of the budget: a
+        // worker that announces more is not believed.
+        const int index = static_cast<int>(&worker - workers_.data());
+        const auto entry = std::find_if(entries_.begin(), entries_.end(),
+                                        [&](const Entry& e) { return e.worker == index && !e.result; });
+        const std::int64_t share = entry != entries_.end() ? std::max(entry->need, smallest_answer_bound) : budget_;
+        std::optional<PreparedImage> result =
+            read_result_frame(worker.from_worker, static_cast<std::uint64_t>(std::max<std::int64_t>(share, 0)));
         if (after_read) after_read(result);
         // A worker that gave no answer is asked how it ended; one that
         // answered for another job is taken as one that babbles.
@@ -233,7 +247,9 @@ void WorkerPool::wait_for_results() {
         waiting.push_back(&worker);
     }
     if (waits.empty()) return;
-    if (::poll(waits.data(), waits.size(), 1000) < 0) return;  // interrupted: look again
+    // A stop signal cuts the wait short; the timeout only bounds a signal
+    // that came just before it.
+    if (::poll(waits.data(), waits.size(), 250) < 0) return;  // interrupted: look again
 
     const auto now = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < waits.size(); ++i) {
@@ -241,7 +257,7 @@ void WorkerPool::wait_for_results() {
         if (waits[i].revents != 0) {
             take_from(worker);
         } else if (now - worker.started > job_time_limit) {
-            finish(worker, std::nullopt, JobStatus::too_large);  // out of time: stop it
+            finish(worker, std::nullopt, JobStatus::too_slow);  // out of time: stop it
         }
     }
 }
@@ -250,6 +266,17 @@ WorkerPool::Entry* WorkerPool::entry_of(JobTicket ticket) {
     const auto entry =
         std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.job.sequence == ticket; });
     return entry != entries_.end() ? &*entry : nullptr;
+}
+
+void WorkerPool::abandon_all() {
+    for (Entry& entry : entries_) {
+        if (entry.result) continue;
+        if (entry.worker >= 0) {
+            stop(workers_[static_cast<std::size_t>(entry.worker)]);
+            release(entry);
+        }
+        entry.result = failed_job(entry.job, JobStatus::load_failed);
+    }
 }
 
 // The job leaves the pool; a worker still running it is stopped.
@@ -274,6 +301,10 @@ PreparedImage WorkerPool::take_result(JobTicket ticket) {
 
     if (entry_of(ticket) == nullptr) return PreparedImage{};  // answers no job, so nothing is written from it
     while (!entry_of(ticket)->result) {
+        if (stop_requested && stop_requested()) {
+            abandon_all();
+            break;
+        }
         dispatch();
         if (!entry_of(ticket)->result) wait_for_results();
     }

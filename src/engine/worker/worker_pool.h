@@ -23,7 +23,8 @@ namespace scalora {
 
 // How a worker that gave no answer ended.
 enum class WorkerEnd {
-    out_of_limits,  // stopped by its limit on memory or processor time, or after the pool's time limit
+    out_of_limits,  // stopped by its limit on memory
+    out_of_time,    // stopped by its limit on processor time
     crashed,        // anything else: a crash in the library, or an answer that makes no sense
 };
 
@@ -43,13 +44,19 @@ public:
     PreparedImage take_result(JobTicket ticket) override;
     int capacity() const override { return static_cast<int>(workers_.size()) * 2; }
 
-    // How long one job may take before its worker is stopped.
+    // How long one job may take before its worker is stopped; the job then
+    // fails as too slow.
     std::chrono::seconds job_time_limit{300};
 
     // Told, once, with the worker program's path when it cannot be started:
     // the installation is broken, and every job then fails as a file that
     // could not be read.
     std::function<void(const std::filesystem::path& program)> on_start_failure;
+
+    // Asked while results are awaited: when it says so, the busy workers are
+    // killed and every job not finished fails at once, so that a stop never
+    // waits for a picture to be done.
+    std::function<bool()> stop_requested;
 
     // The most jobs that have run at the same time.
     int most_jobs_at_once() const { return most_jobs_at_once_; }
@@ -86,6 +93,7 @@ private:
     void take_from(Worker& worker);
     void finish(Worker& worker, std::optional<PreparedImage> result, std::optional<JobStatus> failure);
     void release(Entry& entry);
+    void abandon_all();
     void forget(JobTicket ticket);
     Entry* entry_of(JobTicket ticket);
 

@@ -130,7 +130,8 @@ std::optional<JobStatus> job_status_of_number(std::int64_t number) {
         case JobStatus::too_large:
         case JobStatus::bad_parameters:
         case JobStatus::resize_failed:
-        case JobStatus::encode_failed: return status;
+        case JobStatus::encode_failed:
+        case JobStatus::too_slow: return status;
     }
     return std::nullopt;
 }
@@ -261,7 +262,7 @@ bool write_result_frame(int fd, const PreparedImage& result) {
     return write_all(fd, parts, std::size(parts));
 }
 
-std::optional<PreparedImage> read_result_frame(int fd) {
+std::optional<PreparedImage> read_result_frame(int fd, std::uint64_t largest_encoded) {
     std::uint64_t size = 0;
     std::string header_bytes(result_header_size, '\0');
     if (!read_all(fd, reinterpret_cast<char*>(&size), sizeof size) || size < result_header_size ||
@@ -273,6 +274,7 @@ std::optional<PreparedImage> read_result_frame(int fd) {
         header->encoded_size != size - result_header_size - header->path_size) {
         return std::nullopt;
     }
+    if (header->encoded_size > largest_encoded) throw AnswerTooLarge();
     PreparedImage& result = header->result;
     result.load_path.resize(static_cast<std::size_t>(header->path_size));
     result.encoded.resize(static_cast<std::size_t>(header->encoded_size));

@@ -5,11 +5,18 @@
 
 #include "engine/records/image_job.h"
 
+#include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace scalora {
+
+// The largest frames each side accepts: a job is a path and a few numbers;
+// a result carries an encoded image of at most 32767 x 32767 pixels.
+inline constexpr std::size_t largest_job_frame = 1 << 20;
+inline constexpr std::size_t largest_result_frame = std::size_t{1} << 33;
 
 std::string encode_job(const ImageJob& job);
 std::optional<ImageJob> decode_job(std::string_view bytes);
@@ -27,11 +34,11 @@ std::optional<std::string> read_frame(int fd, std::size_t largest);
 // it, and read back as decode_result(read_frame(...)) would give it, but with
 // the encoded image going straight between the pipe and the result.
 bool write_result_frame(int fd, const PreparedImage& result);
-std::optional<PreparedImage> read_result_frame(int fd);
-
-// The largest frames each side accepts: a job is a path and a few numbers;
-// a result carries an encoded image of at most 32767 x 32767 pixels.
-inline constexpr std::size_t largest_job_frame = 1 << 20;
-inline constexpr std::size_t largest_result_frame = std::size_t{1} << 33;
+// A frame whose encoded image is announced longer than `largest_encoded` is
+// refused before anything is taken for it: AnswerTooLarge is thrown.
+struct AnswerTooLarge : std::exception {
+    const char* what() const noexcept override { return "the answer is larger than its job may be"; }
+};
+std::optional<PreparedImage> read_result_frame(int fd, std::uint64_t largest_encoded = largest_result_frame);
 
 }  // namespace scalora

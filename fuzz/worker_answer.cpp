@@ -1,0 +1,22 @@
+// The check of a worker's answer: the sides that any bytes declare as a file
+// of each output format, read without going past their end.
+#include "engine/formats/encoded_header.h"
+#include "fuzz_support.h"
+#include "profiles/image_formats.h"
+
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace scalora;
+    const std::string_view bytes = fuzzing::as_text(data, size);
+    for (const std::int16_t format : {format_code::jpeg, format_code::png, format_code::gif, format_code::bmp,
+                                      format_code::tiff, format_code::ico, format_code::webp}) {
+        const std::optional<ImageSize> sides = encoded_sides(bytes, format);
+        if (!sides) continue;
+        fuzzing::check(sides->width > 0 && sides->height > 0, "declared sides are above 0");
+        // The header is read from the front: more bytes behind it change nothing.
+        fuzzing::check(encoded_sides(std::string(bytes) + "trailing bytes", format) == sides,
+                       "bytes after the header do not change the sides");
+    }
+    return 0;
+}

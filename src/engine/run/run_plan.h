@@ -1,0 +1,85 @@
+// A run is planned whole before anything is written: every target with its
+// input, its output path and what will become of it. The plan is checked as
+// a whole (two inputs for one output, an existing file that is not the
+// input, outputs that would leave their folder), so that no later check can
+// come after an earlier write. The dry run prints the plan; the real run
+// carries it out.
+#pragma once
+
+#include "profiles/file_io.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scalora {
+
+// What the run will do with one target.
+enum class PlannedAction {
+    write_new,         // nothing is at the output path yet
+    replace_input,     // the output is the input itself
+    replace_existing,  // another existing file is replaced (the force switch, or replace-all)
+    keep,              // an existing output stays as it is
+    ask,               // the window asks before the existing output is replaced
+    skip,              // nothing is written, for `reason`
+};
+
+struct PlannedTarget {
+    std::string input;   // the file read
+    std::string image;   // how the run's messages name it
+    std::string output;  // the output path; empty when the target has none
+    PlannedAction action = PlannedAction::write_new;
+    std::string reason;                          // skip: why, as the dry run says it
+    std::string message;                         // skip: what the run says when it comes to the target; empty: nothing
+    bool output_is_input = false;                // the output path names the input itself
+    std::optional<FileIdentity> input_identity;  // the input as planned
+};
+
+// How existing outputs are treated.
+struct ExistingOutputs {
+    bool replace_inputs = false;  // an output that is its own input is replaced
+    bool replace_all = false;     // every existing output is replaced
+    bool ask = false;             // the window asks about the others; else they are kept
+};
+
+// Paths that name one file give one key: "pics/a.bmp", "./pics/a.bmp" and
+// the absolute path alike.
+std::string same_file_key(const std::string& path);
+
+class RunPlan {
+public:
+    // Adds targets, in their order, and decides each against the whole plan:
+    // an output claimed by a target already planned stays that target's; of
+    // the new ones, a target whose output is its own input claims it first,
+    // then the first in order. A target that loses its output is skipped.
+    // An input already in the plan is one target: it is not added again.
+    void add(std::vector<PlannedTarget> targets, const ExistingOutputs& rules);
+
+    // The target that reads `input`, or null.
+    const PlannedTarget* find(const std::string& input) const;
+
+    const std::vector<PlannedTarget>& targets() const { return targets_; }
+
+private:
+    std::vector<PlannedTarget> targets_;
+    std::map<std::string, std::size_t> by_input_;   // input key -> target
+    std::map<std::string, std::size_t> by_output_;  // output key -> the target that claimed it
+};
+
+// The dry run's line for a target: "would write OUT", "would replace OUT",
+// "would keep OUT" or "would skip IN: reason". A target the window would ask
+// about is listed as kept, as the console keeps it.
+std::string dry_run_line(const PlannedTarget& target);
+
+// What a plan comes to.
+struct PlanCounts {
+    int written = 0;   // new files
+    int replaced = 0;  // existing files replaced
+    int kept = 0;      // existing files kept, or asked about
+    int skipped = 0;
+};
+PlanCounts count_plan(const RunPlan& plan);
+
+}  // namespace scalora

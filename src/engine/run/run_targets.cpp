@@ -1,0 +1,97 @@
+// Planning a run: the targets of image files and folders, each with its
+// output path and what will become of it, before anything is written.
+#include "engine/run/folder_listing.h"
+#include "engine/run/image_name.h"
+#include "engine/run/messages.h"
+#include "engine/run/output_folder.h"
+#include "engine/run/profile_job.h"
+#include "engine/run/resize_run.h"
+
+#include <filesystem>
+
+namespace scalora {
+
+namespace {
+
+bool is_existing_file(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+PlannedTarget skipped(const std::string& input, const std::string& image, const std::string& reason) {
+    PlannedTarget target;
+    target.input = input;
+    target.image = image;
+    target.action = PlannedAction::skip;
+    target.reason = reason;
+    return target;
+}
+
+}  // namespace
+
+ExistingOutputs ResizeRun::existing_outputs() const {
+    return {replace_inputs_ || replace_all_, replace_all_, !core_.in_batch};
+}
+
+std::vector<PlannedTarget> ResizeRun::targets_of(const RunTarget& target) const {
+    if (!target.folder) {
+        const SplitPath split = split_image_path(target.path);
+        std::string front;
+        // In the order the command line checks them.
+        if (!is_existing_file(target.path)) return {skipped(target.path, target.path, "no such file")};
+        if (image_format_of_name(split.name, front) == format_code::none) {
+            return {skipped(target.path, target.path, "not an image file")};
+        }
+        const PlannedFolder output = plan_output_folder(profile_, split.folder);
+        if (output.folder.empty()) return {skipped(target.path, target.path, output.failure)};
+        PlannedTarget planned;
+        planned.input = target.path;
+        planned.image = target.path;
+        planned.output = output_file_path(output.folder, profile_.Prefix, front, profile_.suffix,
+                                          output_extension_for(profile_, split.name));
+        return {planned};
+    }
+
+    const std::string folder = without_trailing_slashes(target.path);
+    const std::optional<std::vector<std::string>> names = file_names_in(folder);
+    if (!names) return {skipped(folder, folder, message::could_not_read_folder(folder))};
+    const PlannedFolder output = plan_output_folder(profile_, folder);
+    std::vector<PlannedTarget> targets;
+    for (const std::string& name : *names) {
+        std::string front;
+        if (image_format_of_name(name, front) == format_code::none) continue;
+        if (collect_images_first_ && targets.size() == same_folder_limit) break;
+        const std::string input = join_path(folder, name);
+        if (output.folder.empty()) {
+            targets.push_back(skipped(input, name, output.failure));
+            continue;
+        }
+        PlannedTarget planned;
+        planned.input = input;
+        planned.image = name;
+        planned.output = output_file_path(output.folder, profile_.Prefix, front, profile_.suffix,
+                                          output_extension_for(profile_, name));
+        targets.push_back(std::move(planned));
+    }
+    return targets;
+}
+
+void ResizeRun::plan(const std::vector<RunTarget>& targets) {
+    std::vector<PlannedTarget> planned;
+    for (const RunTarget& target : targets) {
+        if (target.folder && !planned_folders_.insert(same_file_key(without_trailing_slashes(target.path))).second) {
+            continue;
+        }
+        for (PlannedTarget& one : targets_of(target)) planned.push_back(std::move(one));
+    }
+    plan_.add(std::move(planned), existing_outputs());
+}
+
+const PlannedTarget* ResizeRun::planned_target(const std::string& load_path) {
+    if (const PlannedTarget* found = plan_.find(load_path)) return found;
+    plan({{load_path, false}});
+    return plan_.find(load_path);
+}
+
+}  // namespace scalora

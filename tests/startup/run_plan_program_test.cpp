@@ -1,0 +1,213 @@
+// The console program plans its whole run before the first write: what it
+// keeps, replaces and skips, its dry run, and the originals it replaces.
+#include "copied_program.h"
+#include "support/heif_images.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+#include "support/test_images.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace scalora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramRun;
+using testing::read_file;
+using testing::write_gradient;
+
+class RunPlanProgram : public testing::CopiedProgram {
+protected:
+    // Every file below `folder` with its content.
+    std::map<std::string, std::string> contents(const fs::path& folder) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const std::string name = fs::relative(entry.path(), folder).string();
+            files[name] = entry.is_regular_file() ? read_file(entry.path()) : "(folder)";
+        }
+        return files;
+    }
+};
+
+// A height-by-width size writes a HEIC's picture as a JPEG of the same
+// name: that JPEG is another picture, kept as any existing output is.
+TEST_F(RunPlanProgram, AHeightByWidthSizeKeepsAnotherPictureInTheWayOfAHeicsOutput) {
+    for (const testing::HeifCoding coding : {testing::HeifCoding::hevc, testing::HeifCoding::av1}) {
+        const std::string ending = coding == testing::HeifCoding::hevc ? ".heic" : ".avif";
+        SCOPED_TRACE(ending);
+        fs::remove_all(pics);
+        fs::create_directories(pics);
+        write_gradient(pics / "photo.jpg", 800, 600);
+        testing::write_heif_picture(pics / ("photo" + ending), {.coding = coding, .width = 160, .height = 120});
+        const std::string green = read_file(pics / "photo.jpg");
+
+        const ProgramRun single = run({"400x600", "photo" + ending});
+        EXPECT_EQ(single.exit_status, 0);
+        EXPECT_EQ(single.output, "");
+        EXPECT_EQ(read_file(pics / "photo.jpg"), green);
+
+        // In a folder the JPEG's own output is the JPEG: it claims it, and
+        // the HEIC is skipped before anything is written.
+        const ProgramRun folder = run({"400x600", "."});
+        EXPECT_EQ(folder.exit_status, 1);
+        EXPECT_EQ(folder.output, "photo" + ending + " would overwrite photo.jpg - skipped\n");
+        EXPECT_EQ(size_of(pics / "photo.jpg"), std::pair(600, 400));
+        EXPECT_NE(read_file(pics / "photo.jpg"), green);  // its own picture, resized
+
+        // Named one after the other, the JPEG still claims its own name.
+        write_gradient(pics / "photo.jpg", 800, 600);
+        const ProgramRun both = run({"400x600", "/FORCE", "photo" + ending, "photo.jpg"});
+        EXPECT_EQ(both.exit_status, 1);
+        EXPECT_EQ(both.output, "photo" + ending + " would overwrite photo.jpg - skipped\n");
+        EXPECT_EQ(size_of(pics / "photo.jpg"), std::pair(600, 400));
+
+        // The force switch replaces the other file when it is asked to.
+        testing::write_file(pics / "photo.jpg", green);
+        EXPECT_EQ(run({"400x600", "/FORCE", "photo" + ending}).exit_status, 0);
+        EXPECT_EQ(size_of(pics / "photo.jpg"), std::pair(600, 400));
+    }
+}
+
+TEST_F(RunPlanProgram, TheSameImageNamedTwiceIsOneTarget) {
+    write_gradient(pics / "a.jpg", 300, 200);
+    fs::create_directories(pics / "trip");
+    write_gradient(pics / "trip" / "b.jpg", 300, 200);
+    const ProgramRun twice = run({"-s", "a.jpg", "./a.jpg", "trip", "trip/", "trip/b.jpg"});
+    EXPECT_EQ(twice.exit_status, 0);
+    EXPECT_EQ(twice.output, "");
+    EXPECT_EQ(size_of(pics / "web_small" / "a.jpg"), std::pair(450, 300));
+    EXPECT_EQ(size_of(pics / "trip" / "web_small" / "b.jpg"), std::pair(450, 300));
+}
+
+// The dry run lists each target, writes nothing, not even a folder, and
+// ends as the real run does; the real run then does what it listed.
+TEST_F(RunPlanProgram, TheDryRunListsWhatTheRealRunThenDoes) {
+    write_gradient(pics / "a.jpg", 400, 300);
+    write_gradient(pics / "b.png", 300, 400);
+    write_gradient(pics / "same.gif", 90, 60);
+    write_gradient(pics / "same.png", 60, 90);
+    fs::create_directories(pics / "bitmaps");
+    testing::write_file(pics / "bitmaps" / "b.bmp", "kept");
+    fs::create_directories(pics / "other");
+    write_gradient(pics / "other" / "c.jpg", 100, 100);
+    const auto before = contents(pics);
+
+    for (const char* dry_switch : {"/DRYRUN", "-dryrun", "--dry-run"}) {
+        const ProgramRun dry = run({"-b", dry_switch, ".", "other/c.jpg", "missing.jpg"});
+        EXPECT_EQ(dry.exit_status, 1);
+        EXPECT_EQ(dry.output,
+                  "would write ./bitmaps/a.bmp\n"
+                  "would keep ./bitmaps/b.bmp\n"
+                  "would write ./bitmaps/same.bmp\n"
+                  "would skip ./same.png: would overwrite same.gif\n"
+                  "would write other/bitmaps/c.bmp\n"
+                  "would skip missing.jpg: no such file\n");
+        EXPECT_EQ(contents(pics), before);
+    }
+
+    const ProgramRun real = run({"-b", ".", "other/c.jpg", "missing.jpg"});
+    EXPECT_EQ(real.exit_status, 1);
+    EXPECT_EQ(real.output, "same.png would overwrite same.gif - skipped\nNo such file: missing.jpg\n");
+    EXPECT_EQ(read_file(pics / "bitmaps" / "b.bmp"), "kept");
+    for (const char* written : {"bitmaps/a.bmp", "bitmaps/same.bmp", "other/bitmaps/c.bmp"}) {
+        EXPECT_TRUE(fs::exists(pics / written)) << written;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(pics / "bitmaps"), {}), 3);
+
+    // A run with nothing to skip ends well in both.
+    const ProgramRun dry_again = run({"-b", "--dry-run", "other"});
+    EXPECT_EQ(dry_again.exit_status, 0);
+    EXPECT_EQ(dry_again.output, "would keep other/bitmaps/c.bmp\n");
+    const ProgramRun replace = run({"400x600", "/DRYRUN", "a.jpg"});
+    EXPECT_EQ(replace.exit_status, 0);
+    EXPECT_EQ(replace.output, "would replace " + (fs::canonical(pics) / "a.jpg").string() + "\n");
+    EXPECT_EQ(size_of(pics / "a.jpg"), std::pair(400, 300));
+}
+
+// The replacement carries the original's access control list and extended
+// attributes: nobody reads it who could not read the original.
+TEST_F(RunPlanProgram, AReplacedOriginalKeepsItsAccessListAndAttributes) {
+    write_gradient(pics / "f.jpg", 800, 600);
+    const std::string file = (pics / "f.jpg").string();
+    ASSERT_EQ(std::system(("setfacl -m u:nobody:--- '" + file + "'").c_str()), 0) << "setfacl is missing";
+    ASSERT_EQ(::setxattr(file.c_str(), "user.note", "kept", 4, 0), 0);
+    const auto attribute = [&](const char* name) {
+        char value[4096];
+        const ssize_t size = ::getxattr(file.c_str(), name, value, sizeof value);
+        return size < 0 ? std::string("(none)") : std::string(value, static_cast<std::size_t>(size));
+    };
+    const std::string acl = attribute("system.posix_acl_access");
+    ASSERT_NE(acl, "(none)");
+
+    const ProgramRun result = run({"400x600", "f.jpg"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(size_of(pics / "f.jpg"), std::pair(600, 400));
+    EXPECT_EQ(attribute("system.posix_acl_access"), acl);
+    EXPECT_EQ(attribute("user.note"), "kept");
+}
+
+// A file of 10 GB that starts as a JPEG and holds nothing after: neither
+// the program nor its worker reads on through it, and neither holds much.
+TEST_F(RunPlanProgram, AHugeFileWithoutMarkersIsRefusedWithoutBeingReadThrough) {
+    const fs::path sparse = pics / "sparse.jpg";
+    testing::write_file(sparse, std::string("\xFF\xD8", 2));
+    fs::resize_file(sparse, std::uintmax_t{10} << 30);  // sparse: no disk space is taken
+    const ProgramRun result = run({"-t", "sparse.jpg"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.output, "sparse.jpg not a valid image file\n");
+    EXPECT_LT(result.peak_memory_kb, 100 * 1024);
+}
+
+// Ctrl-C and SIGTERM end a run without waiting for a busy worker: it is
+// killed, and nothing is written. The worker here never answers at all.
+TEST_F(RunPlanProgram, AStopSignalEndsTheRunWithoutWaitingForItsWorker) {
+    fs::remove(app / "scalora-worker");
+    testing::write_file(app / "scalora-worker", "#!/bin/sh\ntouch \"$0.started\"\nexec sleep 600\n");
+    fs::permissions(app / "scalora-worker", fs::perms::owner_all);
+    write_gradient(pics / "a.jpg", 300, 200);
+    const std::string original = read_file(pics / "a.jpg");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        fs::remove(app / "scalora-worker.started");
+        const fs::path output = root / "output.txt";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(pics.c_str()) != 0) ::_exit(127);
+            const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, STDOUT_FILENO);
+            const std::string program = (app / "scalora2").string();
+            ::execl(program.c_str(), "scalora2", "400x600", "a.jpg", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        while (!fs::exists(app / "scalora-worker.started")) ::usleep(10'000);
+        ::kill(pid, signal);
+        // Far less than the five minutes a job may take: the worker was not waited for.
+        int status = 0;
+        for (int waited = 0; waited < 600 && ::waitpid(pid, &status, WNOHANG) == 0; ++waited) ::usleep(100'000);
+        if (::waitpid(pid, &status, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the run went on after the stop";
+        }
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(read_file(output), "Resizing canceled!\n 0 images resized.\n");
+        EXPECT_EQ(read_file(pics / "a.jpg"), original);
+        EXPECT_EQ(std::distance(fs::directory_iterator(pics), {}), 1);
+    }
+}
+
+}  // namespace
+}  // namespace scalora
