@@ -54,14 +54,14 @@ TEST_F(RunPlanProgram, AHeightByWidthSizeKeepsAnotherPictureInTheWayOfAHeicsOutp
 
         const ProgramRun single = run({"400x600", "photo" + ending});
         EXPECT_EQ(single.exit_status, 0);
-        EXPECT_EQ(single.output, "");
+        EXPECT_EQ(single.output + single.errors, "");
         EXPECT_EQ(read_file(pics / "photo.jpg"), green);
 
         // In a folder the JPEG's own output is the JPEG: it claims it, and
         // the HEIC is skipped before anything is written.
         const ProgramRun folder = run({"400x600", "."});
         EXPECT_EQ(folder.exit_status, 1);
-        EXPECT_EQ(folder.output, "photo" + ending + " would overwrite photo.jpg - skipped\n");
+        EXPECT_EQ(folder.errors, "photo" + ending + " would overwrite photo.jpg - skipped\n");
         EXPECT_EQ(size_of(pics / "photo.jpg"), std::pair(600, 400));
         EXPECT_NE(read_file(pics / "photo.jpg"), green);  // its own picture, resized
 
@@ -69,7 +69,7 @@ TEST_F(RunPlanProgram, AHeightByWidthSizeKeepsAnotherPictureInTheWayOfAHeicsOutp
         write_gradient(pics / "photo.jpg", 800, 600);
         const ProgramRun both = run({"400x600", "/FORCE", "photo" + ending, "photo.jpg"});
         EXPECT_EQ(both.exit_status, 1);
-        EXPECT_EQ(both.output, "photo" + ending + " would overwrite photo.jpg - skipped\n");
+        EXPECT_EQ(both.errors, "photo" + ending + " would overwrite photo.jpg - skipped\n");
         EXPECT_EQ(size_of(pics / "photo.jpg"), std::pair(600, 400));
 
         // The force switch replaces the other file when it is asked to.
@@ -85,7 +85,7 @@ TEST_F(RunPlanProgram, TheSameImageNamedTwiceIsOneTarget) {
     write_gradient(pics / "trip" / "b.jpg", 300, 200);
     const ProgramRun twice = run({"-s", "a.jpg", "./a.jpg", "trip", "trip/", "trip/b.jpg"});
     EXPECT_EQ(twice.exit_status, 0);
-    EXPECT_EQ(twice.output, "");
+    EXPECT_EQ(twice.output + twice.errors, "");
     EXPECT_EQ(size_of(pics / "web_small" / "a.jpg"), std::pair(450, 300));
     EXPECT_EQ(size_of(pics / "trip" / "web_small" / "b.jpg"), std::pair(450, 300));
 }
@@ -118,7 +118,7 @@ TEST_F(RunPlanProgram, TheDryRunListsWhatTheRealRunThenDoes) {
 
     const ProgramRun real = run({"-b", ".", "other/c.jpg", "missing.jpg"});
     EXPECT_EQ(real.exit_status, 1);
-    EXPECT_EQ(real.output, "same.png would overwrite same.gif - skipped\nNo such file: missing.jpg\n");
+    EXPECT_EQ(real.errors, "same.png would overwrite same.gif - skipped\nNo such file: missing.jpg\n");
     EXPECT_EQ(read_file(pics / "bitmaps" / "b.bmp"), "kept");
     for (const char* written : {"bitmaps/a.bmp", "bitmaps/same.bmp", "other/bitmaps/c.bmp"}) {
         EXPECT_TRUE(fs::exists(pics / written)) << written;
@@ -165,7 +165,7 @@ TEST_F(RunPlanProgram, AHugeFileWithoutMarkersIsRefusedWithoutBeingReadThrough) 
     fs::resize_file(sparse, std::uintmax_t{10} << 30);  // sparse: no disk space is taken
     const ProgramRun result = run({"-t", "sparse.jpg"});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.output, "sparse.jpg not a valid image file\n");
+    EXPECT_EQ(result.errors, "sparse.jpg not a valid image file\n");
     EXPECT_LT(result.peak_memory_kb, 100 * 1024);
 }
 
@@ -180,12 +180,12 @@ TEST_F(RunPlanProgram, AStopSignalEndsTheRunWithoutWaitingForItsWorker) {
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         fs::remove(app / "scalora-worker.started");
-        const fs::path output = root / "output.txt";
+        const fs::path output = root / "errors.txt";
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (::chdir(pics.c_str()) != 0) ::_exit(127);
             const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);  // where the stop is said
             const std::string program = (app / "scalora2").string();
             ::execl(program.c_str(), "scalora2", "400x600", "a.jpg", static_cast<char*>(nullptr));
             ::_exit(127);

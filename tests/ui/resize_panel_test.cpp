@@ -699,7 +699,8 @@ void ResizePanelTest::images_counted_in_a_folder_data() {
                                                          "g.tiff", "h.tif", "i.jpe", "j.jfif", "k.webp", "l.heic",
                                                          "m.heif", "n.hif", "o.avif"})
                                          << 15;
-    QTest::newRow("ending alone or missing") << QStringList({".jpg", "jpg", "x.jpgx", "x.psd"}) << 1;
+    // A name that is only an ending is no picture to a folder run, so it is not counted either.
+    QTest::newRow("ending alone or missing") << QStringList({".jpg", "jpg", "x.jpgx", "x.psd"}) << 0;
     QTest::newRow("nothing") << QStringList() << 0;
 }
 
