@@ -15,6 +15,16 @@ bool is_folder(const std::string& folder) {
     return std::filesystem::is_directory(folder, error);
 }
 
+bool uses_input_folder(const SizeProfile& profile) { return profile.SubFolder.empty() && profile.Location.empty(); }
+
+// The folder the outputs of images in `folder` go to: the size's subfolder
+// of it, else its location, else the folder itself.
+std::string chosen_output_folder(const SizeProfile& profile, const std::string& folder) {
+    if (!profile.SubFolder.empty()) return join_path(folder, profile.SubFolder);
+    if (!profile.Location.empty()) return profile.Location;
+    return folder;
+}
+
 }  // namespace
 
 bool is_windows_location(const std::string& location) {
@@ -38,14 +48,8 @@ std::string prepare_output_folder(const SizeProfile& profile, const std::string&
         say(message::no_folder_named(folder));
         return {};
     }
-    std::string chosen = folder;
-    if (!profile.SubFolder.empty()) {
-        chosen = join_path(folder, profile.SubFolder);
-    } else if (!profile.Location.empty()) {
-        chosen = profile.Location;
-    } else {
-        return chosen;  // the input folder, used as it is
-    }
+    const std::string chosen = chosen_output_folder(profile, folder);
+    if (uses_input_folder(profile)) return chosen;  // used as it is
     return make_output_folder(chosen, say) ? chosen : std::string();
 }
 
@@ -55,14 +59,8 @@ PlannedFolder plan_output_folder(const SizeProfile& profile, const std::string& 
         return {{}, message::windows_location(profile.Name, profile.Location)};
     }
     if (!is_folder(folder)) return {{}, message::no_folder_named(folder)};
-    std::string chosen = folder;
-    if (!profile.SubFolder.empty()) {
-        chosen = join_path(folder, profile.SubFolder);
-    } else if (!profile.Location.empty()) {
-        chosen = profile.Location;
-    } else {
-        return {chosen, {}};
-    }
+    const std::string chosen = chosen_output_folder(profile, folder);
+    if (uses_input_folder(profile)) return {chosen, {}};
     if (is_folder(chosen)) return {chosen, {}};
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(chosen, error))) {
