@@ -136,8 +136,12 @@ TEST_P(TransparentColour, IsKeptAtFullAndHalfSize) {
     for (int y = 0; y < picture_height / 2; ++y) {
         for (int x = 0; x < picture_width / 2; ++x) {
             const Rgba pixel = pixel_at(half.get(), x, y);
-            if (x < picture_width / 4 - 1) EXPECT_LE(shown_difference(pixel, c.shown_left), 1.0) << x << "," << y;
-            if (x > picture_width / 4) EXPECT_EQ(pixel[3], 0) << x << "," << y;
+            if (x < picture_width / 4 - 1) {
+                EXPECT_LE(shown_difference(pixel, c.shown_left), 1.0) << x << "," << y;
+            }
+            if (x > picture_width / 4) {
+                EXPECT_EQ(pixel[3], 0) << x << "," << y;
+            }
             if (pixel[3] == 0) continue;
             for (int i = 0; i < 3; ++i) EXPECT_NEAR(pixel[i], c.shown_left[i], 1) << x << "," << y;
         }
