@@ -1,4 +1,4 @@
-// The desktop Trash of the freedesktop.org Trash specification: an original
+// The desktop Trash, laid out as freedesktop.org desktops share it: an original
 // about to be replaced is hard-linked into the Trash of its own file system
 // first, with its .trashinfo, so the file manager can restore it. A link
 // costs no copy, and the replacement's rename stays atomic.
