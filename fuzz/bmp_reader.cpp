@@ -11,12 +11,7 @@ namespace {
 
 using namespace scalora;
 using fuzzing::check;
-
-std::uint32_t le32(std::string_view b, std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(b[at + i]);
-    return value;
-}
+using fuzzing::le32;
 
 void read_file(std::string_view file) {
     const BmpImage image = read_bmp(file);

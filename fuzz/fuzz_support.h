@@ -26,6 +26,14 @@ const std::filesystem::path& scratch_folder();
 // The input cut at each '\n' into pieces; empty pieces are kept.
 std::vector<std::string> split_lines(std::string_view text);
 
+// The little-endian 32-bit number at `at` of a file's bytes; the caller
+// makes sure four bytes are there.
+inline std::uint32_t le32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
 inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }

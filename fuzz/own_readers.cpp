@@ -15,12 +15,7 @@ namespace {
 
 using namespace scalora;
 using fuzzing::check;
-
-std::uint32_t le32(std::string_view b, std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(b[at + i]);
-    return value;
-}
+using fuzzing::le32;
 
 void read_bmp(std::string_view file) {
     const RleImage image = read_rle_bmp(file);
