@@ -259,16 +259,36 @@ int run_batch(Core& core, Console& console, const std::vector<std::string>& argu
         return print_plan(core, console, arguments, scan.first_target, scan.switches.recurse, run.run_plan());
     }
     bool all_handled = true;
+    // Files named one after another run together, on every worker, as a
+    // folder's images do; a folder between them ends the list.
+    std::vector<std::string> files;
+    const auto resize_files = [&] {
+        std::vector<std::string> images;
+        for (const std::string& file : files) {
+            if (chk_image_arg(core, console, file)) {
+                images.push_back(file);
+            } else {
+                all_handled = false;
+            }
+        }
+        files.clear();
+        if (images.empty() || stop_signal_caught()) return;
+        all_handled = run.resize_images(images, [&run](std::size_t) {
+            if (stop_signal_caught()) run.request_stop();
+        }) && all_handled;
+    };
     for (std::size_t i = scan.first_target; i < arguments.size() && !stop_signal_caught(); ++i) {
         const std::string& piece = arguments[i];
         if (piece.empty()) continue;
         std::error_code error;
         if (std::filesystem::is_directory(piece, error)) {
+            resize_files();
             all_handled = resize_folder_target(core, console, run, piece, scan.switches.recurse) && all_handled;
         } else {
-            all_handled = chk_image_arg(core, console, piece) && run.resize_image(piece) && all_handled;
+            files.push_back(piece);
         }
     }
+    resize_files();
     const bool stopped = stop_signal_caught();
     // Stopped by a signal: reported as a stop from the window is.
     if (stopped) core.show_message(message::resizing_canceled(run.summary().saved));

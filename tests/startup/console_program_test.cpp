@@ -12,9 +12,11 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <regex>
+#include <thread>
 
 namespace scalora {
 namespace {
@@ -424,6 +426,32 @@ TEST_F(ConsoleProgram, ParallelFolderRunMatchesAOneAtATimeRun) {
     write_gradient(pics / "same.gif", 90, 60);
     ASSERT_EQ(run({"-b", "same.gif"}).exit_status, 0);
     EXPECT_EQ(read_file(pics / "bitmaps" / "same.bmp"), read_file(pics / "serial" / "bitmaps" / "same.bmp"));
+}
+
+// Files named one after another go out to the workers together, as a
+// folder's images do; a name that is no picture is said in its place and
+// costs only itself. Every worker started notes itself in a file.
+TEST_F(ConsoleProgram, FilesNamedTogetherRunOnEveryWorker) {
+    const fs::path real_worker = app / "real-worker";
+    fs::rename(app / "scalora-worker", real_worker);
+    write_file(app / "scalora-worker",
+               "#!/bin/sh\necho started >>'" + (app / "starts").string() + "'\nexec '" + real_worker.string() + "'\n");
+    fs::permissions(app / "scalora-worker", fs::perms::owner_all);
+    std::vector<std::string> arguments{"-t"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".jpg";
+        write_gradient(pics / name, 800 + 10 * i, 600);
+        arguments.push_back(name);
+        if (i == 1) arguments.push_back("missing.jpg");
+    }
+
+    const ProgramRun result = run(arguments);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.errors, "No such file: missing.jpg\n");
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(fs::exists(pics / "thumbs" / ("p" + std::to_string(i) + "abc.jpg"))) << i;
+    const std::string starts = read_file(app / "starts");
+    const auto workers = static_cast<std::size_t>(std::count(starts.begin(), starts.end(), '\n'));
+    EXPECT_EQ(workers, std::min<std::size_t>(4, std::max(1u, std::thread::hardware_concurrency())));
 }
 
 TEST_F(ConsoleProgram, FolderProgressOnlyWhenStandardErrorIsATerminal) {
