@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace scalora {
@@ -118,6 +119,10 @@ INSTANTIATE_TEST_SUITE_P(Pictures, HeifDecodes,
                                            DecodeCase{"avif_turned_right", picture_of(HeifCoding::av1, 8, false, 6)}),
                          [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.what); });
 
+std::span<const std::uint8_t> bytes_of(const std::string& content) {
+    return {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};
+}
+
 // The Exif block on a bitmap, as the JPEG decoder leaves it: "Exif\0\0" and the TIFF structure.
 std::string raw_exif_of(FIBITMAP* bitmap) {
     FITAG* tag = nullptr;
@@ -156,6 +161,61 @@ TEST(HeifDecoder, APictureWithoutMetadataGetsNone) {
     EXPECT_EQ(FreeImage_GetICCProfile(loaded.bitmap.get())->size, 0);
 }
 
+// A stored thumbnail is decoded in place of the picture only when it holds
+// the target and is the same picture made smaller. Its pixels are black
+// here, so the decoded bitmap tells which one was read; the full size,
+// Exif and colour profile are always the picture's.
+TEST(HeifDecoder, AStoredThumbnailStandsInWhenItHoldsTheTarget) {
+    HeifPicture picture = picture_of(HeifCoding::hevc, 8, false, 6);
+    picture.width = 640;
+    picture.height = 480;
+    picture.thumbnail_box = 160;
+    picture.black_thumbnail = true;
+    picture.exif = testing::exif_with_orientation("Scalora test camera", 6);
+    picture.icc_profile = std::string(300, '\x5A');
+    picture.icc_profile.replace(36, 4, "acsp");
+    const std::string content = testing::encode_heif_picture(picture);
+    const std::string cropped = testing::with_primary_properties(content, {testing::heif_crop(600, 480)});
+
+    struct Case {
+        const char* what;
+        const std::string& file;
+        std::optional<SizingRules> rules;
+        bool thumbnail;
+    };
+    const std::vector<Case> cases = {
+        {"thumbnail size", content, SizingRules{0, 0, 100, 0}, true},
+        {"exactly the thumbnail's sides", content, SizingRules{160, 120, 0, 0}, true},
+        {"larger than the thumbnail", content, SizingRules{0, 0, 200, 0}, false},
+        {"a percentage beyond it", content, SizingRules{0, 0, 0, 50}, false},
+        {"no target: a full load", content, std::nullopt, false},
+        {"proportions no longer the picture's", cropped, SizingRules{0, 0, 100, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LoadedImage loaded =
+            decode_heif_image(bytes_of(c.file), format_code::heif, {c.rules ? &*c.rules : nullptr, 0});
+        ASSERT_EQ(loaded.status, LoadStatus::ok);
+        const int full_width = &c.file == &cropped ? 600 : 640;
+        EXPECT_EQ(loaded.full_size.width, full_width);
+        EXPECT_EQ(loaded.full_size.height, 480);
+        FIBITMAP* bitmap = loaded.bitmap.get();
+        if (c.thumbnail) {
+            EXPECT_EQ(FreeImage_GetWidth(bitmap), 160u);
+            EXPECT_EQ(FreeImage_GetHeight(bitmap), 120u);
+            EXPECT_TRUE(near(colour_at(bitmap, 40, 30), Rgb{0, 0, 0}));
+        } else {
+            EXPECT_EQ(static_cast<int>(FreeImage_GetWidth(bitmap)), full_width);
+            EXPECT_EQ(FreeImage_GetHeight(bitmap), 480u);
+            EXPECT_TRUE(near(colour_at(bitmap, full_width / 4, 120), quarter_colours[0]));
+        }
+        EXPECT_EQ(testing::orientation_of_exif(raw_exif_of(bitmap).substr(6)), 1);
+        const FIICCPROFILE* profile = FreeImage_GetICCProfile(bitmap);
+        ASSERT_NE(profile, nullptr);
+        EXPECT_EQ(std::string(static_cast<const char*>(profile->data), profile->size), picture.icc_profile);
+    }
+}
+
 TEST(ExifOrientation, IsSetUprightInEitherByteOrderAndOnlyWhereItCanBeFound) {
     std::string little = testing::exif_with_orientation("camera", 8);
     EXPECT_TRUE(set_orientation_upright(little));
@@ -181,10 +241,6 @@ TEST(ExifOrientation, TheHeifBlockOffsetIsSkippedAndCheckedAgainstTheBlock) {
     const std::vector<std::uint8_t> beyond{0, 0, 0, 9, 'I', 'I'};
     EXPECT_EQ(exif_of_heif_block(beyond), std::nullopt);
     EXPECT_EQ(exif_of_heif_block(std::vector<std::uint8_t>{0, 0}), std::nullopt);
-}
-
-std::span<const std::uint8_t> bytes_of(const std::string& content) {
-    return {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};
 }
 
 // A grid of tiles, as phones write their photographs, made by ImageMagick:

@@ -42,6 +42,7 @@ TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     job.memory_limit = std::int64_t{5} << 30;
     job.sizing = {1, -2, 3, 32767};
     job.multi_step = true;
+    job.decoding_threads = 3;
     job.output.extension = "Same Format";
     job.output.save_flags = 128;
     job.output.jpeg_quality = 55;
@@ -51,6 +52,7 @@ TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->sequence, 77u);
     EXPECT_EQ(decoded->memory_limit, job.memory_limit);
+    EXPECT_EQ(decoded->decoding_threads, 3);
     EXPECT_EQ(encode_job(*decoded), encode_job(job));
     EXPECT_EQ(decoded->output.jpeg_quality, 55);
     EXPECT_FALSE(decoded->output.enlarge);

@@ -135,6 +135,42 @@ std::string encode_heif_picture(const HeifPicture& picture) {
     heif_image_handle* raw_handle = nullptr;
     check(heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &raw_handle), "encode");
     const std::unique_ptr<heif_image_handle, HandleRelease> handle(raw_handle);
+    if (picture.thumbnail_box > 0) {
+        // The black thumbnail is the picture with every sample 0 (alpha kept).
+        heif_image* thumbnail_source = image.get();
+        std::unique_ptr<heif_image, ImageRelease> black;
+        if (picture.black_thumbnail) {
+            heif_image* raw_black = nullptr;
+            check(heif_image_create(stored_width, stored_height, heif_colorspace_RGB, chroma, &raw_black), "black");
+            black.reset(raw_black);
+            check(heif_image_add_plane(black.get(), heif_channel_interleaved, stored_width, stored_height,
+                                       picture.bit_depth),
+                  "black plane");
+            int black_stride = 0;
+            std::uint8_t* black_plane = heif_image_get_plane(black.get(), heif_channel_interleaved, &black_stride);
+            const int sample_bytes = deep ? 2 : 1;
+            for (int y = 0; y < stored_height; ++y) {
+                for (int x = 0; x < stored_width * channels; ++x) {
+                    const bool alpha_sample = picture.alpha && x % channels == channels - 1;
+                    for (int b = 0; b < sample_bytes; ++b) {
+                        const std::size_t at = static_cast<std::size_t>(y * black_stride + x * sample_bytes + b);
+                        black_plane[at] = alpha_sample ? plane[at] : 0;
+                    }
+                }
+            }
+            if (!picture.icc_profile.empty()) {
+                check(heif_image_set_raw_color_profile(black.get(), "prof", picture.icc_profile.data(),
+                                                       picture.icc_profile.size()),
+                      "thumbnail colour profile");
+            }
+            thumbnail_source = black.get();
+        }
+        heif_image_handle* raw_thumbnail = nullptr;
+        check(heif_context_encode_thumbnail(context.get(), thumbnail_source, handle.get(), encoder.get(), options.get(),
+                                            picture.thumbnail_box, &raw_thumbnail),
+              "thumbnail");
+        heif_image_handle_release(raw_thumbnail);
+    }
     if (!picture.exif.empty()) {
         check(heif_context_add_exif_metadata(context.get(), handle.get(), picture.exif.data(),
                                              static_cast<int>(picture.exif.size())),

@@ -1,10 +1,13 @@
 #include "engine/formats/heif_decoder.h"
 
 #include "engine/photo/bitmap_metadata.h"
+#include "engine/pixels/target_size.h"
 #include "profiles/resize_profile.h"
 
 #include <libheif/heif.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -110,7 +113,80 @@ Bitmap to_bitmap(const heif_image* image, bool alpha) {
     return bitmap;
 }
 
-LoadedImage decode_primary_image(heif_context* context) {
+// The handle's pixels, decoded with its turns, mirrorings and crop, as a
+// bitmap of exactly the sides the handle states; null when libheif finds
+// anything amiss.
+Bitmap decode_handle(const heif_image_handle* handle) {
+    const DecodingOptions options(heif_decoding_options_alloc());
+    if (!options) return nullptr;
+    // Rotation and mirroring stay on (the default). Deeper images come as 8
+    // bits, and damage is an error rather than a warning on a patched image.
+    options->convert_hdr_to_8bit = 1;
+    options->strict_decoding = 1;
+    const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+    heif_image* raw_image = nullptr;
+    const heif_error decoded =
+        heif_decode_image(handle, &raw_image, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+    const Image image(raw_image);
+    if (decoded.code != heif_error_Ok || !image) return nullptr;
+    if (heif_image_get_decoding_warnings(raw_image, 0, nullptr, 0) > 0) return nullptr;
+    if (heif_image_get_bits_per_pixel_range(raw_image, heif_channel_interleaved) != 8) return nullptr;
+    Bitmap bitmap = to_bitmap(image.get(), alpha);
+    // The decoded sides decide, as for every other format.
+    if (!bitmap || static_cast<int>(FreeImage_GetWidth(bitmap.get())) != heif_image_handle_get_width(handle) ||
+        static_cast<int>(FreeImage_GetHeight(bitmap.get())) != heif_image_handle_get_height(handle)) {
+        return nullptr;
+    }
+    return bitmap;
+}
+
+std::string raw_colour_profile(const heif_image_handle* handle) {
+    std::string profile(heif_image_handle_get_raw_color_profile_size(handle), '\0');
+    if (profile.empty() || heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok) {
+        return {};
+    }
+    return profile;
+}
+
+// A thumbnail stands for the picture only when it is the same picture made
+// smaller: its proportions within a pixel, the same alpha, and no colour
+// profile other than the picture's.
+bool is_true_thumbnail(const heif_image_handle* thumbnail, const heif_image_handle* primary, ImageSize full) {
+    const std::int64_t width = heif_image_handle_get_width(thumbnail);
+    const std::int64_t height = heif_image_handle_get_height(thumbnail);
+    if (width <= 0 || height <= 0) return false;
+    // |width/height - full.width/full.height| below one pixel of either side.
+    const std::int64_t skew = width * full.height - height * full.width;
+    if (std::abs(skew) >= std::max<std::int64_t>(full.width, full.height)) return false;
+    if (heif_image_handle_has_alpha_channel(thumbnail) != heif_image_handle_has_alpha_channel(primary)) return false;
+    const std::string own_profile = raw_colour_profile(thumbnail);
+    return own_profile.empty() || own_profile == raw_colour_profile(primary);
+}
+
+// The smallest stored thumbnail that holds the target without enlarging,
+// or nothing. Exif previews are never used: they are often stale.
+ImageHandle thumbnail_for(const heif_image_handle* primary, ImageSize full, const SizingRules& rules) {
+    const int count = heif_image_handle_get_number_of_thumbnails(primary);
+    if (count < 1) return nullptr;
+    const TargetSize target = compute_target_size(full, rules);
+    if (target.status != SizeStatus::ok) return nullptr;
+    std::vector<heif_item_id> ids(static_cast<std::size_t>(count));
+    heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
+    ImageHandle best;
+    for (const heif_item_id id : ids) {
+        heif_image_handle* raw = nullptr;
+        if (heif_image_handle_get_thumbnail(primary, id, &raw).code != heif_error_Ok) continue;
+        ImageHandle thumbnail(raw);
+        if (!is_true_thumbnail(thumbnail.get(), primary, full)) continue;
+        const int width = heif_image_handle_get_width(thumbnail.get());
+        if (width < target.size.width || heif_image_handle_get_height(thumbnail.get()) < target.size.height) continue;
+        if (!best || width < heif_image_handle_get_width(best.get())) best = std::move(thumbnail);
+    }
+    return best;
+}
+
+LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
     heif_image_handle* raw_handle = nullptr;
     if (heif_context_get_primary_image_handle(context, &raw_handle).code != heif_error_Ok) return unreadable();
     const ImageHandle handle(raw_handle);
@@ -124,29 +200,20 @@ LoadedImage decode_primary_image(heif_context* context) {
     if (exceeds_largest_side(static_cast<unsigned>(width), static_cast<unsigned>(height))) {
         return {LoadStatus::too_large, nullptr, {}};
     }
+    const ImageSize size{width, height};
 
-    const DecodingOptions options(heif_decoding_options_alloc());
-    if (!options) return unreadable();
-    // Rotation and mirroring stay on (the default). Deeper images come as 8
-    // bits, and damage is an error rather than a warning on a patched image.
-    options->convert_hdr_to_8bit = 1;
-    options->strict_decoding = 1;
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
-    heif_image* raw_image = nullptr;
-    const heif_error decoded =
-        heif_decode_image(handle.get(), &raw_image, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
-    const Image image(raw_image);
-    if (decoded.code != heif_error_Ok || !image) return unreadable();
-    if (heif_image_get_decoding_warnings(raw_image, 0, nullptr, 0) > 0) return unreadable();
-    if (heif_image_get_bits_per_pixel_range(raw_image, heif_channel_interleaved) != 8) return unreadable();
-
-    Bitmap bitmap = to_bitmap(image.get(), alpha);
+    // A grid's tiles are decoded side by side only on cores no other job uses.
+    constexpr int most_threads = 64;
+    heif_context_set_max_decoding_threads(context, std::clamp(reading.threads, 0, most_threads));
+    Bitmap bitmap;
+    if (reading.rules != nullptr) {
+        // A thumbnail that turns out damaged leaves the picture to decide.
+        if (const ImageHandle thumbnail = thumbnail_for(handle.get(), size, *reading.rules)) {
+            bitmap = decode_handle(thumbnail.get());
+        }
+    }
+    if (!bitmap) bitmap = decode_handle(handle.get());
     if (!bitmap) return unreadable();
-    // The decoded sides decide, as for every other format.
-    const ImageSize size{static_cast<std::int32_t>(FreeImage_GetWidth(bitmap.get())),
-                         static_cast<std::int32_t>(FreeImage_GetHeight(bitmap.get()))};
-    if (size.width != width || size.height != height) return unreadable();
     carry_exif(handle.get(), bitmap.get());
     carry_xmp(handle.get(), bitmap.get());
     carry_icc_profile(handle.get(), bitmap.get());
@@ -160,16 +227,16 @@ bool is_heif_format(std::int16_t format) {
     return row != nullptr && row->decoder == Decoder::libheif;
 }
 
-LoadedImage load_heif_image(const std::string& path, std::int16_t format) {
+LoadedImage load_heif_image(const std::string& path, std::int16_t format, HeifReading reading) {
     if (!is_heif_format(format)) return unreadable();
     const Context context = new_context();
     if (!context || heif_context_read_from_file(context.get(), path.c_str(), nullptr).code != heif_error_Ok) {
         return unreadable();
     }
-    return decode_primary_image(context.get());
+    return decode_primary_image(context.get(), reading);
 }
 
-LoadedImage decode_heif_image(std::span<const std::uint8_t> content, std::int16_t format) {
+LoadedImage decode_heif_image(std::span<const std::uint8_t> content, std::int16_t format, HeifReading reading) {
     if (!is_heif_format(format)) return unreadable();
     const Context context = new_context();
     if (!context ||
@@ -177,7 +244,7 @@ LoadedImage decode_heif_image(std::span<const std::uint8_t> content, std::int16_
             heif_error_Ok) {
         return unreadable();
     }
-    return decode_primary_image(context.get());
+    return decode_primary_image(context.get(), reading);
 }
 
 }  // namespace scalora

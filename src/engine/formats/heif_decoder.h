@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/formats/image_loading.h"
+#include "engine/records/image_size.h"
 #include "profiles/image_formats.h"
 
 #include <cstdint>
@@ -18,13 +19,25 @@ namespace scalora {
 // FreeImage (format_code::heif and format_code::avif).
 bool is_heif_format(std::int16_t format);
 
+// How a HEIF picture is read for a resize.
+struct HeifReading {
+    // The sizing rules of the output; with them, a thumbnail stored in the
+    // file is decoded instead of the picture when it holds the target.
+    const SizingRules* rules = nullptr;
+    // How many threads libheif may decode a grid's tiles on; 0 decodes them
+    // in the caller's thread, as when every core has a job of its own.
+    int threads = 0;
+};
+
 // Reads the primary image of the file. Whatever its brands, libheif
 // decides whether it can read it; its sides are checked against the
 // program's limits before anything is decoded, and a file that libheif
-// finds damaged, or cut short, is refused.
-LoadedImage load_heif_image(const std::string& path, std::int16_t format);
+// finds damaged, or cut short, is refused. When a stored thumbnail is
+// decoded instead, the full size is still the picture's, and its colour
+// profile and metadata go with the thumbnail's pixels.
+LoadedImage load_heif_image(const std::string& path, std::int16_t format, HeifReading reading = {});
 
 // The same, from the file's content in memory.
-LoadedImage decode_heif_image(std::span<const std::uint8_t> content, std::int16_t format);
+LoadedImage decode_heif_image(std::span<const std::uint8_t> content, std::int16_t format, HeifReading reading = {});
 
 }  // namespace scalora

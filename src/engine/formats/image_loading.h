@@ -37,7 +37,10 @@ LoadedImage load_image(const std::string& path, std::int16_t format);
 // its header, which spares decoding pixels the rescale would throw away.
 // Everything else, and a JPEG whose target cannot be computed, loads as
 // load_image does, so failures are reported the same way.
-LoadedImage load_image_for_resize(const std::string& path, std::int16_t format, const SizingRules& rules);
+// A HEIF file's stored thumbnail is decoded instead when it holds the
+// target, and a HEIF grid's tiles on `threads` threads.
+LoadedImage load_image_for_resize(const std::string& path, std::int16_t format, const SizingRules& rules,
+                                  int threads = 0);
 
 // The JPEG decoder can scale by 1/2, 1/4 or 1/8 while it decodes. The
 // largest of those divisors whose decoded sides are at least the target's,

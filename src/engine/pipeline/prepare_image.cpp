@@ -40,7 +40,7 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
     job.input_format = content_format(job.load_path, job.input_format);
     LoadedImage loaded = decoding == Decoding::full
                              ? load_image(job.load_path, job.input_format)
-                             : load_image_for_resize(job.load_path, job.input_format, job.sizing);
+                             : load_image_for_resize(job.load_path, job.input_format, job.sizing, job.decoding_threads);
     if (loaded.status != LoadStatus::ok) {
         result.status = job_status_of(loaded.status);
         return result;

@@ -34,6 +34,7 @@ struct ImageJob {
     bool multi_step = false;                        // shrink in steps first
     OutputOptions output;
     std::int64_t memory_limit = 0;  // bytes the job may use beyond what its worker holds; 0: the worker's default
+    int decoding_threads = 0;       // threads a decoder may add for one picture; 0: none, every core has a job
 };
 
 // Every value is listed in job_status_of_number (worker_protocol.cpp), which

@@ -112,6 +112,7 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
         const std::int16_t format = image_format_of_name(names[i], fronts[i]);
         if (format == format_code::none) continue;
         jobs[i] = job_for_profile(profile_, join_path(folder_name, names[i]), format, JobPurpose::folder_run);
+        jobs[i]->decoding_threads = decoding_threads_for(names.size());
     }
     JobsAhead ahead(runner_, std::move(jobs), static_cast<std::size_t>(std::max(1, runner_.capacity())));
 

@@ -3,6 +3,9 @@
 #include "engine/run/image_name.h"
 #include "engine/formats/webp_format.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace scalora {
 
 namespace {
@@ -72,6 +75,12 @@ std::string output_extension_for(const SizeProfile& profile, const std::string& 
     if (!keeps_input_format(profile)) return profile.extension;
     if (!is_written(format_of_name(input_name))) return std::string(written_instead_word);
     return same_format_extension(input_name);
+}
+
+int decoding_threads_for(std::size_t images) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    if (images == 0 || images >= cores) return 0;
+    return static_cast<int>(cores / images);
 }
 
 }  // namespace scalora

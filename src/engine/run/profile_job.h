@@ -6,6 +6,7 @@
 #include "engine/records/image_job.h"
 #include "profiles/resize_profile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@ OutputOptions output_options_for(const SizeProfile& profile, std::int16_t input_
 // The job for one input under `profile`.
 ImageJob job_for_profile(const SizeProfile& profile, const std::string& load_path, std::int16_t input_format,
                          JobPurpose purpose);
+
+// The threads a decoder may add to one picture of a run of `images`
+// pictures: the cores no other picture of the run keeps busy, or none.
+int decoding_threads_for(std::size_t images);
 
 // The ending of the output file: the format word, or the input name's own
 // ending when the input's format is kept ("jpg" for an input whose format

@@ -115,6 +115,7 @@ bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
             jobs.emplace_back();
         } else {
             jobs.emplace_back(job_for_profile(profile_, image_file, format, JobPurpose::single_image));
+            jobs.back()->decoding_threads = decoding_threads_for(image_files.size());
         }
     }
     JobsAhead ahead(runner_, std::move(jobs), static_cast<std::size_t>(std::max(1, runner_.capacity())));
@@ -158,7 +159,9 @@ bool ResizeRun::resize_one(const std::string& image_file, const JobResult& resul
 
     current_image_ = image_file;
     planned_target(image_file);  // the plan notes the input as it is before it is read
-    const PreparedImage prepared = result(job_for_profile(profile_, image_file, format, JobPurpose::single_image));
+    ImageJob job = job_for_profile(profile_, image_file, format, JobPurpose::single_image);
+    job.decoding_threads = decoding_threads_for(1);
+    const PreparedImage prepared = result(std::move(job));
     const std::string output_path = output_file_path(output_folder_, profile_.Prefix, front, profile_.suffix,
                                                      output_extension_for(profile_, split.name));
     if (prepared.status != JobStatus::ok) {

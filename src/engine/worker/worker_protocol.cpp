@@ -150,6 +150,7 @@ std::string encode_job(const ImageJob& job) {
     out.number(job.multi_step ? 1 : 0);
     write_output_options(out, job.output);
     out.number(job.memory_limit);
+    out.number(job.decoding_threads);
     return out.take();
 }
 
@@ -161,7 +162,7 @@ std::optional<ImageJob> decode_job(std::string_view bytes) {
                        in.number_as(job.sizing.Width) && in.number_as(job.sizing.Height) &&
                        in.number_as(job.sizing.MaxSize) && in.number_as(job.sizing.percentage) &&
                        in.number(multi_step) && read_output_options(in, job.output) && in.number(job.memory_limit) &&
-                       in.done();
+                       in.number_as(job.decoding_threads) && in.done();
     if (!whole) return std::nullopt;
     job.multi_step = multi_step != 0;
     return job;
