@@ -3,6 +3,7 @@
 #include "engine/worker/worker_pool.h"
 
 #include "engine/pipeline/prepare_image.h"
+#include "engine/worker/worker_environment.h"
 #include "engine/worker/worker_protocol.h"
 #include "support/heif_images.h"
 #include "support/temp_folder.h"
@@ -14,6 +15,8 @@
 
 #include <functional>
 #include <new>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -170,6 +173,39 @@ TEST_F(WorkerPoolTest, EachResultNamesItsJob) {
     }
     // A ticket the pool does not hold gets a result that answers no job.
     EXPECT_FALSE(is_result_of(pool.take_result(12345), 12345, ""));
+}
+
+// Workers start with the program's environment and huge pages for the
+// allocator's large blocks, unless the person set that tunable already.
+TEST(WorkerEnvironment, AddsHugePagesToTheProgramsOwn) {
+    struct Case {
+        std::vector<const char*> parent;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {{"HOME=/home/a", "LANG=C"}, {"HOME=/home/a", "LANG=C", "GLIBC_TUNABLES=glibc.malloc.hugetlb=1"}},
+        {{"GLIBC_TUNABLES=glibc.malloc.check=0", "X=1"},
+         {"GLIBC_TUNABLES=glibc.malloc.check=0:glibc.malloc.hugetlb=1", "X=1"}},
+        {{"GLIBC_TUNABLES="}, {"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"}},
+        {{"GLIBC_TUNABLES=glibc.malloc.hugetlb=0"}, {"GLIBC_TUNABLES=glibc.malloc.hugetlb=0"}},
+        {{}, {"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"}},
+    };
+    for (Case c : cases) {
+        c.parent.push_back(nullptr);
+        EXPECT_EQ(worker_environment(c.parent.data()), c.expected);
+    }
+}
+
+TEST_F(WorkerPoolTest, AWorkerStartsWithTheWorkerEnvironment) {
+    const auto seen = folder / "environment";
+    ::setenv("SCALORA_TEST_MARK", "kept", 1);
+    WorkerPool pool(script("telling", "env >'" + seen.string() + "'; head -c 8 >/dev/null"), 1);
+    EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::load_failed);
+    ::unsetenv("SCALORA_TEST_MARK");
+    const std::string environment = testing::read_file(seen);
+    EXPECT_NE(environment.find("SCALORA_TEST_MARK=kept\n"), std::string::npos) << environment;
+    EXPECT_NE(environment.find("GLIBC_TUNABLES="), std::string::npos) << environment;
+    EXPECT_NE(environment.find("glibc.malloc.hugetlb="), std::string::npos) << environment;
 }
 
 TEST_F(WorkerPoolTest, AWorkerThatDiesCostsItsJobOnly) {

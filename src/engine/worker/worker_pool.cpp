@@ -1,5 +1,6 @@
 #include "engine/worker/worker_pool.h"
 
+#include "engine/worker/worker_environment.h"
 #include "engine/worker/worker_protocol.h"
 
 #include <algorithm>
@@ -76,7 +77,11 @@ bool WorkerPool::start(Worker& worker) {
     std::string program = program_.string();
     char* argv[] = {program.data(), nullptr};
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    std::vector<std::string> environment = worker_environment(environ);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close_fd(request[0]);
     close_fd(response[1]);
