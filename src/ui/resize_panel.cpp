@@ -8,6 +8,7 @@
 #include "profiles/number_text.h"
 #include "ui/fonts.h"
 #include "ui/image_count.h"
+#include "ui/responsive_runner.h"
 #include "ui/size_summary.h"
 #include "ui/twips.h"
 #include "ui/ui_texts.h"
@@ -121,7 +122,7 @@ std::string with_trailing_slash(std::string folder) {
 
 }  // namespace
 
-ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& run_jobs, QWidget* parent)
+ResizePanel::ResizePanel(Core& core, const WindowState& state, ResponsiveRunner& run_jobs, QWidget* parent)
     : QFrame(parent), core_(core), state_(state), run_jobs_(run_jobs) {
     setObjectName("FrmAll");
     setFrameShape(QFrame::NoFrame);
@@ -381,6 +382,7 @@ void ResizePanel::run() {
     options.collect_images_first = state_.use_same_folder;
     options.runner = &run_jobs_;
     ResizeRun run(core_, options);
+    run_jobs_.resume_jobs();
     run_ = &run;
     const ResizeSelection chosen = selection_;  // a copy: events are handled during the run
     // One box a failed file would stop a long run again and again: a run of
@@ -505,7 +507,7 @@ QString ResizePanel::status_line() const { return lblStatus->isHidden() ? QStrin
 
 void ResizePanel::cancel() {
     if (running_) {
-        // The run ends after its current file and then says how far it came.
+        // The run ends at once and then says how far it came.
         stop_run();
         cmdCancel->setEnabled(false);
         return;
@@ -517,7 +519,9 @@ void ResizePanel::cancel() {
 void ResizePanel::enable_sample(bool enabled) { cmdSample->setEnabled(enabled); }
 
 void ResizePanel::stop_run() {
-    if (run_ != nullptr) run_->request_stop();
+    if (run_ == nullptr) return;
+    run_->request_stop();
+    run_jobs_.stop_jobs();
 }
 
 void ResizePanel::folder_run_started() {

@@ -24,6 +24,7 @@ class QUrl;
 namespace scalora {
 
 class Core;
+class ResponsiveRunner;
 
 // What the person chose to resize.
 struct ResizeSelection {
@@ -43,7 +44,7 @@ public:
     static constexpr double top_twips = 1320;
 
     // `run_jobs` is where the jobs of a run go.
-    ResizePanel(Core& core, const WindowState& state, ImageJobRunner& run_jobs, QWidget* parent);
+    ResizePanel(Core& core, const WindowState& state, ResponsiveRunner& run_jobs, QWidget* parent);
 
     // A size was picked: Images, Folder and Sample are offered again.
     void offer_choices();
@@ -64,9 +65,9 @@ public:
     // if chosen with Folder; the panel is then ready for Ok.
     void drop(const QList<QUrl>& dropped);
 
-    // Click of Cancel: closes the panel; during a run it stops the run after
-    // its current file, as "Stop resizing" does, and the panel stays to say
-    // how the run ended.
+    // Click of Cancel: closes the panel; during a run it stops the run at
+    // once, its busy workers killed, and the panel stays to say how the run
+    // ended.
     void cancel();
 
     // Enter: Ok when it is offered, else Close after a run.
@@ -85,7 +86,8 @@ public:
     bool is_running() const { return running_; }
     // Greyed while a sample preview is being made.
     void enable_sample(bool enabled);
-    // Stops the run under way, if any, before its next image.
+    // Stops the run under way, if any: the images being worked on are given
+    // up and nothing more is written.
     void stop_run();
     // How the last run ended; nothing before the first.
     const std::optional<RunSummary>& last_run() const { return last_run_; }
@@ -120,7 +122,7 @@ private:
 
     Core& core_;
     const WindowState& state_;
-    ImageJobRunner& run_jobs_;
+    ResponsiveRunner& run_jobs_;
     ResizeSelection selection_;
     bool running_ = false;
     ResizeRun* run_ = nullptr;  // the run under way
