@@ -82,6 +82,10 @@ public:
     // until a run ends, and again once the next size is chosen.
     QString status_line() const;
 
+    // The line under the chosen target before Ok, saying what the run would
+    // write, replace and keep; empty when no target is chosen.
+    QString plan_line() const;
+
     // A run is under way (Ok was clicked and has not finished).
     bool is_running() const { return running_; }
     // Greyed while a sample preview is being made.
@@ -119,6 +123,8 @@ private:
     void clear_run_status();
     void start_progress(int total);
     void set_cancel_caption(bool closing);
+    RunOptions run_options();
+    void show_plan();
 
     Core& core_;
     const WindowState& state_;
@@ -141,6 +147,7 @@ private:
     QLabel* lblResize;
     QLabel* lblCount;
     QLabel* lblStatus;
+    QLabel* lblPlan;  // before Ok: what the run would do, where the progress bar comes
     QProgressBar* barProgress;
     QPushButton* cmdImage;
     QPushButton* cmdFolder;
