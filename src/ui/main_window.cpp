@@ -80,6 +80,8 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     };
     workers_.on_start_failure = say_broken;
     sample_workers_.on_start_failure = say_broken;
+    // Cancel or closing the window kills the run's busy workers.
+    workers_.stop_requested = [this] { return run_jobs_.stopping(); };
     setObjectName("frmScalora");
     setWindowTitle("S c a l o r a");
     // The dark grey is the window's own area; the menu bar keeps the
@@ -525,7 +527,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A run in progress stops after its current file; every other window
+    // A run in progress stops at once, its busy workers killed; every other window
     // goes with this one, so nothing keeps the program alive. The program's
     // event loop is told to end as well: while a run waits for an image it
     // runs inside the run, and the closing of the last window does not reach

@@ -8,6 +8,7 @@
 #include "profiles/number_text.h"
 #include "ui/fonts.h"
 #include "ui/image_count.h"
+#include "ui/responsive_runner.h"
 #include "ui/size_summary.h"
 #include "ui/twips.h"
 #include "ui/ui_texts.h"
@@ -121,7 +122,7 @@ std::string with_trailing_slash(std::string folder) {
 
 }  // namespace
 
-ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& run_jobs, QWidget* parent)
+ResizePanel::ResizePanel(Core& core, const WindowState& state, ResponsiveRunner& run_jobs, QWidget* parent)
     : QFrame(parent), core_(core), state_(state), run_jobs_(run_jobs) {
     setObjectName("FrmAll");
     setFrameShape(QFrame::NoFrame);
@@ -166,6 +167,13 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& r
     set_twips_geometry(*lblStatus, summary_left, objects_top, summary_width, 495);
     lblStatus->hide();
 
+    // Before Ok, what the run would do with its outputs, where the progress
+    // bar comes once it runs.
+    lblPlan = make_label(this, "lblPlan");
+    lblPlan->setFont(sans_font(10.5));
+    set_twips_geometry(*lblPlan, summary_left, progress_top, summary_width, progress_height);
+    lblPlan->hide();
+
     // How far a run has come: images done of the run's images.
     barProgress = new QProgressBar(this);
     barProgress->setObjectName("barProgress");
@@ -208,6 +216,7 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ImageJobRunner& r
 
 void ResizePanel::offer_choices() {
     clear_run_status();
+    lblPlan->hide();
     cmdOk->hide();
     cmdImage->show();
     cmdFolder->show();
@@ -219,6 +228,7 @@ void ResizePanel::offer_choices() {
 
 void ResizePanel::show_size(const SummaryCaptions& captions) {
     clear_run_status();
+    lblPlan->hide();
     // Cancel stands one step to the right of Sample, as Sample stands to Folder.
     const double sample = pixels_to_twips(cmdSample->x());
     const double folder = pixels_to_twips(cmdFolder->x());
@@ -275,6 +285,7 @@ void ResizePanel::use_images(const QStringList& chosen) {
         set_objects_caption(" Image: " + first);
     }
     lblObjects->show();
+    show_plan();
 
     // The next dialog opens where these files were found.
     const std::string folder = std::filesystem::path(first).parent_path().string();
@@ -319,6 +330,7 @@ void ResizePanel::use_folder(const std::string& folder, int count) {
         selection_.resize_this_number = count;
         selection_.resize_this_folder = folder;
         selection_.with_subfolders = with_subfolders;
+        show_plan();
     }
 }
 
@@ -374,13 +386,12 @@ void ResizePanel::run() {
     if (running_) return;
     running_ = true;
     cmdOk->setEnabled(false);
+    lblPlan->hide();
 
     // Each Ok is a run of its own: it starts without a replace-all answer or
     // a stop request.
-    RunOptions options;
-    options.collect_images_first = state_.use_same_folder;
-    options.runner = &run_jobs_;
-    ResizeRun run(core_, options);
+    ResizeRun run(core_, run_options());
+    run_jobs_.resume_jobs();
     run_ = &run;
     const ResizeSelection chosen = selection_;  // a copy: events are handled during the run
     // One box a failed file would stop a long run again and again: a run of
@@ -434,6 +445,44 @@ void ResizePanel::run() {
         list.exec();
     }
 }
+
+RunOptions ResizePanel::run_options() {
+    RunOptions options;
+    options.collect_images_first = state_.use_same_folder;
+    options.runner = &run_jobs_;
+    return options;
+}
+
+void ResizePanel::show_plan() {
+    // The run's own plan, made as the run would make it: nothing is written
+    // and no folder is made for it.
+    ResizeRun run(core_, run_options());
+    std::vector<RunTarget> targets;
+    if (!selection_.resize_this_image.empty()) {
+        for (const std::string& file : selection_.selected_files) targets.push_back({file, false});
+    } else if (!selection_.resize_this_folder.empty()) {
+        if (selection_.with_subfolders) {
+            for (const FolderToResize& found : folders_to_resize(selection_.resize_this_folder, core_.new_size, true)) {
+                if (found.images > 0) targets.push_back({found.path, true});
+            }
+        } else {
+            targets.push_back({selection_.resize_this_folder, true});
+        }
+    }
+    if (targets.empty()) {
+        lblPlan->hide();
+        return;
+    }
+    run.plan(targets);
+    const PlanCounts counts = count_plan(run.run_plan());
+    int asked = 0;
+    for (const PlannedTarget& target : run.run_plan().targets()) asked += target.action == PlannedAction::ask ? 1 : 0;
+    show_fitted(*lblPlan,
+                texts::plan_status(counts.written, counts.replaced, counts.kept - asked, asked, counts.skipped));
+    lblPlan->show();
+}
+
+QString ResizePanel::plan_line() const { return lblPlan->isHidden() ? QString() : lblPlan->toolTip(); }
 
 void ResizePanel::start_progress(int total) {
     barProgress->setRange(0, std::max(total, 1));
@@ -505,7 +554,7 @@ QString ResizePanel::status_line() const { return lblStatus->isHidden() ? QStrin
 
 void ResizePanel::cancel() {
     if (running_) {
-        // The run ends after its current file and then says how far it came.
+        // The run ends at once and then says how far it came.
         stop_run();
         cmdCancel->setEnabled(false);
         return;
@@ -517,7 +566,9 @@ void ResizePanel::cancel() {
 void ResizePanel::enable_sample(bool enabled) { cmdSample->setEnabled(enabled); }
 
 void ResizePanel::stop_run() {
-    if (run_ != nullptr) run_->request_stop();
+    if (run_ == nullptr) return;
+    run_->request_stop();
+    run_jobs_.stop_jobs();
 }
 
 void ResizePanel::folder_run_started() {

@@ -24,6 +24,7 @@ class QUrl;
 namespace scalora {
 
 class Core;
+class ResponsiveRunner;
 
 // What the person chose to resize.
 struct ResizeSelection {
@@ -43,7 +44,7 @@ public:
     static constexpr double top_twips = 1320;
 
     // `run_jobs` is where the jobs of a run go.
-    ResizePanel(Core& core, const WindowState& state, ImageJobRunner& run_jobs, QWidget* parent);
+    ResizePanel(Core& core, const WindowState& state, ResponsiveRunner& run_jobs, QWidget* parent);
 
     // A size was picked: Images, Folder and Sample are offered again.
     void offer_choices();
@@ -64,9 +65,9 @@ public:
     // if chosen with Folder; the panel is then ready for Ok.
     void drop(const QList<QUrl>& dropped);
 
-    // Click of Cancel: closes the panel; during a run it stops the run after
-    // its current file, as "Stop resizing" does, and the panel stays to say
-    // how the run ended.
+    // Click of Cancel: closes the panel; during a run it stops the run at
+    // once, its busy workers killed, and the panel stays to say how the run
+    // ended.
     void cancel();
 
     // Enter: Ok when it is offered, else Close after a run.
@@ -81,11 +82,16 @@ public:
     // until a run ends, and again once the next size is chosen.
     QString status_line() const;
 
+    // The line under the chosen target before Ok, saying what the run would
+    // write, replace and keep; empty when no target is chosen.
+    QString plan_line() const;
+
     // A run is under way (Ok was clicked and has not finished).
     bool is_running() const { return running_; }
     // Greyed while a sample preview is being made.
     void enable_sample(bool enabled);
-    // Stops the run under way, if any, before its next image.
+    // Stops the run under way, if any: the images being worked on are given
+    // up and nothing more is written.
     void stop_run();
     // How the last run ended; nothing before the first.
     const std::optional<RunSummary>& last_run() const { return last_run_; }
@@ -117,10 +123,12 @@ private:
     void clear_run_status();
     void start_progress(int total);
     void set_cancel_caption(bool closing);
+    RunOptions run_options();
+    void show_plan();
 
     Core& core_;
     const WindowState& state_;
-    ImageJobRunner& run_jobs_;
+    ResponsiveRunner& run_jobs_;
     ResizeSelection selection_;
     bool running_ = false;
     ResizeRun* run_ = nullptr;  // the run under way
@@ -139,6 +147,7 @@ private:
     QLabel* lblResize;
     QLabel* lblCount;
     QLabel* lblStatus;
+    QLabel* lblPlan;  // before Ok: what the run would do, where the progress bar comes
     QProgressBar* barProgress;
     QPushButton* cmdImage;
     QPushButton* cmdFolder;

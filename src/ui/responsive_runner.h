@@ -5,6 +5,8 @@
 
 #include "engine/worker/job_runner.h"
 
+#include <atomic>
+
 namespace scalora {
 
 class ResponsiveRunner final : public ImageJobRunner {
@@ -20,9 +22,18 @@ public:
     PreparedImage take_result(JobTicket ticket) override;
     int capacity() const override { return jobs_at_once_; }
 
+    // Cancel or closing the window: the jobs under way are given up at once
+    // (the workers' hook asks `stopping`, from the waiting thread), so that
+    // no run waits for a slow picture to be done.
+    void stop_jobs() { stopping_ = true; }
+    // A new run's jobs are worked on again.
+    void resume_jobs() { stopping_ = false; }
+    bool stopping() const { return stopping_; }
+
 private:
     ImageJobRunner& inner_;
     int jobs_at_once_;
+    std::atomic<bool> stopping_{false};
 };
 
 }  // namespace scalora

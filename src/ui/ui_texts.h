@@ -78,4 +78,15 @@ inline std::string run_status(int written, int kept, int failed, bool stopped, s
     return status;
 }
 
+// The line under the chosen target before Ok: what the run would do with
+// the outputs ("Planned: 3 to write, 1 to replace, 2 to keep"), with those
+// the window will ask about and those it will skip when there are any.
+inline std::string plan_status(int written, int replaced, int kept, int asked, int skipped) {
+    std::string status = "Planned: " + std::to_string(written) + " to write, " + std::to_string(replaced) +
+                         " to replace, " + std::to_string(kept) + " to keep";
+    if (asked > 0) status += ", " + std::to_string(asked) + " to ask about";
+    if (skipped > 0) status += ", " + std::to_string(skipped) + " to skip";
+    return status;
+}
+
 }  // namespace scalora::texts

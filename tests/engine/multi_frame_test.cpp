@@ -245,6 +245,139 @@ std::string tiny_frames(int count, int side, int damaged = -1) {
     return gif;
 }
 
+// One frame of a GIF written by hand, so that its disposal, its
+// transparent index and its control block are exactly as a test needs them.
+struct HandFrame {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int index = 0;         // every pixel's colour index
+    int disposal = 1;      // 1 leave, 2 restore the background, 3 restore what was before
+    int transparent = -1;  // the transparent index, or none
+    bool control = true;   // a frame without a control block has no disposal and no transparency
+};
+
+// A GIF on a canvas of `side` x `side` with a global table of white (the
+// background), red, green and blue. Each frame's LZW data starts the table
+// afresh every two pixels, so that its codes stay three bits wide.
+std::string hand_made_gif(int side, const std::vector<HandFrame>& frames) {
+    const auto little = [](int value) {
+        return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    };
+    std::string gif = "GIF89a" + little(side) + little(side) + std::string("\x81\x00\x00", 3);
+    gif += std::string("\xFF\xFF\xFF\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF", 12);
+    gif += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);  // played for ever
+    for (const HandFrame& frame : frames) {
+        if (frame.control) {
+            const int packed = (frame.disposal << 2) | (frame.transparent >= 0 ? 1 : 0);
+            gif += std::string("\x21\xF9\x04", 3) + static_cast<char>(packed) + little(10) +
+                   static_cast<char>(std::max(frame.transparent, 0)) + '\0';
+        }
+        gif += '\x2C' + little(frame.left) + little(frame.top) + little(frame.width) + little(frame.height) + '\0';
+        gif += '\x02';  // the LZW code size
+        std::vector<int> codes;
+        const int pixels = frame.width * frame.height;
+        for (int i = 0; i < pixels; ++i) {
+            if (i % 2 == 0) codes.push_back(4);  // clear
+            codes.push_back(frame.index);
+        }
+        codes.push_back(5);  // end
+        std::string data;
+        unsigned bits = 0;
+        int held = 0;
+        for (const int code : codes) {
+            bits |= static_cast<unsigned>(code) << held;
+            held += 3;
+            while (held >= 8) {
+                data += static_cast<char>(bits & 0xFF);
+                bits >>= 8;
+                held -= 8;
+            }
+        }
+        if (held > 0) data += static_cast<char>(bits & 0xFF);
+        for (std::size_t at = 0; at < data.size(); at += 255) {
+            const std::string block = data.substr(at, 255);
+            gif += static_cast<char>(block.size()) + block;
+        }
+        gif += '\0';
+    }
+    return gif + '\x3B';
+}
+
+// A canvas of 40 x 40 played frame by frame: red all over, then green on the
+// top left quarter with the disposal of the row, then blue on the bottom
+// right quarter, then a frame wholly of its transparent index. What each of
+// the last three shows, at the centre of each quarter, is what a viewer
+// shows: the disposal of each frame takes effect before the next is drawn.
+TEST_F(MultiFrame, GifFramesAreDisposedOfAsTheySay) {
+    constexpr int red_index = 1;
+    constexpr int green_index = 2;
+    constexpr int blue_index = 3;
+    const std::optional<Colour> clear;  // transparent: what the background disposal leaves
+    struct Case {
+        const char* name;
+        HandFrame first;
+        HandFrame second;
+        // Per frame shown (the second, third, fourth): top left, top right, bottom left, bottom right.
+        std::array<std::array<std::optional<Colour>, 4>, 3> shown;
+    };
+    const HandFrame red_canvas{0, 0, 40, 40, red_index};
+    const std::vector<Case> cases{
+        {"left in place",
+         red_canvas,
+         {0, 0, 20, 20, green_index, 1},
+         {{{green, red, red, red}, {green, red, red, blue}, {green, red, red, blue}}}},
+        {"no disposal given",
+         red_canvas,
+         {0, 0, 20, 20, green_index, 0},
+         {{{green, red, red, red}, {green, red, red, blue}, {green, red, red, blue}}}},
+        {"no control block: left in place",
+         red_canvas,
+         {0, 0, 20, 20, green_index, 0, -1, false},
+         {{{green, red, red, red}, {green, red, red, blue}, {green, red, red, blue}}}},
+        {"restored to the background",
+         red_canvas,
+         {0, 0, 20, 20, green_index, 2},
+         {{{green, red, red, red}, {clear, red, red, blue}, {clear, red, red, blue}}}},
+        {"restored to what was before",
+         red_canvas,
+         {0, 0, 20, 20, green_index, 3},
+         {{{green, red, red, red}, {red, red, red, blue}, {red, red, red, blue}}}},
+        {"a whole canvas restored to the background",
+         {0, 0, 40, 40, red_index, 2},
+         {0, 0, 20, 20, green_index, 1},
+         {{{green, clear, clear, clear}, {green, clear, clear, blue}, {green, clear, clear, blue}}}},
+        {"transparent pixels show what lies below",
+         red_canvas,
+         {0, 0, 20, 20, green_index, 1, green_index},
+         {{{red, red, red, red}, {red, red, red, blue}, {red, red, red, blue}}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<HandFrame> frames{
+            c.first, c.second, {20, 20, 20, 20, blue_index, 1}, {0, 0, 40, 40, 0, 1, 0}};
+        write_file(temp / "pics/anim.gif", hand_made_gif(40, frames));
+        ASSERT_TRUE(resize_in_place("pics/anim.gif")) << c.name;
+        ASSERT_EQ(read_frames(temp / "pics/anim.gif").size(), 4U) << c.name;
+        // The canvas is 600 x 400 now: a quarter's centre is 150 or 450 across, 100 or 300 down.
+        const std::array<std::pair<int, int>, 4> centres{{{150, 100}, {450, 100}, {150, 300}, {450, 300}}};
+        for (int frame = 1; frame < 4; ++frame) {
+            for (std::size_t quarter = 0; quarter < centres.size(); ++quarter) {
+                const auto [x, y] = centres[quarter];
+                const std::optional<Colour>& expected = c.shown[static_cast<std::size_t>(frame - 1)][quarter];
+                const auto where =
+                    std::string(c.name) + ", frame " + std::to_string(frame) + ", quarter " + std::to_string(quarter);
+                if (expected) {
+                    EXPECT_EQ(testing::shown_alpha(temp / "pics/anim.gif", frame, x, y), 255) << where;
+                    EXPECT_EQ(shown_colour(temp / "pics/anim.gif", frame, x, y), expected) << where;
+                } else {
+                    EXPECT_EQ(testing::shown_alpha(temp / "pics/anim.gif", frame, x, y), 0) << where;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(MultiFrame, ADamagedLaterFrameFailsTheWholeImage) {
     // The first frame alone would load well.
     write_file(temp / "pics/anim.gif", tiny_frames(3, 100, 2));

@@ -3,6 +3,7 @@
 #include "engine/worker/worker_pool.h"
 
 #include "engine/pipeline/prepare_image.h"
+#include "engine/worker/read_in_time.h"
 #include "engine/worker/worker_environment.h"
 #include "engine/worker/worker_protocol.h"
 #include "support/heif_images.h"
@@ -15,7 +16,10 @@
 
 #include <functional>
 #include <new>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <sys/ioctl.h>
 #include <vector>
 #include <sys/stat.h>
 #include <thread>
@@ -457,6 +461,41 @@ TEST(JobMemory, AnAnimatedWebpCountsItsWholeCanvas) {
     EXPECT_EQ(estimated_job_memory(job_for(folder / "anim.webp", format_code::webp, 40)).value(),
               (std::int64_t{32} << 20) + 2 * 400 * 300 * 4 + 3 * 40 * 30 * 4 +
                   4 * static_cast<std::int64_t>(std::filesystem::file_size(folder / "anim.webp")));
+}
+
+// A read that never gets its bytes (a pipe whose writer never writes, as a
+// hung file system would leave it) is given up when its time is up; one that
+// gets them in time gives them.
+TEST(ReadInTime, AReadThatNeverEndsIsGivenUp) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const int from = ends[0];
+    const auto read_pipe = [from]() -> std::optional<std::string> {
+        char bytes[16];
+        const ssize_t got = ::read(from, bytes, sizeof bytes);
+        if (got <= 0) return std::nullopt;
+        return std::string(bytes, static_cast<std::size_t>(got));
+    };
+    EXPECT_EQ(read_in_time(read_pipe, std::chrono::milliseconds(200)), std::nullopt);
+
+    // The reader left behind ends once bytes come; the next read gets its own.
+    ASSERT_EQ(::write(ends[1], "late", 4), 4);
+    int waiting = 4;
+    for (int tries = 0; tries < 500 && waiting > 0; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(::ioctl(from, FIONREAD, &waiting), 0);
+    }
+    ASSERT_EQ(waiting, 0);
+    ASSERT_EQ(::write(ends[1], "header", 6), 6);
+    EXPECT_EQ(read_in_time(read_pipe, std::chrono::seconds(5)), std::optional<std::string>("header"));
+    ::close(ends[1]);
+    ::close(ends[0]);
+}
+
+TEST(ReadInTime, AReadThatThrowsGivesNothing) {
+    EXPECT_EQ(
+        read_in_time([]() -> std::optional<std::string> { throw std::runtime_error("no"); }, std::chrono::seconds(5)),
+        std::nullopt);
 }
 
 TEST(MemoryBudget, ComesFromTheOptionsOrIsHalfThePhysicalMemory) {

@@ -7,10 +7,12 @@
 
 #include "engine/run/resize_run.h"
 #include "engine/worker/worker_pool.h"
+#include "support/frame_images.h"
 #include "support/test_images.h"
 #include "ui/resize_panel.h"
 #include "ui/responsive_runner.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -146,6 +148,8 @@ private slots:
     void the_window_writes_what_one_image_at_a_time_writes();
     void a_stop_writes_nothing_handed_out_ahead_data();
     void a_stop_writes_nothing_handed_out_ahead();
+    void a_stop_kills_the_picture_being_resized_data();
+    void a_stop_kills_the_picture_being_resized();
 };
 
 void ParallelRunTest::the_window_writes_what_one_image_at_a_time_writes_data() {
@@ -255,6 +259,72 @@ void ParallelRunTest::a_stop_writes_nothing_handed_out_ahead() {
     QVERIFY(program.find<QFrame>("FrmAll")->isVisible());
     QVERIFY2(program.window->panel().status_line().contains(", stopped"),
              qPrintable(program.window->panel().status_line()));
+}
+
+void ParallelRunTest::a_stop_kills_the_picture_being_resized_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "cmdCancel";
+    QTest::newRow("closing the window") << "close";
+}
+
+void ParallelRunTest::a_stop_kills_the_picture_being_resized() {
+    QFETCH(QString, how);
+    WindowProgram program;
+    // Every frame of an animation is resized on its own: forty frames as
+    // large as the canvas keep a worker busy for some seconds.
+    std::vector<FrameLook> frames;
+    for (int i = 0; i < 40; ++i) {
+        const auto shade = static_cast<std::uint8_t>(i * 6);
+        frames.push_back({1000, 1000, Colour{shade, static_cast<std::uint8_t>(255 - shade), 90}, 40});
+    }
+    const fs::path slow = program.images / "slow.gif";
+    write_frames(slow, frames, 1000, 1000);
+    const std::string original = read_file(slow);
+    const fs::path output = program.images / "half_size" / "slow.gif";
+    size_entries(*program.window)[half_size_slot]->trigger();
+
+    // The picture alone, for the time it takes.
+    ModalAnswers answers;
+    answers.then(choose_files(program.images, {"slow.gif"}));
+    program.button("cmdImage")->click();
+    QElapsedTimer alone;
+    alone.start();
+    program.button("cmdOk")->click();
+    const qint64 alone_ms = alone.elapsed();
+    QVERIFY2(read_image_info(output), "the picture was resized when not stopped");
+    fs::remove(output);
+
+    // Again, stopped soon after it began.
+    program.button("cmdCancel")->click();  // Close: the panel goes
+    size_entries(*program.window)[half_size_slot]->trigger();
+    answers.then(choose_files(program.images, {"slow.gif"}));
+    program.button("cmdImage")->click();
+    QTimer::singleShot(300, program.window.get(), [&] {
+        if (how == "close") {
+            program.window->close();
+        } else {
+            program.button("cmdCancel")->click();
+        }
+    });
+    QElapsedTimer stopped;
+    stopped.start();
+    program.button("cmdOk")->click();
+    const qint64 stopped_ms = stopped.elapsed();
+
+    QVERIFY2(stopped_ms * 2 < alone_ms,
+             qPrintable(QString("stopped after %1 ms, alone %2 ms").arg(stopped_ms).arg(alone_ms)));
+    QVERIFY(!fs::exists(output));
+    QCOMPARE(read_file(slow), original);
+    // A picture given up is no failure of its file.
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QVERIFY(program.window->panel().last_run());
+    QVERIFY(program.window->panel().last_run()->stopped);
+    QCOMPARE(program.window->panel().last_run()->saved, 0);
+    QCOMPARE(program.window->panel().last_run()->failed, 0);
+    if (how == "cmdCancel") {
+        QVERIFY2(program.window->panel().status_line().contains(", stopped"),
+                 qPrintable(program.window->panel().status_line()));
+    }
 }
 
 QTEST_MAIN(ParallelRunTest)

@@ -106,6 +106,7 @@ private slots:
     void drops_that_cannot_be_taken();
     void the_drop_hint_shows_while_a_choice_is_awaited();
     void with_subfolders_resizes_every_folder_of_the_tree();
+    void before_ok_the_plan_says_what_will_be_written();
 };
 
 void ResizePanelTest::summary_of_the_chosen_size_data() {
@@ -379,8 +380,17 @@ void ResizePanelTest::cancel_between_files_stops_the_run() {
     answers.then(choose_files(program.images, names));
     program.button("cmdImage")->click();
 
-    // Cancel is clicked while the run lets the window handle its events.
-    QTimer::singleShot(0, program.button("cmdCancel"), &QPushButton::click);
+    // Cancel is clicked between two files, as the panel turns to the second:
+    // the first is written, the rest not. (Clicked while a file is worked
+    // on, it would give up that file too.)
+    QTimer between;
+    between.setInterval(0);
+    connect(&between, &QTimer::timeout, [&] {
+        if (program.find<QProgressBar>("barProgress")->value() < 1) return;
+        between.stop();
+        program.button("cmdCancel")->click();
+    });
+    between.start();
     program.button("cmdOk")->click();
 
     QVERIFY(fs::exists(program.images / "web_small" / "a.jpg"));
@@ -926,6 +936,47 @@ void ResizePanelTest::with_subfolders_resizes_every_folder_of_the_tree() {
     QCOMPARE(answers.seen[1].text.toStdString(),
              "There are no image files in the folder:\n\n   " + (folder / "2024").string());
     QVERIFY(!program.button("cmdOk")->isVisible());
+}
+
+void ResizePanelTest::before_ok_the_plan_says_what_will_be_written() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    const fs::path folder = program.images / "to do";
+    fs::create_directories(folder / "half_size");
+    write_gradient(folder / "one.jpg", 300, 200);
+    write_gradient(folder / "two.png", 300, 200);
+    write_gradient(folder / "three.jpg", 300, 200);
+    write_file(folder / "half_size" / "two.png", "an output of before");
+    const fs::path fresh = program.images / "fresh";
+    fs::create_directories(fresh);
+    write_gradient(fresh / "a.jpg", 300, 200);
+    write_gradient(fresh / "b.jpg", 300, 200);
+
+    size_entries(window)[5]->trigger();  // Half Size
+    QCOMPARE(window.panel().plan_line(), QString());
+    ModalAnswers answers;
+    answers.then(choose_folder(folder));
+    program.button("cmdFolder")->click();
+    // The window asks before an existing output is replaced.
+    QCOMPARE(window.panel().plan_line(), QString("Planned: 2 to write, 0 to replace, 0 to keep, 1 to ask about"));
+    QCOMPARE(read_file(folder / "half_size" / "two.png"), std::string("an output of before"));
+    QVERIFY(program.label("lblPlan")->isVisible());
+
+    // Planning makes no folder.
+    program.button("cmdCancel")->click();
+    size_entries(window)[5]->trigger();
+    QCOMPARE(window.panel().plan_line(), QString());
+    answers.then(choose_files(fresh, {"a.jpg", "b.jpg"}));
+    program.button("cmdImage")->click();
+    QCOMPARE(window.panel().plan_line(), QString("Planned: 2 to write, 0 to replace, 0 to keep"));
+    QVERIFY(!fs::exists(fresh / "half_size"));
+
+    // The run takes the line's place, and writes what was planned.
+    program.button("cmdOk")->click();
+    QCOMPARE(window.panel().plan_line(), QString());
+    QVERIFY(read_image_info(fresh / "half_size" / "a.jpg"));
+    QVERIFY(read_image_info(fresh / "half_size" / "b.jpg"));
+    QCOMPARE(answers.unexpected.size(), 0u);
 }
 
 QTEST_MAIN(ResizePanelTest)

@@ -1,6 +1,7 @@
 #include "engine/pipeline/multi_frame.h"
 
 #include "engine/formats/gif_frames.h"
+#include "engine/formats/gif_player.h"
 #include "engine/formats/image_library.h"
 #include "engine/formats/output_form.h"
 #include "engine/formats/tiff_alpha.h"
@@ -101,7 +102,10 @@ bool exceeds_pixel_budget(const std::vector<ImageSize>& sizes) {
     return false;
 }
 
-int load_flags_for(std::int16_t format) { return format == format_code::gif ? GIF_PLAYBACK : 0; }
+// GIF frames are read as stored, each its own rectangle, and played onto the
+// canvas here: the library's own playback draws every frame before the one
+// asked for again, for each frame.
+int load_flags_for(std::int16_t format) { return format == format_code::gif ? GIF_LOAD256 : 0; }
 
 // A copy of one frame, or null when it cannot be read, the library
 // complained while decoding it, or it is not the size its header promised.
@@ -192,8 +196,10 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
     FrameEncoder encoder(job.output.format);
     OutputMetadata metadata;  // the first frame's, as the file's
     const OutputMetadata no_metadata;
+    std::optional<GifPlayer> player;
+    if (job.input_format == format_code::gif) player.emplace(pages.get(), layout->sizes.front());
     for (int index = 0; index < count; ++index) {
-        Bitmap frame = read_frame(pages.get(), index, layout->sizes[index]);
+        Bitmap frame = player ? player->next() : read_frame(pages.get(), index, layout->sizes[index]);
         if (!frame) return failed(result, JobStatus::load_failed);
         if (static_cast<std::size_t>(index) < associated.size() && associated[static_cast<std::size_t>(index)]) {
             straighten_alpha(frame.get());

@@ -175,7 +175,9 @@ bool ResizeRun::resize_one(const std::string& image_file, const JobResult& resul
     return true;
 }
 
-bool ResizeRun::was_cut_short() const { return core_.in_batch && stop_requested_ && stop_signal_caught(); }
+// The window's stop gives up the jobs under way, as a stop signal does on the
+// command line; a job given up says nothing about its file.
+bool ResizeRun::was_cut_short() const { return stop_requested_ && (!core_.in_batch || stop_signal_caught()); }
 
 void ResizeRun::note_stop_after_this_file() {
     if (stop_signal_caught()) stop_requested_ = true;

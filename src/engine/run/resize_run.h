@@ -110,7 +110,8 @@ private:
                             const std::string& load_failure);
     // A caught stop signal stops the run once the file at hand is finished.
     void note_stop_after_this_file();
-    // True when the job at hand ended because a stop signal stopped the run.
+    // True when the job at hand ended because a stop signal, or the window's
+    // stop, stopped the run.
     bool was_cut_short() const;
     void say(const std::string& text) { observer_.show_message(text); }
     void say_failure(const std::string& text);

@@ -1,4 +1,5 @@
 #include "engine/worker/job_memory.h"
+#include "engine/worker/read_in_time.h"
 
 #include "engine/formats/image_header.h"
 #include "engine/formats/image_library.h"
@@ -7,6 +8,7 @@
 #include "engine/pixels/bitmap.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <cerrno>
 #include <fcntl.h>
@@ -20,8 +22,10 @@ namespace {
 
 constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
 
-// The most of a file this program reads to estimate a job's need.
+// The most of a file this program reads to estimate a job's need, and the
+// longest it waits for those bytes.
 constexpr std::int64_t header_prefix = mebibyte;
+constexpr std::chrono::milliseconds header_read_time{1000};
 
 // The decoders' working buffers, tables and streams, whatever the image.
 constexpr std::int64_t decoder_allowance = 32 * mebibyte;
@@ -42,30 +46,35 @@ struct DeclaredLayout {
 };
 
 // The first bytes of a file, at most header_prefix of them; nothing when it
-// is no regular file or cannot be read.
+// is no regular file, cannot be read, or does not give its bytes within
+// header_read_time (a slow or hung file system).
 std::optional<std::string> read_prefix(const std::string& path) {
     // Only a regular file is opened here: opening a FIFO would wait for a
     // writer, or wake one. O_NONBLOCK for a FIFO put in its place meanwhile.
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat status {};
-    std::string bytes;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(status.st_size, header_prefix)));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t part = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (part < 0 && errno == EINTR) continue;
-            if (part <= 0) break;
-            got += static_cast<std::size_t>(part);
-        }
-        bytes.resize(got);
-    }
-    ::close(fd);
-    if (bytes.empty()) return std::nullopt;
-    return bytes;
+    return read_in_time(
+        [path]() -> std::optional<std::string> {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (fd < 0) return std::nullopt;
+            struct stat status {};
+            std::string bytes;
+            if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+                bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(status.st_size, header_prefix)));
+                std::size_t got = 0;
+                while (got < bytes.size()) {
+                    const ssize_t part = ::read(fd, bytes.data() + got, bytes.size() - got);
+                    if (part < 0 && errno == EINTR) continue;
+                    if (part <= 0) break;
+                    got += static_cast<std::size_t>(part);
+                }
+                bytes.resize(got);
+            }
+            ::close(fd);
+            if (bytes.empty()) return std::nullopt;
+            return bytes;
+        },
+        header_read_time);
 }
 
 std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std::int16_t format) {
