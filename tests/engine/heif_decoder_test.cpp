@@ -177,38 +177,34 @@ TEST(HeifDecoder, AStoredThumbnailStandsInWhenItHoldsTheTarget) {
     const std::string content = testing::encode_heif_picture(picture);
     const std::string cropped = testing::with_primary_properties(content, {testing::heif_crop(600, 480)});
 
+    // The picture itself may come averaged down while it keeps twice the
+    // target: 600x480 for 100x80 by three.
     struct Case {
         const char* what;
         const std::string& file;
         std::optional<SizingRules> rules;
         bool thumbnail;
+        ImageSize decoded;
     };
     const std::vector<Case> cases = {
-        {"thumbnail size", content, SizingRules{0, 0, 100, 0}, true},
-        {"exactly the thumbnail's sides", content, SizingRules{160, 120, 0, 0}, true},
-        {"larger than the thumbnail", content, SizingRules{0, 0, 200, 0}, false},
-        {"a percentage beyond it", content, SizingRules{0, 0, 0, 50}, false},
-        {"no target: a full load", content, std::nullopt, false},
-        {"proportions no longer the picture's", cropped, SizingRules{0, 0, 100, 0}, false},
+        {"thumbnail size", content, SizingRules{0, 0, 100, 0}, true, {160, 120}},
+        {"exactly the thumbnail's sides", content, SizingRules{160, 120, 0, 0}, true, {160, 120}},
+        {"larger than the thumbnail", content, SizingRules{0, 0, 200, 0}, false, {640, 480}},
+        {"a percentage beyond it", content, SizingRules{0, 0, 0, 50}, false, {640, 480}},
+        {"no target: a full load", content, std::nullopt, false, {640, 480}},
+        {"proportions no longer the picture's", cropped, SizingRules{0, 0, 100, 0}, false, {200, 160}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const LoadedImage loaded =
-            decode_heif_image(bytes_of(c.file), format_code::heif, {c.rules ? &*c.rules : nullptr, 0});
+            decode_heif_image(bytes_of(c.file), format_code::heif, {c.rules ? &*c.rules : nullptr, false, 0});
         ASSERT_EQ(loaded.status, LoadStatus::ok);
-        const int full_width = &c.file == &cropped ? 600 : 640;
-        EXPECT_EQ(loaded.full_size.width, full_width);
-        EXPECT_EQ(loaded.full_size.height, 480);
+        EXPECT_EQ(loaded.full_size, (ImageSize{&c.file == &cropped ? 600 : 640, 480}));
         FIBITMAP* bitmap = loaded.bitmap.get();
-        if (c.thumbnail) {
-            EXPECT_EQ(FreeImage_GetWidth(bitmap), 160u);
-            EXPECT_EQ(FreeImage_GetHeight(bitmap), 120u);
-            EXPECT_TRUE(near(colour_at(bitmap, 40, 30), Rgb{0, 0, 0}));
-        } else {
-            EXPECT_EQ(static_cast<int>(FreeImage_GetWidth(bitmap)), full_width);
-            EXPECT_EQ(FreeImage_GetHeight(bitmap), 480u);
-            EXPECT_TRUE(near(colour_at(bitmap, full_width / 4, 120), quarter_colours[0]));
-        }
+        ASSERT_EQ(FreeImage_GetWidth(bitmap), static_cast<unsigned>(c.decoded.width));
+        ASSERT_EQ(FreeImage_GetHeight(bitmap), static_cast<unsigned>(c.decoded.height));
+        const Rgb top_left = colour_at(bitmap, c.decoded.width / 4, c.decoded.height / 4);
+        EXPECT_TRUE(near(top_left, c.thumbnail ? Rgb{0, 0, 0} : quarter_colours[0]));
         EXPECT_EQ(testing::orientation_of_exif(raw_exif_of(bitmap).substr(6)), 1);
         const FIICCPROFILE* profile = FreeImage_GetICCProfile(bitmap);
         ASSERT_NE(profile, nullptr);

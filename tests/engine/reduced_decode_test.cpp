@@ -7,10 +7,14 @@
 #include "profiles/image_formats.h"
 
 #include "engine_images.h"
+#include "support/heif_images.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
+#include "support/test_images.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -214,49 +218,91 @@ std::vector<std::filesystem::path> photographs() {
     return found;
 }
 
+struct QualitySize {
+    const char* name;
+    SizingRules rules;
+    bool multi_step;
+};
+
+// The output of the reduced decode against that of the full decode, as
+// JPEGs at their best quality: at least 38 dB apart.
+void expect_as_good_as_the_full_decode(const std::filesystem::path& picture, std::int16_t format,
+                                       const QualitySize& size) {
+    constexpr double least_psnr = 38.0;
+    ImageJob job;
+    job.load_path = picture.string();
+    job.input_format = format;
+    job.sizing = size.rules;
+    job.multi_step = size.multi_step;
+    job.output.extension = "jpg";
+    job.output.format = format_code::jpeg;
+    job.output.save_flags = save_flag::jpeg_quality_superb;
+    const PreparedImage reduced = prepare_image(job, Decoding::reduced_when_possible);
+    const PreparedImage full = prepare_image(job, Decoding::full);
+    ASSERT_EQ(reduced.status, JobStatus::ok) << picture << ", " << size.name;
+    ASSERT_EQ(full.status, JobStatus::ok) << picture << ", " << size.name;
+    EXPECT_EQ(reduced.image_size, full.image_size) << picture << ", " << size.name;
+    const Bitmap reduced_pixels = decoded_bitmap(reduced.encoded);
+    const Bitmap full_pixels = decoded_bitmap(full.encoded);
+    ASSERT_TRUE(reduced_pixels && full_pixels) << picture << ", " << size.name;
+    ASSERT_EQ(FreeImage_GetWidth(reduced_pixels.get()), FreeImage_GetWidth(full_pixels.get()));
+    ASSERT_EQ(FreeImage_GetHeight(reduced_pixels.get()), FreeImage_GetHeight(full_pixels.get()));
+    const double decibels = psnr(reduced_pixels.get(), full_pixels.get());
+    EXPECT_GE(decibels, least_psnr) << picture << ", " << size.name;
+    std::cout << picture.filename().string() << ", " << size.name << ": " << decibels << " dB\n";
+}
+
 TEST(ReducedDecodeQuality, PhotographsMatchTheFullDecode) {
     const std::vector<std::filesystem::path> pictures = photographs();
     ASSERT_FALSE(pictures.empty()) << "no photographs in /usr/share/backgrounds: install ukui-wallpapers";
-    struct Size {
-        const char* name;
-        SizingRules rules;
-        bool multi_step;
-    };
     // The sizes of the folder runs, and two where the decoder's scale is
     // closest to the target: 1/4 at 1.01 and 1.07 times it, 1/8 at 1.5 and
     // 1.6 times it.
-    const Size sizes[] = {
+    const QualitySize sizes[] = {
         {"longest side 450", longest_side(450), false},
         {"thumbnail, longest side 100 in steps", longest_side(100), true},
         {"half size", percent(50), false},
         {"longest side 900", longest_side(900), false},
         {"longest side 300", longest_side(300), false},
     };
-    constexpr double least_psnr = 38.0;
     for (const auto& picture : pictures) {
-        for (const Size& size : sizes) {
-            ImageJob job;
-            job.load_path = picture.string();
-            job.input_format = format_code::jpeg;
-            job.sizing = size.rules;
-            job.multi_step = size.multi_step;
-            job.output.extension = "jpg";
-            job.output.format = format_code::jpeg;
-            job.output.save_flags = save_flag::jpeg_quality_superb;
-            const PreparedImage reduced = prepare_image(job, Decoding::reduced_when_possible);
-            const PreparedImage full = prepare_image(job, Decoding::full);
-            ASSERT_EQ(reduced.status, JobStatus::ok) << picture << ", " << size.name;
-            ASSERT_EQ(full.status, JobStatus::ok) << picture << ", " << size.name;
-            EXPECT_EQ(reduced.image_size, full.image_size) << picture << ", " << size.name;
-            const Bitmap reduced_pixels = decoded_bitmap(reduced.encoded);
-            const Bitmap full_pixels = decoded_bitmap(full.encoded);
-            ASSERT_TRUE(reduced_pixels && full_pixels) << picture << ", " << size.name;
-            ASSERT_EQ(FreeImage_GetWidth(reduced_pixels.get()), FreeImage_GetWidth(full_pixels.get()));
-            ASSERT_EQ(FreeImage_GetHeight(reduced_pixels.get()), FreeImage_GetHeight(full_pixels.get()));
-            const double decibels = psnr(reduced_pixels.get(), full_pixels.get());
-            EXPECT_GE(decibels, least_psnr) << picture << ", " << size.name;
-            std::cout << picture.filename().string() << ", " << size.name << ": " << decibels << " dB\n";
-        }
+        for (const QualitySize& size : sizes) expect_as_good_as_the_full_decode(picture, format_code::jpeg, size);
+    }
+}
+
+// A HEIC is averaged down as it leaves the decoder, before anything else;
+// a turned one is turned after that. Made from two of the photographs at
+// 1920x1200 (x265 at its fastest), one also turned a quarter by its container.
+TEST(ReducedDecodeQuality, PhonePhotographsMatchTheFullDecode) {
+    std::vector<std::filesystem::path> pictures = photographs();
+    ASSERT_FALSE(pictures.empty()) << "no photographs in /usr/share/backgrounds: install ukui-wallpapers";
+    pictures.resize(std::min<std::size_t>(pictures.size(), 2));
+    TempFolder folder;
+    std::vector<std::filesystem::path> phones;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const auto smaller = folder / ("photo" + std::to_string(i) + ".jpg");
+        const auto phone = folder / ("photo" + std::to_string(i) + ".heic");
+        const testing::ProgramRun shrunk = testing::run_program(
+            "/usr/bin/convert", {pictures[i].string(), "-resize", "1920x1200!", smaller.string()}, folder.path());
+        ASSERT_EQ(shrunk.exit_status, 0) << shrunk.errors;
+        const testing::ProgramRun encoded = testing::run_program(
+            "/usr/bin/heif-enc", {"-q", "80", "-p", "preset=ultrafast", smaller.string(), "-o", phone.string()},
+            folder.path());
+        ASSERT_EQ(encoded.exit_status, 0) << encoded.errors;
+        phones.push_back(phone);
+    }
+    const auto turned = folder / "turned.heic";
+    testing::write_file(turned,
+                        testing::with_primary_properties(testing::read_file(phones[0]), {testing::heif_rotation(1)}));
+    phones.push_back(turned);
+    const QualitySize sizes[] = {
+        {"longest side 450", longest_side(450), false},
+        {"thumbnail, longest side 100 in steps", longest_side(100), true},
+        {"longest side 300", longest_side(300), false},
+        {"longest side 700", longest_side(700), false},
+    };
+    for (const auto& phone : phones) {
+        for (const QualitySize& size : sizes) expect_as_good_as_the_full_decode(phone, format_code::heif, size);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -113,10 +114,73 @@ Bitmap to_bitmap(const heif_image* image, bool alpha) {
     return bitmap;
 }
 
+// The decoded RGB pixels averaged over squares of `factor` by `factor`
+// (cut short at the right and bottom edges), straight into a bitmap that
+// much smaller: the full-sized copy is never made.
+Bitmap to_reduced_bitmap(const heif_image* image, int factor) {
+    const int width = heif_image_get_width(image, heif_channel_interleaved);
+    const int height = heif_image_get_height(image, heif_channel_interleaved);
+    int stride = 0;
+    const std::uint8_t* pixels = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+    if (!pixels || width <= 0 || height <= 0 || stride < width * 3) return nullptr;
+    const int reduced_width = (width + factor - 1) / factor;
+    const int reduced_height = (height + factor - 1) / factor;
+    Bitmap bitmap(
+        FreeImage_Allocate(reduced_width, reduced_height, 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
+    if (!bitmap) return nullptr;
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(width) * 3);
+    for (int row = 0; row < reduced_height; ++row) {
+        const int top = row * factor;
+        const int rows = std::min(factor, height - top);
+        std::fill(sums.begin(), sums.end(), 0u);
+        // Each column summed down the square's rows first, then across.
+        for (int y = top; y < top + rows; ++y) {
+            const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+            for (std::size_t i = 0; i < sums.size(); ++i) sums[i] += from[i];
+        }
+        BYTE* to = FreeImage_GetScanLine(bitmap.get(), reduced_height - 1 - row);
+        for (int column = 0; column < reduced_width; ++column, to += 3) {
+            const int left = column * factor;
+            const int columns = std::min(factor, width - left);
+            std::uint32_t red = 0, green = 0, blue = 0;
+            for (int x = left; x < left + columns; ++x) {
+                red += sums[static_cast<std::size_t>(x) * 3];
+                green += sums[static_cast<std::size_t>(x) * 3 + 1];
+                blue += sums[static_cast<std::size_t>(x) * 3 + 2];
+            }
+            const auto count = static_cast<std::uint32_t>(rows * columns);
+            to[FI_RGBA_RED] = static_cast<BYTE>((red + count / 2) / count);
+            to[FI_RGBA_GREEN] = static_cast<BYTE>((green + count / 2) / count);
+            to[FI_RGBA_BLUE] = static_cast<BYTE>((blue + count / 2) / count);
+        }
+    }
+    return bitmap;
+}
+
+// The most a picture of `size` is averaged down while it is copied out of
+// the decoder: as the JPEG decoder's reductions, the result keeps at least
+// twice the target on both sides, so the rescale after it still filters,
+// and three times for a shrink in steps, whose softening needs the room.
+int reduction_factor(ImageSize size, ImageSize target, bool multi_step) {
+    const int room = multi_step ? 3 : 2;
+    constexpr int largest_factor = 64;  // keeps the sums of a square within 32 bits
+    int factor = 1;
+    while (factor < largest_factor) {
+        const int next = factor + 1;
+        if ((size.width + next - 1) / next < room * target.width ||
+            (size.height + next - 1) / next < room * target.height) {
+            break;
+        }
+        factor = next;
+    }
+    return factor;
+}
+
 // The handle's pixels, decoded with its turns, mirrorings and crop, as a
 // bitmap of exactly the sides the handle states; null when libheif finds
 // anything amiss.
-Bitmap decode_handle(const heif_image_handle* handle) {
+Bitmap decode_handle(const heif_image_handle* handle, std::optional<ImageSize> target = std::nullopt,
+                     bool multi_step = false) {
     const DecodingOptions options(heif_decoding_options_alloc());
     if (!options) return nullptr;
     // Rotation and mirroring stay on (the default). Deeper images come as 8
@@ -132,13 +196,15 @@ Bitmap decode_handle(const heif_image_handle* handle) {
     if (decoded.code != heif_error_Ok || !image) return nullptr;
     if (heif_image_get_decoding_warnings(raw_image, 0, nullptr, 0) > 0) return nullptr;
     if (heif_image_get_bits_per_pixel_range(raw_image, heif_channel_interleaved) != 8) return nullptr;
-    Bitmap bitmap = to_bitmap(image.get(), alpha);
     // The decoded sides decide, as for every other format.
-    if (!bitmap || static_cast<int>(FreeImage_GetWidth(bitmap.get())) != heif_image_handle_get_width(handle) ||
-        static_cast<int>(FreeImage_GetHeight(bitmap.get())) != heif_image_handle_get_height(handle)) {
+    const ImageSize size{heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
+    if (heif_image_get_width(raw_image, heif_channel_interleaved) != size.width ||
+        heif_image_get_height(raw_image, heif_channel_interleaved) != size.height) {
         return nullptr;
     }
-    return bitmap;
+    // Pixels with alpha are copied whole: averaging them needs weighting.
+    const int factor = target && !alpha ? reduction_factor(size, *target, multi_step) : 1;
+    return factor > 1 ? to_reduced_bitmap(image.get(), factor) : to_bitmap(image.get(), alpha);
 }
 
 std::string raw_colour_profile(const heif_image_handle* handle) {
@@ -166,11 +232,9 @@ bool is_true_thumbnail(const heif_image_handle* thumbnail, const heif_image_hand
 
 // The smallest stored thumbnail that holds the target without enlarging,
 // or nothing. Exif previews are never used: they are often stale.
-ImageHandle thumbnail_for(const heif_image_handle* primary, ImageSize full, const SizingRules& rules) {
+ImageHandle thumbnail_for(const heif_image_handle* primary, ImageSize full, ImageSize target) {
     const int count = heif_image_handle_get_number_of_thumbnails(primary);
     if (count < 1) return nullptr;
-    const TargetSize target = compute_target_size(full, rules);
-    if (target.status != SizeStatus::ok) return nullptr;
     std::vector<heif_item_id> ids(static_cast<std::size_t>(count));
     heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
     ImageHandle best;
@@ -180,7 +244,7 @@ ImageHandle thumbnail_for(const heif_image_handle* primary, ImageSize full, cons
         ImageHandle thumbnail(raw);
         if (!is_true_thumbnail(thumbnail.get(), primary, full)) continue;
         const int width = heif_image_handle_get_width(thumbnail.get());
-        if (width < target.size.width || heif_image_handle_get_height(thumbnail.get()) < target.size.height) continue;
+        if (width < target.width || heif_image_handle_get_height(thumbnail.get()) < target.height) continue;
         if (!best || width < heif_image_handle_get_width(best.get())) best = std::move(thumbnail);
     }
     return best;
@@ -205,14 +269,19 @@ LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
     // A grid's tiles are decoded side by side only on cores no other job uses.
     constexpr int most_threads = 64;
     heif_context_set_max_decoding_threads(context, std::clamp(reading.threads, 0, most_threads));
-    Bitmap bitmap;
+    std::optional<ImageSize> target;
     if (reading.rules != nullptr) {
+        const TargetSize computed = compute_target_size(size, *reading.rules);
+        if (computed.status == SizeStatus::ok) target = computed.size;
+    }
+    Bitmap bitmap;
+    if (target) {
         // A thumbnail that turns out damaged leaves the picture to decide.
-        if (const ImageHandle thumbnail = thumbnail_for(handle.get(), size, *reading.rules)) {
-            bitmap = decode_handle(thumbnail.get());
+        if (const ImageHandle thumbnail = thumbnail_for(handle.get(), size, *target)) {
+            bitmap = decode_handle(thumbnail.get(), target, reading.multi_step);
         }
     }
-    if (!bitmap) bitmap = decode_handle(handle.get());
+    if (!bitmap) bitmap = decode_handle(handle.get(), target, reading.multi_step);
     if (!bitmap) return unreadable();
     carry_exif(handle.get(), bitmap.get());
     carry_xmp(handle.get(), bitmap.get());

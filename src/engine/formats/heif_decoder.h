@@ -24,6 +24,9 @@ struct HeifReading {
     // The sizing rules of the output; with them, a thumbnail stored in the
     // file is decoded instead of the picture when it holds the target.
     const SizingRules* rules = nullptr;
+    // The size shrinks in steps: a picture averaged down as it is decoded
+    // keeps more room for them.
+    bool multi_step = false;
     // How many threads libheif may decode a grid's tiles on; 0 decodes them
     // in the caller's thread, as when every core has a job of its own.
     int threads = 0;
@@ -34,7 +37,10 @@ struct HeifReading {
 // program's limits before anything is decoded, and a file that libheif
 // finds damaged, or cut short, is refused. When a stored thumbnail is
 // decoded instead, the full size is still the picture's, and its colour
-// profile and metadata go with the thumbnail's pixels.
+// profile and metadata go with the thumbnail's pixels. With sizing rules,
+// a picture without alpha far larger than its target is averaged down by
+// a whole factor as it leaves the decoder, keeping at least twice the
+// target (three times for steps), as a JPEG's reduced decode does.
 LoadedImage load_heif_image(const std::string& path, std::int16_t format, HeifReading reading = {});
 
 // The same, from the file's content in memory.

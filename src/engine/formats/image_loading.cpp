@@ -159,11 +159,12 @@ LoadedImage load_icon(const std::string& path) {
     return loaded_bitmap(std::move(bitmap));
 }
 
-LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules, int threads) {
+LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules, DecodeHints hints) {
     quiet_image_library();
     if (!is_regular_file(path)) return {LoadStatus::unreadable, nullptr, {}};
     const ImageFormat* row = format_of_code(format);
-    if (row != nullptr && row->decoder == Decoder::libheif) return load_heif_image(path, format, {rules, threads});
+    if (row != nullptr && row->decoder == Decoder::libheif)
+        return load_heif_image(path, format, {rules, hints.multi_step, hints.threads});
     if (!signature_agrees(path, format)) return {LoadStatus::unreadable, nullptr, {}};
     if (format == format_code::webp) {
         if (std::optional<LoadedImage> animated = load_animated_webp(path)) return std::move(*animated);
@@ -225,10 +226,11 @@ bool exceeds_largest_side(unsigned width, unsigned height) {
            std::uint64_t{width} * height > largest_pixel_count;
 }
 
-LoadedImage load_image(const std::string& path, std::int16_t format) { return load(path, format, nullptr, 0); }
+LoadedImage load_image(const std::string& path, std::int16_t format) { return load(path, format, nullptr, {}); }
 
-LoadedImage load_image_for_resize(const std::string& path, std::int16_t format, const SizingRules& rules, int threads) {
-    return load(path, format, &rules, threads);
+LoadedImage load_image_for_resize(const std::string& path, std::int16_t format, const SizingRules& rules,
+                                  DecodeHints hints) {
+    return load(path, format, &rules, hints);
 }
 
 int jpeg_decode_scale(ImageSize image, ImageSize target) {

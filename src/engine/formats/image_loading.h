@@ -38,9 +38,14 @@ LoadedImage load_image(const std::string& path, std::int16_t format);
 // Everything else, and a JPEG whose target cannot be computed, loads as
 // load_image does, so failures are reported the same way.
 // A HEIF file's stored thumbnail is decoded instead when it holds the
-// target, and a HEIF grid's tiles on `threads` threads.
+// target, and a HEIF picture far larger than its target is averaged down
+// as it leaves the decoder.
+struct DecodeHints {
+    bool multi_step = false;  // the size shrinks in steps, which need more room
+    int threads = 0;          // the threads a HEIF grid's tiles may be decoded on
+};
 LoadedImage load_image_for_resize(const std::string& path, std::int16_t format, const SizingRules& rules,
-                                  int threads = 0);
+                                  DecodeHints hints = {});
 
 // The JPEG decoder can scale by 1/2, 1/4 or 1/8 while it decodes. The
 // largest of those divisors whose decoded sides are at least the target's,

@@ -18,11 +18,14 @@ Bitmap shape_for_output(Bitmap decoded, int orientation, ImageSize target, const
         bitmap = cmyk_to_srgb(std::move(bitmap), profile);
         profile.clear();  // the pixels are sRGB now
     }
-    bitmap = apply_orientation(std::move(bitmap), orientation);
+    // Shrunk first and turned after, so the turn moves the output's pixels
+    // rather than the decoded ones: the target as stored has its sides
+    // swapped back when the orientation swaps them. The step-down starts from
+    // the bitmap as decoded, which may be reduced.
+    const ImageSize stored_target = swaps_sides(orientation) ? ImageSize{target.height, target.width} : target;
+    bitmap = apply_orientation(rescale_to_target(std::move(bitmap), stored_target, job.multi_step), orientation);
     if (!bitmap) return nullptr;
-    // The step-down starts from the bitmap as decoded, which may be reduced.
-    bitmap = convert_for_output(rescale_to_target(std::move(bitmap), target, job.multi_step), job.output.extension,
-                                job.output.format);
+    bitmap = convert_for_output(std::move(bitmap), job.output.extension, job.output.format);
     bitmap = settle_colours(std::move(bitmap), profile, job.output.format, job.output.metadata);
     if (!bitmap) return nullptr;
     metadata.put_comments_on(bitmap.get());

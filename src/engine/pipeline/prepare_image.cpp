@@ -38,9 +38,9 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
     // The picture is read as what its content is, whatever its name says.
     ImageJob job = named_job;
     job.input_format = content_format(job.load_path, job.input_format);
-    LoadedImage loaded = decoding == Decoding::full
-                             ? load_image(job.load_path, job.input_format)
-                             : load_image_for_resize(job.load_path, job.input_format, job.sizing, job.decoding_threads);
+    LoadedImage loaded = decoding == Decoding::full ? load_image(job.load_path, job.input_format)
+                                                    : load_image_for_resize(job.load_path, job.input_format, job.sizing,
+                                                                            {job.multi_step, job.decoding_threads});
     if (loaded.status != LoadStatus::ok) {
         result.status = job_status_of(loaded.status);
         return result;
