@@ -1,11 +1,11 @@
 #include "engine/worker/job_memory.h"
-#include "engine/worker/read_in_time.h"
 
 #include "engine/formats/image_header.h"
 #include "engine/formats/image_library.h"
 #include "engine/formats/image_loading.h"
 #include "engine/formats/webp_animation.h"
 #include "engine/pixels/bitmap.h"
+#include "engine/worker/read_in_time.h"
 
 #include <algorithm>
 #include <chrono>
