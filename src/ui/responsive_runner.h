@@ -13,8 +13,8 @@ class ResponsiveRunner final : public ImageJobRunner {
 public:
     // `inner` does the work (the worker processes); only one thread at a time
     // ever uses it. `jobs_at_once` is how many jobs a run keeps out: one for
-    // each worker, so that a stopped run waits for one image at most before
-    // it has dropped the jobs it handed out ahead.
+    // each worker, so that every core has a picture; a stop kills the ones
+    // under way and drops the rest.
     ResponsiveRunner(ImageJobRunner& inner, int jobs_at_once) : inner_(inner), jobs_at_once_(jobs_at_once) {}
 
     JobTicket submit(ImageJob job) override { return inner_.submit(std::move(job)); }

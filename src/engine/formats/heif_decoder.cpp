@@ -266,6 +266,12 @@ LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
     }
     const ImageSize size{width, height};
 
+    // Nothing decoded for this picture may be larger than its container says
+    // it is before its crop: a grid whose own description claims a larger
+    // picture is refused by libheif before it allocates it.
+    const int stored_side = std::max({width, height, heif_image_handle_get_ispe_width(handle.get()),
+                                      heif_image_handle_get_ispe_height(handle.get())});
+    heif_context_set_maximum_image_size_limit(context, std::min(stored_side, library_side_limit - 1) + 1);
     // A grid's tiles are decoded side by side only on cores no other job uses.
     constexpr int most_threads = 64;
     heif_context_set_max_decoding_threads(context, std::clamp(reading.threads, 0, most_threads));
