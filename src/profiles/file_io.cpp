@@ -263,6 +263,11 @@ std::optional<std::string> read_text_file(const std::filesystem::path& file, std
     return content;
 }
 
+bool is_existing_file(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
 bool is_writable_regular_file(const std::filesystem::path& file) {
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;

@@ -17,6 +17,10 @@ inline constexpr const char* line_end = "\n";
 // holds more than `largest_size` bytes.
 std::optional<std::string> read_text_file(const std::filesystem::path& file, std::uintmax_t largest_size = UINTMAX_MAX);
 
+// True when something other than a folder is at `path` (a file, a FIFO, a
+// device): a name that a new file cannot take without replacing it.
+bool is_existing_file(const std::filesystem::path& path);
+
 // True when `file` is a regular file that this process may write.
 bool is_writable_regular_file(const std::filesystem::path& file);
 

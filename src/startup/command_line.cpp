@@ -31,12 +31,6 @@ std::string upper_cased(std::string text) {
     return text;
 }
 
-bool file_exists(const std::string& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    return fs::exists(status) && !fs::is_directory(status);
-}
-
 // One side of a height-by-width argument: one or more digits and nothing
 // else, from 1 to the largest 16-bit size (a larger number is no size rather
 // than a silently smaller one).
@@ -67,7 +61,7 @@ SizeProfile ad_hoc_profile(const SizeArgument& size) {
 // True when the argument names an existing file with an accepted image
 // ending; otherwise says why.
 bool chk_image_arg(Core& core, const Console& console, const std::string& image_name) {
-    if (!file_exists(image_name)) {
+    if (!is_existing_file(image_name)) {
         console.write_error(message::no_such_file(image_name) + line_end);
         return false;
     }

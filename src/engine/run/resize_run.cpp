@@ -17,18 +17,11 @@
 #include <cstring>
 #include <unistd.h>
 #include <exception>
-#include <filesystem>
 #include <optional>
 
 namespace scalora {
 
 namespace {
-
-bool file_exists(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
-}
 
 // True when the worker's answer is a whole file of the planned format with
 // the sides it was asked for: anything else is not written over anyone's file.
@@ -226,7 +219,7 @@ ImageOutcome ResizeRun::write_output(const std::string& load_path, const std::st
         case PlannedAction::skip: break;
     }
     // A file that turned up since the plan is an existing one like any other.
-    if (replace_all_ || !file_exists(output_path)) return replace_with(planned, output_path, prepared.encoded);
+    if (replace_all_ || !is_existing_file(output_path)) return replace_with(planned, output_path, prepared.encoded);
     if (core_.in_batch) return ImageOutcome::kept;  // the command line keeps existing files without a word
     switch (observer_.ask_replace(output_path)) {
         case ReplaceAnswer::yes: break;

@@ -3,18 +3,8 @@
 #include "engine/run/messages.h"
 
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace scalora {
-
-namespace {
-
-bool is_existing_file(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
-
-}  // namespace
 
 std::string same_file_key(const std::string& path) {
     std::error_code error;

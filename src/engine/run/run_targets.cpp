@@ -6,18 +6,11 @@
 #include "engine/run/output_folder.h"
 #include "engine/run/profile_job.h"
 #include "engine/run/resize_run.h"
-
-#include <filesystem>
+#include "profiles/file_io.h"
 
 namespace scalora {
 
 namespace {
-
-bool is_existing_file(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
-}
 
 PlannedTarget skipped(const std::string& input, const std::string& image, const std::string& reason) {
     PlannedTarget target;
