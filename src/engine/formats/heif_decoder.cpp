@@ -78,16 +78,6 @@ void carry_xmp(const heif_image_handle* handle, FIBITMAP* bitmap) {
     }
 }
 
-void carry_icc_profile(const heif_image_handle* handle, FIBITMAP* bitmap) {
-    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
-    if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return;
-    std::vector<std::uint8_t> profile(heif_image_handle_get_raw_color_profile_size(handle));
-    if (profile.empty() || heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok) {
-        return;
-    }
-    attach_icc_profile(bitmap, profile);
-}
-
 // The decoded interleaved pixels as a FreeImage bitmap, whose rows run
 // from the bottom up and whose channels lie in the library's order.
 Bitmap to_bitmap(const heif_image* image, bool alpha) {
@@ -213,6 +203,15 @@ std::string raw_colour_profile(const heif_image_handle* handle) {
         return {};
     }
     return profile;
+}
+
+void carry_icc_profile(const heif_image_handle* handle, FIBITMAP* bitmap) {
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return;
+    const std::string profile = raw_colour_profile(handle);
+    if (!profile.empty()) {
+        attach_icc_profile(bitmap, {reinterpret_cast<const std::uint8_t*>(profile.data()), profile.size()});
+    }
 }
 
 // A thumbnail stands for the picture only when it is the same picture made
