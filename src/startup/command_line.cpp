@@ -22,9 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// silent, force and recurse
-constexpr int switch_kinds = 3;
-
 std::string upper_cased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -207,11 +204,10 @@ CommandLineScan scan_command_line(const std::vector<std::string>& arguments, con
         scan.bad_piece = piece;
         return scan;
     }
-    // One place behind the size for each kind of switch.
-    for (int taken = 0;
-         taken < switch_kinds && p + 1 < arguments.size() && check_switch(arguments[p + 1], scan.switches); ++taken) {
-        ++p;
-    }
+    // Behind the size, every switch up to the first target is a switch,
+    // however many there are and in whatever order: a dry-run switch taken
+    // for a file would let the run write for real.
+    while (p + 1 < arguments.size() && check_switch(arguments[p + 1], scan.switches)) ++p;
     scan.outcome = scan.size_number.empty() ? CommandLineScan::Outcome::no_size : CommandLineScan::Outcome::size_found;
     scan.first_target = p + 1;
     return scan;

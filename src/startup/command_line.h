@@ -60,9 +60,9 @@ struct CommandLineScan {
     std::size_t first_target = 0;  // index of the first target piece
 };
 
-// Switches may come before the size, and as many right after it as there
-// are switches; an empty piece is skipped before the size and ends the
-// look-ahead after it.
+// Switches may come before the size and right after it, any number of them
+// in any order; an empty piece is skipped before the size and ends the
+// switches after it.
 CommandLineScan scan_command_line(const std::vector<std::string>& arguments, const Settings& settings);
 
 // Runs a batch: finds the size and switches, then resizes each target. A

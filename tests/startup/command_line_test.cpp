@@ -81,6 +81,35 @@ TEST(CheckSwitch, KnowsTheSwitchesInAnyCase) {
     }
 }
 
+// Every switch right after the size is a switch, in any number and order;
+// the first other piece, or an empty one, starts the targets.
+TEST(ScanCommandLine, TakesEverySwitchBehindTheSize) {
+    const Settings settings = Settings::from_text(get_ini_file("/nowhere"));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::size_t first_target;
+        bool silent, force, recurse, dry_run;
+    };
+    const Case cases[] = {
+        {{"-t", "/force", "/recurse", "/silent", "/dryrun", "a.jpg"}, 5, true, true, true, true},
+        {{"-t", "--dry-run", "/SILENT", "-silent", "/FORCE", "-FORCE", "a.jpg"}, 6, true, true, false, true},
+        {{"/SILENT", "-t", "/recurse", "--recursive", "/dryrun", "a.jpg"}, 5, true, false, true, true},
+        {{"400x600", "/force", "/dryrun", "a.jpg", "/silent"}, 3, false, true, false, true},
+        {{"-t", "/force", "", "/dryrun"}, 2, false, true, false, false},
+        {{"-t", "a.jpg", "/dryrun"}, 1, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const CommandLineScan scan = scan_command_line(c.arguments, settings);
+        const std::string trace = ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(scan.outcome, CommandLineScan::Outcome::size_found) << trace;
+        EXPECT_EQ(scan.first_target, c.first_target) << trace;
+        EXPECT_EQ(scan.switches.silent, c.silent) << trace;
+        EXPECT_EQ(scan.switches.force, c.force) << trace;
+        EXPECT_EQ(scan.switches.recurse, c.recurse) << trace;
+        EXPECT_EQ(scan.switches.dry_run, c.dry_run) << trace;
+    }
+}
+
 TEST(ProgramRequest, UsageAndVersionOnlyInFront) {
     using R = ProgramRequest;
     const std::pair<std::vector<std::string>, R> cases[] = {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -133,6 +134,26 @@ TEST_F(RunPlanProgram, TheDryRunListsWhatTheRealRunThenDoes) {
     EXPECT_EQ(replace.exit_status, 0);
     EXPECT_EQ(replace.output, "would replace " + (fs::canonical(pics) / "a.jpg").string() + "\n");
     EXPECT_EQ(size_of(pics / "a.jpg"), std::pair(400, 300));
+}
+
+// However many switches follow the size, the dry run among them is one:
+// the output already there is neither replaced nor touched.
+TEST_F(RunPlanProgram, TheDryRunIsHeardAmongEverySwitchBehindTheSize) {
+    write_gradient(pics / "a.jpg", 400, 300);
+    fs::create_directories(pics / "thumbs");
+    write_gradient(pics / "thumbs" / "aabc.jpg", 40, 30);
+    const auto before = contents(pics);
+    struct stat old_output {};
+    ASSERT_EQ(::stat((pics / "thumbs" / "aabc.jpg").c_str(), &old_output), 0);
+
+    const ProgramRun dry = run({"-t", "/force", "/recurse", "/silent", "/dryrun", "a.jpg"});
+    EXPECT_EQ(dry.exit_status, 0);
+    EXPECT_EQ(dry.output, "would replace " + (fs::canonical(pics) / "thumbs" / "aabc.jpg").string() + "\n");
+    EXPECT_EQ(dry.errors, "");
+    EXPECT_TRUE(contents(pics) == before);
+    struct stat new_output {};
+    ASSERT_EQ(::stat((pics / "thumbs" / "aabc.jpg").c_str(), &new_output), 0);
+    EXPECT_EQ(new_output.st_ino, old_output.st_ino);
 }
 
 // The replacement carries the original's access control list and extended
