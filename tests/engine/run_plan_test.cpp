@@ -280,5 +280,42 @@ TEST(RunPlanning, EachOutputGoesToOneTarget) {
     EXPECT_EQ(dry_run_line(forced.targets()[0]), "would replace " + (temp / "photo.heic").string());
 }
 
+// An output that is another input of the same run is never replaced, so
+// that input is read as it was; kept ones stay kept.
+TEST(RunPlanning, AnotherInputOfTheRunIsNeverReplaced) {
+    testing::TempFolder temp;
+    for (const char* name : {"a.jpg", "xa.jpg", "b.jpg"}) testing::write_file(temp / name, name);
+    const auto target = [&](const char* input, const char* output) {
+        PlannedTarget planned;
+        planned.input = (temp / input).string();
+        planned.image = input;
+        planned.output = (temp / output).string();
+        return planned;
+    };
+    struct Case {
+        ExistingOutputs rules;
+        PlannedAction action;
+    };
+    const Case cases[] = {
+        {{.replace_all = true}, PlannedAction::skip},
+        {{.ask = true}, PlannedAction::skip},
+        {{.replace_inputs = true}, PlannedAction::keep},
+        {{}, PlannedAction::keep},
+    };
+    for (const Case& c : cases) {
+        RunPlan plan;
+        plan.add({target("a.jpg", "xa.jpg"), target("xa.jpg", "xxa.jpg")}, c.rules);
+        ASSERT_EQ(plan.targets().size(), 2u);
+        EXPECT_EQ(plan.targets()[0].action, c.action);
+        EXPECT_EQ(plan.targets()[1].action, PlannedAction::write_new);
+        if (c.action == PlannedAction::skip) {
+            EXPECT_EQ(plan.targets()[0].message, "a.jpg would overwrite xa.jpg - skipped");
+        }
+        // An input planned earlier counts as well.
+        plan.add({target("b.jpg", "a.jpg")}, c.rules);
+        EXPECT_EQ(plan.targets()[2].action, c.action);
+    }
+}
+
 }  // namespace
 }  // namespace scalora

@@ -236,7 +236,11 @@ TEST_F(ConsoleProgram, CommandLineMessages) {
         {"a target that looks like an option", {"-t", "-s"}, "No such file: -s\n", 1},
         {"two switches behind the size", {"-t", "/silent", "-FORCE", "missing.jpg"}, "", 1},
         {"three switches behind the size", {"-t", "/force", "--recursive", "/silent", "missing.jpg"}, "", 1},
-        {"a fourth is a target", {"-t", "/force", "/recurse", "/force", "/silent"}, "No such file: /silent\n", 1},
+        {"any number of switches", {"-t", "/force", "/recurse", "/force", "/silent", "missing.jpg"}, "", 1},
+        {"switches and no target",
+         {"-t", "/force", "/recurse", "/force", "/silent"},
+         "No image file or folder to resize after -t\n",
+         2},
     };
     for (const MessageCase& c : cases) {
         const ProgramRun result = run(c.arguments);

@@ -1,6 +1,7 @@
 // The console program plans its whole run before the first write: what it
 // keeps, replaces and skips, its dry run, and the originals it replaces.
 #include "copied_program.h"
+#include "profiles/settings.h"
 #include "support/heif_images.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -154,6 +155,31 @@ TEST_F(RunPlanProgram, TheDryRunIsHeardAmongEverySwitchBehindTheSize) {
     struct stat new_output {};
     ASSERT_EQ(::stat((pics / "thumbs" / "aabc.jpg").c_str(), &new_output), 0);
     EXPECT_EQ(new_output.st_ino, old_output.st_ino);
+}
+
+// A size that writes beside its inputs with a prefix: the output of a.jpg is
+// xa.jpg, itself an input of the run. Even forced, it is never replaced.
+TEST_F(RunPlanProgram, AnotherInputOfTheRunIsNeverReplaced) {
+    const Settings settings(app / "scalora.ini");
+    settings.WriteProfileString("Size07", "Name", "Prefixed");
+    settings.WriteProfileString("Size07", "MaxSize", "100");
+    settings.WriteProfileString("Size07", "ImageType", "Same Format");
+    settings.WriteProfileString("Size07", "Prefix", "x");
+    settings.WriteProfileString("Size07", "Cmdline Option", "-x");
+    const std::vector<std::vector<std::string>> runs = {{"-x", "/FORCE", "."}, {"-x", "/FORCE", "a.jpg", "xa.jpg"}};
+    for (const std::vector<std::string>& arguments : runs) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        for (const auto& entry : fs::directory_iterator(pics)) fs::remove_all(entry.path());
+        write_gradient(pics / "a.jpg", 400, 300);
+        write_gradient(pics / "xa.jpg", 300, 400);
+        const std::string other_input = read_file(pics / "xa.jpg");
+
+        const ProgramRun forced = run(arguments);
+        EXPECT_EQ(forced.exit_status, 1);
+        EXPECT_EQ(forced.errors, "a.jpg would overwrite xa.jpg - skipped\n");
+        EXPECT_TRUE(read_file(pics / "xa.jpg") == other_input);
+        EXPECT_EQ(size_of(pics / "xxa.jpg"), std::pair(75, 100));
+    }
 }
 
 // The replacement carries the original's access control list and extended

@@ -35,6 +35,14 @@ void RunPlan::add(std::vector<PlannedTarget> targets, const ExistingOutputs& rul
         candidates.push_back(std::move(candidate));
     }
 
+    // Every input of the run by its key, with how the run names it: an
+    // output that is another target's input must never replace it.
+    std::map<std::string, std::string> inputs;
+    for (const auto& [key, index] : by_input_) inputs.emplace(key, targets_[index].image);
+    for (const Candidate& candidate : candidates) {
+        inputs.emplace(same_file_key(candidate.target.input), candidate.target.image);
+    }
+
     // Who gets each output: a target already planned, else one that writes
     // over its own input, else the first in order.
     std::map<std::string, std::size_t> claims;  // output key -> candidate
@@ -61,8 +69,17 @@ void RunPlan::add(std::vector<PlannedTarget> targets, const ExistingOutputs& rul
                 target.message = message::would_overwrite(target.image, owner);
             } else if (!is_existing_file(target.output)) {
                 target.action = PlannedAction::write_new;
-            } else if (rules.replace_all || (candidate.is_own_input && rules.replace_inputs)) {
-                target.action = candidate.is_own_input ? PlannedAction::replace_input : PlannedAction::replace_existing;
+            } else if (candidate.is_own_input && (rules.replace_all || rules.replace_inputs)) {
+                target.action = PlannedAction::replace_input;
+            } else if (const auto other_input = inputs.find(candidate.output_key);
+                       !candidate.is_own_input && other_input != inputs.end() && (rules.replace_all || rules.ask)) {
+                // Replacing another input of the run would lose it, read
+                // or not: it is refused before anything is written.
+                target.action = PlannedAction::skip;
+                target.reason = "would overwrite " + other_input->second;
+                target.message = message::would_overwrite(target.image, other_input->second);
+            } else if (rules.replace_all) {
+                target.action = PlannedAction::replace_existing;
             } else {
                 target.action = rules.ask ? PlannedAction::ask : PlannedAction::keep;
             }

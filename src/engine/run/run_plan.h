@@ -55,6 +55,8 @@ public:
     // the new ones, a target whose output is its own input claims it first,
     // then the first in order. A target that loses its output is skipped.
     // An input already in the plan is one target: it is not added again.
+    // An existing output that is another input of the run is never replaced:
+    // kept where existing outputs are kept, else the target is skipped.
     void add(std::vector<PlannedTarget> targets, const ExistingOutputs& rules);
 
     // The target that reads `input`, or null.
