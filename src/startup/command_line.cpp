@@ -22,6 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Ends the switches, as in most programs: what follows is a target even when
+// it looks like a switch or an option.
+constexpr std::string_view end_of_switches = "--";
+
 std::string upper_cased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -186,15 +190,20 @@ ProgramRequest program_request(const std::vector<std::string>& arguments) {
 CommandLineScan scan_command_line(const std::vector<std::string>& arguments, const Settings& settings) {
     CommandLineScan scan;
     std::size_t p = 0;
+    bool switches_ended = false;
     for (; p < arguments.size(); ++p) {
         const std::string& piece = arguments[p];
         if (piece.empty()) continue;
+        if (piece == end_of_switches && !switches_ended) {
+            switches_ended = true;
+            continue;
+        }
         scan.size_number = settings.FindOption(piece, "");
         if (!scan.size_number.empty()) {
             scan.size_piece = piece;
             break;
         }
-        if (check_switch(piece, scan.switches)) continue;
+        if (!switches_ended && check_switch(piece, scan.switches)) continue;
         if ((scan.size_argument = parse_size_arg(piece))) {
             scan.size_number = "cmd";
             scan.size_piece = piece;
@@ -207,7 +216,9 @@ CommandLineScan scan_command_line(const std::vector<std::string>& arguments, con
     // Behind the size, every switch up to the first target is a switch,
     // however many there are and in whatever order: a dry-run switch taken
     // for a file would let the run write for real.
-    while (p + 1 < arguments.size() && check_switch(arguments[p + 1], scan.switches)) ++p;
+    // "--" ends them: everything after it is a target.
+    while (!switches_ended && p + 1 < arguments.size() && check_switch(arguments[p + 1], scan.switches)) ++p;
+    if (p + 1 < arguments.size() && arguments[p + 1] == end_of_switches) ++p;
     scan.outcome = scan.size_number.empty() ? CommandLineScan::Outcome::no_size : CommandLineScan::Outcome::size_found;
     scan.first_target = p + 1;
     return scan;
@@ -226,7 +237,7 @@ int run_batch(Core& core, Console& console, const std::vector<std::string>& argu
     const bool any_target = std::any_of(arguments.begin() + static_cast<std::ptrdiff_t>(scan.first_target),
                                         arguments.end(), [](const std::string& piece) { return !piece.empty(); });
     if (!any_target) {
-        console.write_error(message::nothing_after_size(scan.size_piece) + line_end);
+        console.write_error(message::nothing_after_size(scan.size_piece) + line_end + message::try_help() + line_end);
         return exit_status::bad_command;
     }
     console.silent = scan.switches.silent;
@@ -263,9 +274,13 @@ int run_batch(Core& core, Console& console, const std::vector<std::string>& argu
         }
         files.clear();
         if (images.empty() || stop_signal_caught()) return;
-        all_handled = run.resize_images(images, [&run](std::size_t) {
+        const int total = static_cast<int>(images.size());
+        console.show_progress(images.front(), 0, total);
+        all_handled = run.resize_images(images, [&](std::size_t next) {
             if (stop_signal_caught()) run.request_stop();
+            console.show_progress(images[next], static_cast<int>(next), total);
         }) && all_handled;
+        console.end_progress();
     };
     for (std::size_t i = scan.first_target; i < arguments.size() && !stop_signal_caught(); ++i) {
         const std::string& piece = arguments[i];

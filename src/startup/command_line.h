@@ -62,7 +62,8 @@ struct CommandLineScan {
 
 // Switches may come before the size and right after it, any number of them
 // in any order; an empty piece is skipped before the size and ends the
-// switches after it.
+// switches after it. "--" ends the switches: before the size, the next piece
+// is the size; after it, everything that follows is a target.
 CommandLineScan scan_command_line(const std::vector<std::string>& arguments, const Settings& settings);
 
 // Runs a batch: finds the size and switches, then resizes each target. A

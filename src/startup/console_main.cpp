@@ -45,7 +45,9 @@ int console_main(int argc, char** argv) {
     Core core(settings, frontend, workers);
     core.in_batch = true;
     if (program_request(start->arguments) == ProgramRequest::usage) {
-        console.write_console(usage_text(core.settings) + line_end);
+        // "?" and "-?" give the listing alone, as they always have.
+        const bool long_help = start->arguments[0] == "--help" || start->arguments[0] == "-help";
+        console.write_console((long_help ? help_text(core.settings) : usage_text(core.settings)) + line_end);
         return exit_status::handled;
     }
     catch_stop_signals();

@@ -37,7 +37,7 @@ void Console::end_progress() {
 }
 
 void Console::write_closing_line(std::string_view text) const {
-    if (!progress_ || silent || !progress_->drawn_once()) return;
+    if (!progress_ || silent) return;
     write_box(text);
 }
 

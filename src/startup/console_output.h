@@ -1,8 +1,8 @@
 // Console output of the command-line program: the listing and results on
 // standard output, reports of failures on standard error (both hushed by the
 // silent switch), and message boxes on standard error, never hushed.
-// When standard error is a terminal, a folder run also shows its progress
-// there, and the run a closing line; pipes and files never see either.
+// When standard error is a terminal, a run also shows its progress there,
+// and ends with a closing line; pipes and files never see either.
 #pragma once
 
 #include "engine/run/frontend.h"
@@ -30,10 +30,11 @@ public:
     // A message box of the console program: a line on standard error, never hushed.
     void write_box(std::string_view text) const;
 
-    // The progress of a folder run, shown only on a terminal and when not silent.
+    // The progress of a folder or a list of files, shown only on a terminal
+    // and when not silent.
     void show_progress(const std::string& name, int done, int total);
     void end_progress();
-    // The run's closing line, on standard error, when it showed progress.
+    // The run's closing line, on standard error, when it is a terminal.
     void write_closing_line(std::string_view text) const;
 
 private:

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -25,6 +27,18 @@ int terminal_columns(int fd) {
     winsize size{};
     if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
     return 80;
+}
+
+// A terminal that knows no escape codes says so in TERM.
+bool dumb_terminal() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && std::string_view(term) == "dumb";
+}
+
+// Characters of a UTF-8 text: its bytes that are not continuation bytes.
+int column_count(const std::string& text) {
+    return static_cast<int>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -58,10 +72,12 @@ std::string first_columns(const std::string& text, int columns) {
     return text;
 }
 
-ProgressLine::ProgressLine(int fd, Clock clock, Width width)
-    : fd_(fd), clock_(std::move(clock)), width_(std::move(width)) {}
+ProgressLine::ProgressLine(int fd, Clock clock, Width width, bool escape_codes)
+    : fd_(fd), clock_(std::move(clock)), width_(std::move(width)), escape_codes_(escape_codes) {}
 
-ProgressLine::ProgressLine(int fd) : ProgressLine(fd, steady_seconds, [fd] { return terminal_columns(fd); }) {}
+ProgressLine::ProgressLine(int fd)
+    : ProgressLine(
+          fd, steady_seconds, [fd] { return terminal_columns(fd); }, !dumb_terminal()) {}
 
 void ProgressLine::draw(const std::string& name, int done, int total) {
     const double now = clock_();
@@ -72,10 +88,10 @@ void ProgressLine::draw(const std::string& name, int done, int total) {
     std::string time_left;
     if (done > 0 && total > done) time_left = time_left_text((now - folder_start_) / done * (total - done));
     // One column short of the width: a full line would wrap on some terminals.
-    const std::string text = first_columns(message::folder_progress(done, total, time_left, name), width_() - 1);
-    write(to_line_start + text + clear_to_end);
+    const int columns = width_() - 1;
+    const std::string text = first_columns(message::folder_progress(done, total, time_left, name), columns);
+    write(to_line_start + text + rest_of_line(columns - column_count(text)));
     on_screen_ = true;
-    drawn_once_ = true;
 }
 
 void ProgressLine::folder_ended() {
@@ -85,8 +101,13 @@ void ProgressLine::folder_ended() {
 
 void ProgressLine::clear() {
     if (!on_screen_) return;
-    write(std::string(to_line_start) + clear_to_end);
+    write(to_line_start + rest_of_line(width_() - 1) + (escape_codes_ ? "" : to_line_start));
     on_screen_ = false;
+}
+
+std::string ProgressLine::rest_of_line(int blank_columns) const {
+    if (escape_codes_) return clear_to_end;
+    return std::string(static_cast<std::size_t>(std::max(0, blank_columns)), ' ');
 }
 
 void ProgressLine::write(const std::string& bytes) const {

@@ -1,5 +1,5 @@
-// The progress of a folder run as one line on a terminal: redrawn in place
-// before each image and cleared when the folder is done, so that the lines
+// The progress of a run as one line on a terminal: redrawn in place before
+// each image and cleared when the folder or list is done, so that the lines
 // written around it are never broken by it.
 #pragma once
 
@@ -22,9 +22,10 @@ public:
     // The terminal's width in columns.
     using Width = std::function<int()>;
 
-    // Draws on `fd`, a terminal.
-    ProgressLine(int fd, Clock clock, Width width);
-    // The terminal's own clock and width.
+    // Draws on `fd`, a terminal; without `escape_codes` (a dumb terminal) the
+    // rest of the line is wiped with blanks instead.
+    ProgressLine(int fd, Clock clock, Width width, bool escape_codes = true);
+    // The terminal's own clock and width; escape codes unless TERM is "dumb".
     explicit ProgressLine(int fd);
 
     // Before an image of a folder run: `done` images of `total` are behind.
@@ -33,17 +34,17 @@ public:
     void folder_ended();
     // Takes the line away, if it is there, before other output.
     void clear();
-    // True once a line was drawn.
-    bool drawn_once() const { return drawn_once_; }
 
 private:
     void write(const std::string& bytes) const;
+    // What wipes the line after `text`: an escape code, or blanks.
+    std::string rest_of_line(int blank_columns) const;
 
     int fd_;
     Clock clock_;
     Width width_;
+    bool escape_codes_;
     bool on_screen_ = false;
-    bool drawn_once_ = false;
     bool timing_ = false;  // the folder at hand has started its timing
     double folder_start_ = 0;
 };

@@ -4,6 +4,8 @@
 #include "profiles/settings.h"
 #include "profiles/file_io.h"
 
+#include <string_view>
+
 namespace scalora {
 
 std::string usage_text(const Settings& settings) {
@@ -22,6 +24,32 @@ std::string usage_text(const Settings& settings) {
     text += nl + "\tscalora2  -w  my_folder";
     text += nl + "\tscalora2  400x600  photo.jpg";
     text += nl + nl + "Run the Scalora tool to set your own custom size options.";
+    return text;
+}
+
+std::string help_text(const Settings& settings) {
+    const std::string nl = line_end;
+    struct Switch {
+        std::string_view spellings, what;
+    };
+    constexpr Switch switches[] = {
+        {"/SILENT -SILENT", "hush the messages about the pictures"},
+        {"/FORCE -FORCE", "replace outputs that are there already"},
+        {"/RECURSE -RECURSE --recursive", "resize the folders below a folder too"},
+        {"/DRYRUN -DRYRUN --dry-run", "print the plan, write nothing"},
+        {"--", "end the switches: the rest are targets"},
+    };
+    std::string text = usage_text(settings) + nl + nl;
+    text += "Switches, before the size or right after it, in any number and order:" + nl;
+    for (const Switch& one : switches) {
+        std::string line = "\t" + std::string(one.spellings);
+        line.resize(32, ' ');
+        text += line + std::string(one.what) + nl;
+    }
+    text += nl + "A size such as 400x600 is the height first: 400 pixels high, 600 wide." + nl;
+    text += nl + "\tscalora2 --version\tprints the version" + nl;
+    text += nl + "Exit status: 0 when every picture was handled (an output that was kept" + nl;
+    text += "counts), 1 when any could not be resized, 2 for a bad command line.";
     return text;
 }
 

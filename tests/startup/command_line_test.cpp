@@ -97,6 +97,13 @@ TEST(ScanCommandLine, TakesEverySwitchBehindTheSize) {
         {{"400x600", "/force", "/dryrun", "a.jpg", "/silent"}, 3, false, true, false, true},
         {{"-t", "/force", "", "/dryrun"}, 2, false, true, false, false},
         {{"-t", "a.jpg", "/dryrun"}, 1, false, false, false, false},
+        // "--" ends the switches: after the size everything is a target,
+        // before it the next piece is the size.
+        {{"-s", "--", "-t.jpg"}, 2, false, false, false, false},
+        {{"-s", "/force", "--", "/dryrun", "--"}, 3, false, true, false, false},
+        {{"--", "-s", "one.jpg"}, 2, false, false, false, false},
+        {{"/silent", "--", "-s", "--", "/force"}, 4, true, false, false, false},
+        {{"--", "-s", "/force", "a.jpg"}, 2, false, false, false, false},
     };
     for (const Case& c : cases) {
         const CommandLineScan scan = scan_command_line(c.arguments, settings);
@@ -108,6 +115,10 @@ TEST(ScanCommandLine, TakesEverySwitchBehindTheSize) {
         EXPECT_EQ(scan.switches.recurse, c.recurse) << trace;
         EXPECT_EQ(scan.switches.dry_run, c.dry_run) << trace;
     }
+    // Behind "--" before the size, a switch is no longer one.
+    const CommandLineScan ended = scan_command_line({"--", "/silent", "-s", "a.jpg"}, settings);
+    EXPECT_EQ(ended.outcome, CommandLineScan::Outcome::bad_option);
+    EXPECT_EQ(ended.bad_piece, "/silent");
 }
 
 TEST(ProgramRequest, UsageAndVersionOnlyInFront) {

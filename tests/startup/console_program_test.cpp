@@ -218,14 +218,14 @@ TEST_F(ConsoleProgram, CommandLineMessages) {
         {"no height", {"x600", "a.jpg"}, "Bad option:  x600\n" + try_help, 2},
         {"no size at all", {"/SILENT"}, "No resizing targets provided\n", 2},
         {"only a switch and a path", {"/FORCE", "a.jpg"}, "Bad option:  a.jpg\n" + try_help, 2},
-        {"size without targets", {"-t"}, "No image file or folder to resize after -t\n", 2},
+        {"size without targets", {"-t"}, "No image file or folder to resize after -t\n" + try_help, 2},
         {"height by width without targets",
          {"400x600", "/FORCE", ""},
-         "No image file or folder to resize after 400x600\n",
+         "No image file or folder to resize after 400x600\n" + try_help,
          2},
         {"silent does not hush a bad command line",
          {"/SILENT", "-T"},
-         "No image file or folder to resize after -T\n",
+         "No image file or folder to resize after -T\n" + try_help,
          2},
         {"missing file", {"-t", "missing.jpg"}, "No such file: missing.jpg\n", 1},
         {"silent hushes target messages", {"/SILENT", "-t", "missing.jpg"}, "", 1},
@@ -237,9 +237,11 @@ TEST_F(ConsoleProgram, CommandLineMessages) {
         {"two switches behind the size", {"-t", "/silent", "-FORCE", "missing.jpg"}, "", 1},
         {"three switches behind the size", {"-t", "/force", "--recursive", "/silent", "missing.jpg"}, "", 1},
         {"any number of switches", {"-t", "/force", "/recurse", "/force", "/silent", "missing.jpg"}, "", 1},
+        {"-- ends the switches", {"-t", "--", "/silent"}, "No such file: /silent\n", 1},
+        {"-- before the size", {"--", "-t", "missing.jpg"}, "No such file: missing.jpg\n", 1},
         {"switches and no target",
          {"-t", "/force", "/recurse", "/force", "/silent"},
-         "No image file or folder to resize after -t\n",
+         "No image file or folder to resize after -t\n" + try_help,
          2},
     };
     for (const MessageCase& c : cases) {
@@ -255,10 +257,17 @@ TEST_F(ConsoleProgram, CommandLineMessages) {
 TEST_F(ConsoleProgram, HelpAndVersionRequests) {
     const std::string listing = run({"?"}).output;
     ASSERT_NE(listing.find("Scalora - Image resizer"), std::string::npos);
+    EXPECT_EQ(run({"-?"}).output, listing);
+    EXPECT_EQ(listing.find("/DRYRUN"), std::string::npos);  // as it always was
+    // --help adds what the listing leaves unsaid.
     for (const char* request : {"--help", "-help"}) {
         const ProgramRun result = run({request});
         EXPECT_EQ(result.exit_status, 0) << request;
-        EXPECT_EQ(result.output, listing) << request;
+        EXPECT_EQ(result.output.substr(0, listing.size() - 1), listing.substr(0, listing.size() - 1)) << request;
+        for (const char* told : {"/SILENT", "-SILENT", "/FORCE", "/RECURSE", "--recursive", "/DRYRUN", "--dry-run",
+                                 "\t--  ", "height first", "--version", "Exit status: 0"}) {
+            EXPECT_NE(result.output.find(told), std::string::npos) << request << " " << told;
+        }
         EXPECT_EQ(result.errors, "") << request;
     }
     const ProgramRun version = run({"--version"});
@@ -508,12 +517,38 @@ TEST_F(ConsoleProgram, FolderProgressOnlyWhenStandardErrorIsATerminal) {
     }
 }
 
-TEST_F(ConsoleProgram, NoProgressForSingleImagesOnATerminal) {
+// Files named on the command line show their progress as a folder does, and
+// every run on a terminal ends with its summary, a kept output counted.
+TEST_F(ConsoleProgram, NamedFilesShowProgressAndEveryRunItsSummaryOnATerminal) {
     write_gradient(pics / "a.jpg", 400, 300);
-    const ProgramRun shown = testing::run_program_with_errors_on_terminal(app / "scalora2", {"-b", "a.jpg"}, pics);
-    EXPECT_EQ(shown.exit_status, 0);
-    EXPECT_EQ(shown.output, "");
-    EXPECT_EQ(shown.errors, "");
+    write_gradient(pics / "b.png", 300, 400);
+    const auto on_terminal = [&](const std::vector<std::string>& arguments) {
+        return testing::run_program_with_errors_on_terminal(app / "scalora2", arguments, pics);
+    };
+    const ProgramRun both = on_terminal({"-b", "a.jpg", "b.png"});
+    EXPECT_EQ(both.exit_status, 0);
+    EXPECT_EQ(both.output, "");
+    EXPECT_TRUE(std::regex_match(both.errors, std::regex("\r0 of 2 images done: a\\.jpg\x1b\\[K"
+                                                         "\r1 of 2 images done, \\d+:\\d\\d left: b\\.png\x1b\\[K"
+                                                         "\r\x1b\\[K"
+                                                         "2 written, 0 kept, 0 failed in \\d+\\.\\d seconds\r\n")))
+        << ::testing::PrintToString(both.errors);
+
+    const ProgramRun kept = on_terminal({"-b", "a.jpg"});
+    EXPECT_EQ(kept.exit_status, 0);
+    EXPECT_TRUE(std::regex_match(kept.errors, std::regex("\r0 of 1 images done: a\\.jpg\x1b\\[K\r\x1b\\[K"
+                                                         "0 written, 1 kept, 0 failed in \\d+\\.\\d seconds\r\n")))
+        << ::testing::PrintToString(kept.errors);
+    EXPECT_EQ(on_terminal({"-b", "/SILENT", "a.jpg"}).errors, "");
+
+    // A dumb terminal gets blanks where others get escape codes.
+    const char* term = std::getenv("TERM");
+    const std::string old_term = term != nullptr ? term : "";
+    ::setenv("TERM", "dumb", 1);
+    const ProgramRun dumb = on_terminal({"-b", "a.jpg"});
+    term != nullptr ? ::setenv("TERM", old_term.c_str(), 1) : ::unsetenv("TERM");
+    EXPECT_EQ(dumb.errors.find('\x1b'), std::string::npos) << ::testing::PrintToString(dumb.errors);
+    EXPECT_NE(dumb.errors.find("0 written, 1 kept, 0 failed"), std::string::npos);
 }
 
 TEST_F(ConsoleProgram, TwoInputsWithOneOutputKeepTheFirstAndSaySo) {

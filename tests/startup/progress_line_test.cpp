@@ -80,7 +80,6 @@ TEST_F(DrawnLine, RedrawnInPlaceWithTheTimeLeftOnceAnImageIsDone) {
     now += 2;
     line.draw("c.jpg", 2, 4);
     EXPECT_EQ(drawn(), "\r2 of 4 images done, 0:04 left: c.jpg\x1b[K");
-    EXPECT_TRUE(line.drawn_once());
 }
 
 TEST_F(DrawnLine, ClearedOnlyWhenItIsThere) {
@@ -111,6 +110,17 @@ TEST_F(DrawnLine, ALongNameIsCutToTheTerminalsWidth) {
     line.draw("a_very_long_name_of_a_holiday_photo.jpg", 0, 9);
     // 29 columns: a line as wide as the terminal would wrap on some of them.
     EXPECT_EQ(drawn(), "\r0 of 9 images done: a_very_lo\x1b[K");
+}
+
+// A dumb terminal gets no escape codes: the rest of the line is blanked.
+TEST_F(DrawnLine, ADumbTerminalGetsBlanksInsteadOfEscapeCodes) {
+    columns = 30;
+    ProgressLine dumb{fds[1], [this] { return now; }, [this] { return columns; }, false};
+    dumb.draw("a.jpg", 0, 2);
+    const std::string text = "0 of 2 images done: a.jpg";
+    EXPECT_EQ(drawn(), "\r" + text + std::string(29 - text.size(), ' '));
+    dumb.clear();
+    EXPECT_EQ(drawn(), "\r" + std::string(29, ' ') + "\r");
 }
 
 }  // namespace
