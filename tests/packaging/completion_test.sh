@@ -46,11 +46,11 @@ cd "$scratch"
 export HOME=$scratch/home
 unset XDG_CONFIG_HOME
 expect "first place, from HOME" \
-    '$(touch pwned) --help --version -q -s -web /FORCE /RECURSE /SILENT' "$(complete_line "$installed" '')"
+    '$(touch pwned) --help --version -q -s -web /DRYRUN /FORCE /RECURSE /SILENT' "$(complete_line "$installed" '')"
 expect "first place, a started word" '--help --version -q -s -web' "$(complete_line "$installed" '-')"
 expect "switches in any case" '/SILENT' "$(complete_line "$installed" '/s')"
 expect "after a switch: sizes and switches, no requests" \
-    '$(touch pwned) -q -s -web /FORCE /RECURSE /SILENT' "$(complete_line "$installed" '/FORCE' '')"
+    '$(touch pwned) -q -s -web /DRYRUN /FORCE /RECURSE /SILENT' "$(complete_line "$installed" '/FORCE' '')"
 [[ -e $scratch/pwned ]] && { echo "FAIL: a value of the settings file was run"; failures=$((failures + 1)); }
 
 export XDG_CONFIG_HOME=$scratch/xdg
@@ -65,7 +65,7 @@ mkdir -p "$scratch/portable"
 touch "$scratch/portable/scalora2"
 chmod +x "$scratch/portable/scalora2"
 printf '[Size07]\nCmdline Option=-p\n' > "$scratch/portable/scalora.ini"
-expect "a portable copy's own settings" '-p /FORCE /RECURSE /SILENT' "$(complete_line "$scratch/portable/scalora2" '/FORCE' '')"
+expect "a portable copy's own settings" '-p /DRYRUN /FORCE /RECURSE /SILENT' "$(complete_line "$scratch/portable/scalora2" '/FORCE' '')"
 expect "found through PATH" '--help --version -p' "$(PATH=$scratch/portable:$PATH complete_line scalora2 '-')"
 
 # After a size: files and folders.
@@ -76,6 +76,12 @@ expect "after a size option" 'beach.jpg boat.png' "$(complete_line "$installed" 
 expect "after a height by width" 'trip' "$(complete_line "$installed" '400x600' 't')"
 expect "after switches and a size" 'beach.jpg' "$(complete_line "$installed" '/SILENT' '-t' '/FORCE' 'be')"
 expect "after --recursive and a size" 'beach.jpg' "$(complete_line "$installed" '--recursive' '-t' 'be')"
+expect "after the dry run, sizes" '-s' "$(complete_line "$installed" '/DRYRUN' '-s')"
+expect "after --dry-run and a size" 'beach.jpg' "$(complete_line "$installed" '--dry-run' '-t' 'be')"
+expect "after --, only sizes" '-q -s -web' "$(complete_line "$installed" '--' '-')"
+expect "after -- and a size" 'beach.jpg' "$(complete_line "$installed" '--' '-s' 'be')"
+touch notes.txt BIG.JPG
+expect "only pictures and folders" 'BIG.JPG beach.jpg boat.png trip' "$(complete_line "$installed" '-s' '')"
 
 if ((failures > 0)); then
     echo "$failures failed"

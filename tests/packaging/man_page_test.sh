@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A manual page as man shows it: no warning from the formatter, and the
-# sections a reader looks for.
-# Usage: man_page_test.sh PAGE SECTION...
+# A manual page as man shows it: no warning from the formatter, the
+# sections a reader looks for, and the options that must be told (+OPTION:
+# the page names it as a word of its own).
+# Usage: man_page_test.sh PAGE SECTION... [+OPTION...]
 set -uo pipefail
 page=$1
 shift
@@ -17,6 +18,13 @@ if [[ $status -ne 0 || -s $scratch/err ]]; then
     failed=1
 fi
 for section in "$@"; do
+    if [[ $section == +* ]]; then
+        if ! grep -qE -- "(^|[ ,])${section#+}([ ,]|\$)" "$scratch/out"; then
+            echo "FAIL: $page does not tell ${section#+}"
+            failed=1
+        fi
+        continue
+    fi
     if ! grep -qx "$section" "$scratch/out"; then
         echo "FAIL: no section $section in $page"
         failed=1
