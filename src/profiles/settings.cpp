@@ -29,6 +29,27 @@ std::string slot_section(int slot_number) {
     return "Size" + digits;
 }
 
+namespace {
+
+// UTF-16, as some Windows editors save text: a byte-order mark, or ASCII
+// text whose every other byte is zero.
+bool is_utf16_text(std::string_view head) {
+    if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return true;
+    if (head.size() < 4 || head.size() % 2 != 0) return false;
+    for (const std::size_t zero_at : {std::size_t{0}, std::size_t{1}}) {
+        bool all = true;
+        for (std::size_t i = 0; i < head.size() && all; i += 2) {
+            const char zero = head[i + zero_at];
+            const char other = head[i + 1 - zero_at];
+            all = zero == '\0' && other != '\0';
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string settings_too_large_message(const std::filesystem::path& file) {
     return "The settings file '" + file.string() + "' is larger than 1 MB, so it is not read or changed. " +
            "Make it smaller, or remove it to get the default settings back.";
@@ -54,6 +75,10 @@ std::optional<std::string> settings_file_problem(const std::filesystem::path& fi
     std::string head(4096, '\0');
     stream.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(stream.gcount()));
+    if (is_utf16_text(head)) {
+        return "The settings file '" + file.string() + "' is in UTF-16, so the default sizes are used instead. " +
+               "Save it as UTF-8 to use and keep your own sizes.";
+    }
     if (head.find('\0') != std::string::npos) {
         return "The settings file '" + file.string() + "' holds no text, so the default sizes are used instead. " +
                "Remove it to use and keep your own sizes.";

@@ -101,6 +101,18 @@ TEST_F(SettingsFaults, TheProgramWorksWithWhatItCanReadAndChangesNoFile) {
              return "The settings file '" + file.string() +
                     "' holds no text, so the default sizes are used instead. Remove it to use and keep your own sizes.";
          }},
+        {"a settings file saved in UTF-16",
+         [this](const fs::path& file) {
+             std::string utf16 = "\xFF\xFE";
+             for (const char c : get_ini_file(app).substr(0, 2000)) utf16 += std::string{c, '\0'};
+             testing::write_file(file, utf16);
+         },
+         true,
+         [](const fs::path& file) {
+             return "The settings file '" + file.string() +
+                    "' is in UTF-16, so the default sizes are used instead. Save it as UTF-8 to use and keep your own "
+                    "sizes.";
+         }},
         {"a settings file just above 1 MiB, good sizes first",
          [this](const fs::path& file) {
              std::string text = get_ini_file(app) + "\n[Padding]\n";
