@@ -24,8 +24,8 @@ struct HeifPicture {
     int bit_depth = 8;   // 8, 10 or 12
     bool alpha = false;  // the left half transparent
     int orientation = 1;
-    std::string exif;              // a TIFF structure, or empty
-    std::string icc_profile;       // or empty
+    std::string exif{};            // a TIFF structure, or empty
+    std::string icc_profile{};     // or empty
     bool noisy = false;            // noise over the quarters, so that most of the file is coded pixels
     int thumbnail_box = 0;         // a stored thumbnail that fits a square of this side; 0: none
     bool black_thumbnail = false;  // the thumbnail all black, so that a test can tell it was decoded
