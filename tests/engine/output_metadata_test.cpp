@@ -4,6 +4,7 @@
 // can be told from but keeps the rest, and no mode carries an old preview.
 #include "engine/pipeline/prepare_image.h"
 #include "engine/photo/metadata_rules.h"
+#include "engine/photo/place_free_fields.h"
 
 #include "engine_images.h"
 #include "support/temp_folder.h"
@@ -241,7 +242,7 @@ TEST_F(OutputMetadataTest, EachModeKeepsWhatItPromisesInEveryFormat) {
                 EXPECT_EQ(listed(place_tags(tags)), "");
                 EXPECT_EQ(has_tag(tags, "IFD0", "Make", "TestCam"), holds);
                 EXPECT_EQ(has_tag(tags, "XMP-dc", "Title"), holds) << "the XMP is kept without its places";
-                EXPECT_EQ(has_tag(tags, "XMP-survey", "SiteName", "North field"), holds);
+                EXPECT_FALSE(has_tag(tags, "XMP-survey", "SiteName")) << "a namespace not known to hold no place";
                 EXPECT_EQ(has_tag(tags, "IPTC", "Keywords", "beach"), cell.input->iptc && cell.output->iptc);
                 break;
             case MetadataMode::keep:
@@ -315,15 +316,102 @@ TEST_F(OutputMetadataTest, ColourProfileStaysWhenTheMetadataIsWritten) {
     }
 }
 
-TEST(OutputMetadataNames, PlacesAreToldByTheirNames) {
-    for (const char* name : {"GPSLatitude", "GpsLongitude", "AbsoluteAltitude", "LocationCreated[1]/Iptc4xmpExt:City",
-                             "Location", "CountryCode", "ProvinceState", "SubLocation", "State", "exif:GPSInfo",
-                             "SiteLatitude", "SubjectLocation", "geo.lat", "Xmp.geo.long"}) {
-        EXPECT_TRUE(names_a_place(name)) << name;
+// "No location" keeps a stated set of fields; whatever it does not know
+// goes, and so does a kept free text that holds coordinates.
+TEST(PlaceFreeFields, OnlyTheStatedFieldsAreKept) {
+    const char* dc = "http://purl.org/dc/elements/1.1/";
+    const char* exif = "http://ns.adobe.com/exif/1.0/";
+    const char* photoshop = "http://ns.adobe.com/photoshop/1.0/";
+    const char* iptc_core = "http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/";
+    struct Property {
+        const char *prefix, *uri, *path;
+        bool kept;
+    };
+    for (const Property& p : std::initializer_list<Property>{
+             {"dc", dc, "title", true},
+             {"dc", dc, "subject", true},
+             {"dc", dc, "coverage", false},
+             {"dc", "http://example.com/mine/", "title", false},  // a well-known prefix for a namespace of its own
+             {"my", "http://example.com/my/", "Coords", false},
+             {"my", "http://example.com/my/", "Note", false},
+             {"exif", exif, "ExposureTime", true},
+             {"exif", exif, "GPSLatitude", false},
+             {"exif", exif, "NoSuchTag", false},
+             {"photoshop", photoshop, "Headline", true},
+             {"photoshop", photoshop, "City", false},
+             {"Iptc4xmpCore", iptc_core, "Scene", true},
+             {"Iptc4xmpCore", iptc_core, "CreatorContactInfo/Iptc4xmpCore:CiAdrCity", false},
+             {"Iptc4xmpCore", iptc_core, "Location", false},
+             {"crs", "http://ns.adobe.com/camera-raw-settings/1.0/", "Exposure2012", true},
+         }) {
+        EXPECT_EQ(place_free_xmp_property(p.prefix, p.uri, p.path), p.kept) << p.prefix << ":" << p.path;
     }
-    for (const char* name : {"Make", "title", "FlightYawDegree", "SiteName", "DateTimeOriginal", "Statement",
-                             "WhiteBalanceStatus", "Keywords", "Comment", "Latch", "Longest"}) {
-        EXPECT_FALSE(names_a_place(name)) << name;
+    EXPECT_TRUE(place_free_image_tag(0x010F));   // Make
+    EXPECT_FALSE(place_free_image_tag(0x8825));  // the GPS directory
+    EXPECT_FALSE(place_free_image_tag(0x87B1));  // a GeoTIFF tag
+    EXPECT_TRUE(place_free_photo_tag("DateTimeOriginal"));
+    EXPECT_FALSE(place_free_photo_tag("0xc4a5"));
+    EXPECT_FALSE(place_free_photo_tag("MakerNote"));
+    EXPECT_TRUE(place_free_iptc_data_set(2, 25));   // keywords
+    EXPECT_FALSE(place_free_iptc_data_set(2, 90));  // city
+    EXPECT_FALSE(place_free_iptc_data_set(2, 13));  // not stated
+    for (const char* keyword : {"Title", "comment", "Copyright", "Creation Time"}) {
+        EXPECT_TRUE(place_free_text_keyword(keyword)) << keyword;
+    }
+    for (const char* keyword : {"Geo", "Place", "Where", ""}) EXPECT_FALSE(place_free_text_keyword(keyword)) << keyword;
+
+    for (const char* text : {"48.8584, 2.2945", "at 48.85841 2.29452 today",
+                             "48\xC2\xB0"
+                             "51'29\"N 2\xC2\xB0"
+                             "17'40\"E",
+                             "48 deg 51' 29.00\" N",
+                             "N 48\xC2\xB0"
+                             "51.5'",
+                             "geo:48.85,2.29", "lat=48.85", "Longitude 2.29"}) {
+        EXPECT_TRUE(holds_coordinates(text)) << text;
+    }
+    for (const char* text : {"From the tower", "2024:05:01 12:00:00", "1/125",
+                             "It was 20\xC2\xB0"
+                             "C and sunny",
+                             "A room of 12.5 x 3.25 m", "Version 1.2.3", "Longest day", "Latch"}) {
+        EXPECT_FALSE(holds_coordinates(text)) << text;
+    }
+}
+
+// What a hostile file puts where a position may hide: no byte of the
+// position reaches an output made without the location.
+TEST_F(OutputMetadataTest, NoLocationLeavesNoPositionAnywhere) {
+    const TempFolder& in = *folder;
+    testing::write_gradient(in / "hidden.png", 300, 200);
+    testing::run_convert(in.path(), {"hidden.png", "-set", "Geo", "48.8566,2.3522", "-set", "Place", "Paris", "-set",
+                                     "Title", "Holiday", "-set", "comment", "Taken at 48.8566 2.3522", "hidden.png"});
+    testing::write_camera_jpeg(in / "hidden.jpg", 300, 200);
+    testing::run_exiftool(in.path(), {"-q", "-overwrite_original", "-XMP-dc:Coverage=Paris",
+                                      "-ImageDescription=Seen from 48.8566, 2.3522", "-Comment=lat=48.8566",
+                                      "-XMP-survey:SiteName=North field", "-Artist=Ann", "-Copyright=(c) Ann",
+                                      "-ExposureTime=1/125", "hidden.jpg"});
+    for (const char* input : {"hidden.png", "hidden.jpg"}) {
+        for (const OutputKind& output : outputs) {
+            const PreparedImage prepared = prepare_image(
+                job_for(in / input, input == std::string("hidden.png") ? format_code::png : format_code::jpeg,
+                        {0, 0, 0, 50}, output, MetadataMode::no_location));
+            ASSERT_EQ(prepared.status, JobStatus::ok) << input << " " << output.word;
+            const std::string name = std::string("nolocation-") + input + "." + output.word;
+            write_file(in / name, prepared.encoded);
+            for (const char* secret : {"48.85", "2.352", "Paris", "North field", "48,85"}) {
+                EXPECT_EQ(prepared.encoded.find(secret), std::string::npos) << name << " holds " << secret;
+            }
+            if (!output.metadata) continue;
+            const Tags tags = read_tags(in.path(), {name}).at(name);
+            if (input == std::string("hidden.jpg")) {
+                EXPECT_TRUE(has_tag(tags, "IFD0", "Artist", "Ann")) << name;
+                EXPECT_TRUE(has_tag(tags, "IFD0", "Copyright", "(c) Ann")) << name;
+                EXPECT_TRUE(has_tag(tags, "ExifIFD", "ExposureTime", "0.008")) << name;
+                EXPECT_TRUE(has_tag(tags, "XMP-dc", "Title", "Holiday")) << name;
+            } else if (output.format == format_code::png) {
+                EXPECT_TRUE(has_tag(tags, "PNG", "Title", "Holiday")) << name << "\n" << listed(tags);
+            }
+        }
     }
 }
 

@@ -79,6 +79,10 @@ std::string run_exiftool(const std::filesystem::path& folder, const std::vector<
     return run_tool("/usr/bin/exiftool", all, folder);
 }
 
+void run_convert(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+    run_tool("/usr/bin/convert", arguments, folder);
+}
+
 void write_camera_jpeg(const std::filesystem::path& file, int width, int height, int orientation) {
     const auto folder = file.parent_path();
     write_gradient(file, width, height);

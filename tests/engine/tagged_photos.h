@@ -19,6 +19,9 @@ std::filesystem::path survey_config(const std::filesystem::path& folder);
 // Runs exiftool in `folder` with the survey namespace known; its output.
 std::string run_exiftool(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
 
+// Runs ImageMagick's convert in `folder`.
+void run_convert(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
+
 // A camera's JPEG, `width` x `height` stored, with the Orientation and the
 // position in Exif GPS, XMP and IPTC, places by name, a title, keywords,
 // a comment, and previews showing a different picture: an Exif thumbnail,

@@ -1,5 +1,7 @@
 #include "engine/photo/metadata_rules.h"
 
+#include "engine/photo/place_free_fields.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -18,7 +20,7 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 
 }  // namespace
 
-bool comment_kept(const std::string& key, MetadataMode mode) {
+bool comment_kept(const std::string& key, const std::string& text, MetadataMode mode) {
     // The library reads every PNG text chunk as a comment, also those that
     // hold the Exif, IPTC and XMP, which are read properly and written anew,
     // and ImageMagick's "exif:" copies of single Exif tags, which tell the old
@@ -29,7 +31,8 @@ bool comment_kept(const std::string& key, MetadataMode mode) {
         name.starts_with("originaljpeg") || contains(name, "thumbnail")) {
         return false;
     }
-    return mode != MetadataMode::no_location || !names_a_place(key);
+    if (mode != MetadataMode::no_location) return true;
+    return place_free_text_keyword(key) && !holds_coordinates(text);
 }
 
 bool is_named_comment(const std::string& key) { return lower(key) == "comment"; }
@@ -79,10 +82,6 @@ bool is_structure_tag(std::uint16_t tag) {
     }
 }
 
-bool is_geotiff_tag(std::uint16_t tag) {
-    return tag == 0x830E || tag == 0x8482 || tag == 0x85D8 || tag == 0x87AF || tag == 0x87B0 || tag == 0x87B1;
-}
-
 bool is_preview_name(std::string_view name) {
     const std::string text = lower(name);
     return contains(text, "thumbnail") || contains(text, "preview");
@@ -97,28 +96,36 @@ bool is_xmp_preview(const std::string& key) {
            key == "Xmp.xmpNote.HasExtendedXMP";
 }
 
+// Under "no location": the stated tags of IFD0 and of the Exif directory
+// and the interoperability index, never a maker note, whose structure is the
+// maker's own; no free text that holds coordinates.
+bool place_free_exif(const Exiv2::Exifdatum& datum) {
+    const std::string group = datum.groupName();
+    bool known = false;
+    if (group == "Image") known = place_free_image_tag(datum.tag());
+    if (group == "Photo") known = place_free_photo_tag(datum.tagName());
+    if (group == "Iop") known = true;
+    if (!known) return false;
+    // The Windows tags are UCS-2: their printed value is the text.
+    return !holds_coordinates(datum.toString()) && !holds_coordinates(datum.print());
+}
+
 }  // namespace
 
 bool exif_kept(const Exiv2::Exifdatum& datum, MetadataMode mode) {
     const std::string group = datum.groupName();
     if (is_preview_name(group) || is_preview_name(datum.tagName())) return false;
-    if (mode == MetadataMode::no_location && names_a_place(datum.tagName())) return false;
-    if (group == "Image") {
-        if (is_structure_tag(datum.tag())) return false;
-        return mode != MetadataMode::no_location || !is_geotiff_tag(datum.tag());
-    }
+    if (mode == MetadataMode::no_location) return place_free_exif(datum);
+    if (group == "Image") return !is_structure_tag(datum.tag());
     if (group == "Photo") {
         // A maker note that Exiv2 cannot read comes as it was; one it reads
         // comes in its parts, in the maker's own groups (below).
-        if (datum.tag() == 0x927C) return mode == MetadataMode::keep;
+        if (datum.tag() == 0x927C) return true;
         return datum.tag() != 0xA005;
     }
-    if (group == "Iop") return true;
-    if (group == "GPSInfo") return mode == MetadataMode::keep;
-    if (group == "MakerNote") return mode == MetadataMode::keep;  // its byte order and offset
-    // A maker note is the camera maker's own structure: whether it holds a
-    // position cannot be known for every camera.
-    if (Exiv2::ExifTags::isMakerGroup(group)) return mode == MetadataMode::keep;
+    if (group == "Iop" || group == "GPSInfo" || group == "MakerNote")
+        return true;  // MakerNote: its byte order and offset
+    if (Exiv2::ExifTags::isMakerGroup(group)) return true;
     // IFD1 (the thumbnail), SubIFDs, further pages and the rest.
     return false;
 }
@@ -127,43 +134,19 @@ bool xmp_kept(const Exiv2::Xmpdatum& datum, MetadataMode mode) {
     const std::string key = datum.key();
     if (is_xmp_preview(key)) return false;
     if (mode != MetadataMode::no_location) return true;
-    // The whole path, so that every field of a location structure goes with it.
-    return !names_a_place(datum.tagName());
+    const std::string prefix = datum.groupName();
+    std::string uri;
+    try {
+        uri = Exiv2::XmpProperties::ns(prefix);
+    } catch (const Exiv2::Error&) {
+        return false;  // a prefix Exiv2 has no namespace for
+    }
+    return place_free_xmp_property(prefix, uri, datum.tagName()) && !holds_coordinates(datum.toString());
 }
 
 bool iptc_kept(const Exiv2::Iptcdatum& datum, MetadataMode mode) {
     if (mode != MetadataMode::no_location) return true;
-    if (datum.record() == Exiv2::IptcDataSets::application2) {
-        switch (datum.tag()) {
-            case 26:   // Content location code
-            case 27:   // Content location name
-            case 90:   // City
-            case 92:   // Sub-location
-            case 95:   // Province-State
-            case 100:  // Country code
-            case 101:  // Country name
-                return false;
-            default: break;
-        }
-    }
-    return !names_a_place(datum.tagName());
-}
-
-bool names_a_place(std::string_view name) {
-    const std::string text = lower(name);
-    for (const std::string_view word :
-         {"gps", "latitude", "longitude", "altitude", "location", "city", "country", "province"}) {
-        if (contains(text, word)) return true;
-    }
-    // Short names that are places only alone, as photoshop:State or the
-    // W3C geo namespace's geo:lat and geo:long, or as the end of a path.
-    const std::size_t last = text.find_last_of(":./");
-    const std::string_view tail =
-        last == std::string::npos ? std::string_view(text) : std::string_view(text).substr(last + 1);
-    for (const std::string_view word : {"state", "lat", "lon", "long", "lng"}) {
-        if (tail == word) return true;
-    }
-    return false;
+    return place_free_iptc_data_set(datum.record(), datum.tag()) && !holds_coordinates(datum.toString());
 }
 
 }  // namespace scalora

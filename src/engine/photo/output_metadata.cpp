@@ -49,7 +49,7 @@ std::vector<Comment> kept_comments(FIBITMAP* decoded, MetadataMode mode) {
         if (key == nullptr || value == nullptr || FreeImage_GetTagType(tag) != FIDT_ASCII) continue;
         std::string text(value, FreeImage_GetTagLength(tag));
         while (!text.empty() && text.back() == '\0') text.pop_back();
-        if (!comment_kept(key, mode)) continue;
+        if (!comment_kept(key, text, mode)) continue;
         // ImageMagick names its comment chunk "comment"; the JPEG saver writes only "Comment".
         comments.emplace_back(is_named_comment(key) ? "Comment" : key, std::move(text));
     } while (FreeImage_FindNextMetadata(search, &tag));

@@ -7,11 +7,11 @@
 // What each mode keeps:
 // - keep: everything that describes the picture, with its orientation 1 and
 //   its pixel sides those of the output;
-// - no_location: the same without any place a position can live: the GPS
-//   directory, every tag, property, data set and comment whose name speaks of
-//   a GPS position, latitude, longitude, altitude, location, city, province,
-//   state or country, the GeoTIFF tags, and the camera's maker note, which
-//   cannot be read for certain;
+// - no_location: only the fields known to hold no place (camera, lens,
+//   exposure, dates, author, copyright, title, description, keywords,
+//   colour, orientation; place_free_fields.h), none of the rest: no GPS
+//   directory, no maker note, no unknown tag, namespace or text chunk, and
+//   no free text that holds coordinates;
 // - none: nothing but the pixels (and the colours the caller settles).
 // In no mode does a preview of the old picture go along: no Exif thumbnail
 // (nor the library's JFXX or SubIFD copy of it), no further Exif
