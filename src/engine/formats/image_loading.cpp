@@ -10,6 +10,7 @@
 #include "engine/formats/png_transparency.h"
 #include "engine/formats/rle_bitmap.h"
 #include "engine/formats/tiff_alpha.h"
+#include "engine/formats/tiff_profile.h"
 #include "engine/formats/webp_animation.h"
 #include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
@@ -204,6 +205,8 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     if (format == format_code::tiff) {
         const std::vector<bool> associated = tiff_pages_with_associated_alpha(path);
         if (!associated.empty() && associated.front()) straighten_alpha(bitmap.get());
+        const std::vector<std::string> profiles = tiff_page_profiles(path);
+        mend_tiff_profile(bitmap.get(), profiles.empty() ? std::string() : profiles.front());
     }
     // A GIF's first frame may cover only part of its screen; the picture is
     // the whole screen.

@@ -5,6 +5,7 @@
 #include "engine/formats/image_library.h"
 #include "engine/formats/output_form.h"
 #include "engine/formats/tiff_alpha.h"
+#include "engine/formats/tiff_profile.h"
 #include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
 #include "engine/photo/output_metadata.h"
@@ -191,8 +192,9 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
     if (!pages || FreeImage_GetPageCount(pages.get()) != count) return failed(result, JobStatus::load_failed);
 
     // Pages that store associated alpha get straight alpha, as decoders give.
-    const std::vector<bool> associated =
-        job.input_format == format_code::tiff ? tiff_pages_with_associated_alpha(job.load_path) : std::vector<bool>{};
+    const bool tiff = job.input_format == format_code::tiff;
+    const std::vector<bool> associated = tiff ? tiff_pages_with_associated_alpha(job.load_path) : std::vector<bool>{};
+    const std::vector<std::string> profiles = tiff ? tiff_page_profiles(job.load_path) : std::vector<std::string>{};
     FrameEncoder encoder(job.output.format);
     OutputMetadata metadata;  // the first frame's, as the file's
     const OutputMetadata no_metadata;
@@ -203,6 +205,10 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
         if (!frame) return failed(result, JobStatus::load_failed);
         if (static_cast<std::size_t>(index) < associated.size() && associated[static_cast<std::size_t>(index)]) {
             straighten_alpha(frame.get());
+        }
+        if (tiff) {
+            const auto page = static_cast<std::size_t>(index);
+            mend_tiff_profile(frame.get(), page < profiles.size() ? profiles[page] : std::string());
         }
         const std::optional<std::int32_t> frame_time = animation_value(frame.get(), "FrameTime");
 
