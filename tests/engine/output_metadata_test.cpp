@@ -332,18 +332,24 @@ std::string profile_difference(const std::string& found, const std::string& expe
 TEST_F(OutputMetadataTest, TiffsColourProfileComesOutWhole) {
     const TempFolder& in = *folder;
     const std::filesystem::path icc = "/usr/share/color/icc/ghostscript";
+    // A profile as large as a printer's: memory that size goes back to the
+    // system when freed, so a copy taken after the free fails outright.
+    std::string large = testing::read_file(icc / "srgb.icc") + std::string(600 * 1024, '\0');
+    for (int i = 0; i < 4; ++i) large[i] = static_cast<char>((large.size() >> (24 - 8 * i)) & 0xFF);
+    write_file(in / "large.icc", large);
     const OutputKind jpeg{"jpg", format_code::jpeg, true, true}, tiff{"tiff", format_code::tiff, true, true};
     struct Case {
         int bits;
-        const char* profile;
+        std::filesystem::path profile;
         int pages;
     };
-    for (const Case& c : {Case{16, "srgb.icc", 1}, Case{16, "a98.icc", 1}, Case{8, "srgb.icc", 1},
-                          Case{8, "a98.icc", 1}, Case{8, "a98.icc", 2}, Case{16, "srgb.icc", 2}}) {
-        const std::string input =
-            "profiled-" + std::to_string(c.bits) + "-" + std::to_string(c.pages) + "-" + c.profile + ".tiff";
-        testing::write_profiled_tiff(in / input, c.bits, icc / c.profile, c.pages);
-        const std::string profile = testing::read_file(icc / c.profile);
+    for (const Case& c : {Case{16, icc / "srgb.icc", 1}, Case{16, icc / "a98.icc", 1}, Case{8, icc / "srgb.icc", 1},
+                          Case{8, icc / "a98.icc", 1}, Case{8, icc / "a98.icc", 2}, Case{16, icc / "srgb.icc", 2},
+                          Case{8, in / "large.icc", 1}}) {
+        const std::string input = "profiled-" + std::to_string(c.bits) + "-" + std::to_string(c.pages) + "-" +
+                                  c.profile.filename().string() + ".tiff";
+        testing::write_profiled_tiff(in / input, c.bits, c.profile, c.pages);
+        const std::string profile = testing::read_file(c.profile);
         ASSERT_EQ(profile_difference(testing::run_exiftool(in.path(), {"-b", "-ICC_Profile", input}), profile), "")
             << input;
         for (const OutputKind& output : {jpeg, tiff}) {

@@ -10,7 +10,7 @@
 #include "engine/formats/png_transparency.h"
 #include "engine/formats/rle_bitmap.h"
 #include "engine/formats/tiff_alpha.h"
-#include "engine/formats/tiff_profile.h"
+#include "engine/formats/tiff_source.h"
 #include "engine/formats/webp_animation.h"
 #include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
@@ -74,6 +74,7 @@ Bitmap decode(const std::string& path, std::int16_t format, int flags) {
     // library would apply the chunk to grey and RGB pictures but never to a
     // palette, so two copies of one picture would come out apart.
     if (format == format_code::png) flags |= PNG_IGNOREGAMMA;
+    if (format == format_code::tiff) return TiffSource(std::filesystem::path(path)).load(flags);
     Bitmap bitmap(FreeImage_Load(library_format(format), path.c_str(), flags));
     if (bitmap && format == format_code::jpeg && needs_cmyk_decoding(bitmap.get())) {
         bitmap.reset(FreeImage_Load(library_format(format), path.c_str(), flags | JPEG_CMYK));
@@ -205,8 +206,6 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     if (format == format_code::tiff) {
         const std::vector<bool> associated = tiff_pages_with_associated_alpha(path);
         if (!associated.empty() && associated.front()) straighten_alpha(bitmap.get());
-        const std::vector<std::string> profiles = tiff_page_profiles(path);
-        mend_tiff_profile(bitmap.get(), profiles.empty() ? std::string() : profiles.front());
     }
     // A GIF's first frame may cover only part of its screen; the picture is
     // the whole screen.

@@ -2,11 +2,6 @@
 
 #include "engine/formats/tiff_directories.h"
 
-#include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <optional>
-
 namespace scalora {
 
 namespace {
@@ -17,16 +12,13 @@ constexpr std::uint16_t undefined_type = 7;
 
 }  // namespace
 
-std::vector<std::string> tiff_page_profiles(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return tiff_page_profiles(file);
-}
-
-std::vector<std::string> tiff_page_profiles(std::istream& file) {
-    std::vector<std::string> profiles;
+std::vector<TiffPageProfile> read_tiff_page_profiles(std::istream& file) {
+    std::vector<TiffPageProfile> pages;
     const std::size_t count = walk_tiff_pages(file, [&](TiffReader& reader, std::size_t page, const TiffEntry& entry) {
-        if (profiles.size() <= page) profiles.resize(page + 1);
-        if (entry.tag != icc_profile_tag || (entry.type != undefined_type && entry.type != byte_type)) return;
+        if (pages.size() <= page) pages.resize(page + 1);
+        if (entry.tag != icc_profile_tag) return;
+        pages[page].count_field = entry.value_field - 4;
+        if (entry.type != undefined_type && entry.type != byte_type) return;
         // Up to four bytes are held in the entry; more are elsewhere.
         std::uint64_t offset = entry.value_field;
         if (entry.count > 4) {
@@ -34,24 +26,21 @@ std::vector<std::string> tiff_page_profiles(std::istream& file) {
             if (!elsewhere) return;
             offset = *elsewhere;
         }
-        if (std::optional<std::string> bytes = reader.read_bytes(offset, entry.count))
-            profiles[page] = std::move(*bytes);
+        if (std::optional<std::string> bytes = reader.read_bytes(offset, entry.count)) pages[page].bytes = *bytes;
     });
-    profiles.resize(count);
-    return profiles;
+    pages.resize(count);
+    return pages;
 }
 
-void mend_tiff_profile(FIBITMAP* page, const std::string& profile) {
-    if (page == nullptr) return;
-    const FIICCPROFILE* decoded = FreeImage_GetICCProfile(page);
-    if (decoded == nullptr || decoded->data == nullptr || decoded->size <= 0) return;
-    const WORD flags = decoded->flags;  // whether the pixels were kept in CMYK
-    FreeImage_DestroyICCProfile(page);
-    if (profile.empty()) return;
+void attach_tiff_profile(FIBITMAP* page, const std::string& profile) {
+    if (page == nullptr || profile.size() < 20) return;
+    const bool cmyk_profile = profile.compare(16, 4, "CMYK") == 0;
+    const bool cmyk_pixels = FreeImage_GetColorType(page) == FIC_CMYK;
+    if (cmyk_profile && !cmyk_pixels) return;
     // The library copies the bytes; it only lacks const on its parameter.
-    FIICCPROFILE* mended =
+    FIICCPROFILE* attached =
         FreeImage_CreateICCProfile(page, const_cast<char*>(profile.data()), static_cast<long>(profile.size()));
-    if (mended != nullptr) mended->flags = flags;
+    if (attached != nullptr && cmyk_pixels) attached->flags |= FIICC_COLOR_IS_CMYK;
 }
 
 }  // namespace scalora
