@@ -316,6 +316,61 @@ TEST_F(OutputMetadataTest, ColourProfileStaysWhenTheMetadataIsWritten) {
     }
 }
 
+// What a profile read back differs in from the one expected, briefly.
+std::string profile_difference(const std::string& found, const std::string& expected) {
+    if (found == expected) return "";
+    std::ostringstream text;
+    text << found.size() << " bytes instead of " << expected.size() << ", starting";
+    for (std::size_t i = 0; i < std::min<std::size_t>(found.size(), 16); ++i)
+        text << ' ' << std::hex << (static_cast<unsigned>(found[i]) & 0xFF);
+    return text.str();
+}
+
+// A TIFF's profile is a tag of its page beside the pointer to its Exif
+// directory; ImageMagick and exiftool write TIFFs of either depth with both,
+// and the profile comes out whole, not merely present, at any size, in JPEG
+// and in TIFF, also from a document of several pages.
+TEST_F(OutputMetadataTest, TiffsColourProfileComesOutWhole) {
+    const TempFolder& in = *folder;
+    const std::filesystem::path icc = "/usr/share/color/icc/ghostscript";
+    // A profile as large as a printer's: memory that size goes back to the
+    // system when freed, so a copy taken after the free fails outright.
+    std::string large = testing::read_file(icc / "srgb.icc") + std::string(600 * 1024, '\0');
+    for (int i = 0; i < 4; ++i) large[i] = static_cast<char>((large.size() >> (24 - 8 * i)) & 0xFF);
+    write_file(in / "large.icc", large);
+    const OutputKind jpeg{"jpg", format_code::jpeg, true, true}, tiff{"tiff", format_code::tiff, true, true};
+    struct Case {
+        int bits;
+        std::filesystem::path profile;
+        int pages;
+    };
+    for (const Case& c : {Case{16, icc / "srgb.icc", 1}, Case{16, icc / "a98.icc", 1}, Case{8, icc / "srgb.icc", 1},
+                          Case{8, icc / "a98.icc", 1}, Case{8, icc / "a98.icc", 2}, Case{16, icc / "srgb.icc", 2},
+                          Case{8, in / "large.icc", 1}}) {
+        const std::string input = "profiled-" + std::to_string(c.bits) + "-" + std::to_string(c.pages) + "-" +
+                                  c.profile.filename().string() + ".tiff";
+        testing::write_profiled_tiff(in / input, c.bits, c.profile, c.pages);
+        const std::string profile = testing::read_file(c.profile);
+        ASSERT_EQ(profile_difference(testing::run_exiftool(in.path(), {"-b", "-ICC_Profile", input}), profile), "")
+            << input;
+        for (const OutputKind& output : {jpeg, tiff}) {
+            for (const SizingRules sizing : {SizingRules{0, 0, 300, 0}, SizingRules{0, 0, 0, 100}}) {
+                const PreparedImage prepared =
+                    prepare_image(job_for(in / input, format_code::tiff, sizing, output, MetadataMode::keep));
+                const std::string name = input + "-" + std::to_string(sizing.MaxSize) + "." + output.word;
+                ASSERT_EQ(prepared.status, JobStatus::ok) << name;
+                write_file(in / name, prepared.encoded);
+                const std::string found = testing::run_exiftool(in.path(), {"-b", "-ICC_Profile", name});
+                EXPECT_EQ(profile_difference(found, profile), "") << name;
+                EXPECT_EQ(testing::run_exiftool(in.path(), {"-s3", "-Make", "-GPSLatitudeRef", name}),
+                          "TestCam\nNorth\n")
+                    << name;
+                EXPECT_EQ(testing::run_exiftool(in.path(), {"-s3", "-Warning", name}), "") << name;
+            }
+        }
+    }
+}
+
 // "No location" keeps a stated set of fields; whatever it does not know
 // goes, and so does a kept free text that holds coordinates.
 TEST(PlaceFreeFields, OnlyTheStatedFieldsAreKept) {

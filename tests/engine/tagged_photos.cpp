@@ -128,6 +128,25 @@ void write_tagged_file(const std::filesystem::path& file, std::int16_t format, i
     tag(file, tags);
 }
 
+void write_profiled_tiff(const std::filesystem::path& file, int bits, const std::filesystem::path& profile, int pages) {
+    std::vector<std::string> arguments{"-size", "600x400"};
+    for (int page = 0; page < pages; ++page)
+        arguments.push_back(page % 2 == 0 ? "gradient:red-blue" : "gradient:green-yellow");
+    for (const std::string& rest :
+         {std::string("-depth"), std::to_string(bits), std::string("-profile"), profile.string(), file.string()}) {
+        arguments.push_back(rest);
+    }
+    run_tool("/usr/bin/convert", arguments, file.parent_path());
+    std::vector<std::string> tags = common_tags();
+    for (const char* extra :
+         {"-Model=M1", "-LensModel=Zoom 24-70", "-ExposureTime=1/250", "-FNumber=5.6", "-ISO=200", "-FocalLength=35",
+          "-DateTimeOriginal=2021:06:01 10:00:00", "-CreateDate=2021:06:01 10:00:00", "-Artist=Me", "-Copyright=(c) Me",
+          "-ImageDescription=Holiday", "-ExifImageWidth=600", "-ExifImageHeight=400"}) {
+        tags.push_back(extra);
+    }
+    tag(file, tags);
+}
+
 void write_phone_heic(const std::filesystem::path& file, const std::filesystem::path& camera_jpeg) {
     run_tool("/usr/bin/heif-enc", {"-q", "50", camera_jpeg.string(), "-o", file.string()}, file.parent_path());
 }

@@ -36,6 +36,12 @@ void write_editor_png(const std::filesystem::path& file, const std::filesystem::
 // XMP, IPTC and a PNG comment; TIFF tags).
 void write_tagged_file(const std::filesystem::path& file, std::int16_t format, int width, int height);
 
+// A TIFF of `pages` pages with `bits` per channel, each page with the ICC
+// profile at `profile`, as ImageMagick writes one; exiftool gives its first
+// page a full Exif block (camera, exposure, dates and a GPS position).
+void write_profiled_tiff(const std::filesystem::path& file, int bits, const std::filesystem::path& profile,
+                         int pages = 1);
+
 // The camera's JPEG encoded by heif-enc (HEIC) or cwebp -metadata all (WebP).
 void write_phone_heic(const std::filesystem::path& file, const std::filesystem::path& camera_jpeg);
 void write_web_webp(const std::filesystem::path& file, const std::filesystem::path& camera_jpeg);

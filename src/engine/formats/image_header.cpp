@@ -5,6 +5,7 @@
 #include "engine/formats/gif_data.h"
 #include "engine/formats/image_library.h"
 #include "engine/formats/jpeg_markers.h"
+#include "engine/formats/tiff_source.h"
 #include "engine/photo/exif_block.h"
 #include "profiles/resize_profile.h"
 
@@ -105,7 +106,9 @@ std::optional<JpegFrame> read_jpeg_frame(std::istream& file) {
 namespace {
 
 std::optional<ImageSize> read_size_without_pixels(const std::string& path, std::int16_t format) {
-    const Bitmap header(FreeImage_Load(library_format(format), path.c_str(), FIF_LOAD_NOPIXELS));
+    const Bitmap header = format == format_code::tiff
+                              ? TiffSource(std::filesystem::path(path)).load(FIF_LOAD_NOPIXELS)
+                              : Bitmap(FreeImage_Load(library_format(format), path.c_str(), FIF_LOAD_NOPIXELS));
     if (!header) return std::nullopt;
     return ImageSize{clamp_side(FreeImage_GetWidth(header.get())), clamp_side(FreeImage_GetHeight(header.get()))};
 }
@@ -152,6 +155,11 @@ std::optional<ImageSize> read_declared_size_in(const std::string& bytes, std::in
     if (format == format_code::gif) return read_gif_size(stream);
     if (!can_read_declared_size(format)) return std::nullopt;
     quiet_image_library();
+    if (format == format_code::tiff) {
+        const Bitmap header = TiffSource(std::string_view(bytes)).load(FIF_LOAD_NOPIXELS);
+        if (!header) return std::nullopt;
+        return ImageSize{clamp_side(FreeImage_GetWidth(header.get())), clamp_side(FreeImage_GetHeight(header.get()))};
+    }
     // The library reads from a copy it cannot change; its memory handle is
     // given the bytes without copying them again.
     auto* data = reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()));

@@ -10,6 +10,7 @@
 #include "engine/formats/png_transparency.h"
 #include "engine/formats/rle_bitmap.h"
 #include "engine/formats/tiff_alpha.h"
+#include "engine/formats/tiff_source.h"
 #include "engine/formats/webp_animation.h"
 #include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
@@ -73,6 +74,7 @@ Bitmap decode(const std::string& path, std::int16_t format, int flags) {
     // library would apply the chunk to grey and RGB pictures but never to a
     // palette, so two copies of one picture would come out apart.
     if (format == format_code::png) flags |= PNG_IGNOREGAMMA;
+    if (format == format_code::tiff) return TiffSource(std::filesystem::path(path)).load(flags);
     Bitmap bitmap(FreeImage_Load(library_format(format), path.c_str(), flags));
     if (bitmap && format == format_code::jpeg && needs_cmyk_decoding(bitmap.get())) {
         bitmap.reset(FreeImage_Load(library_format(format), path.c_str(), flags | JPEG_CMYK));

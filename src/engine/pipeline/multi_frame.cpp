@@ -5,6 +5,7 @@
 #include "engine/formats/image_library.h"
 #include "engine/formats/output_form.h"
 #include "engine/formats/tiff_alpha.h"
+#include "engine/formats/tiff_source.h"
 #include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
 #include "engine/photo/output_metadata.h"
@@ -70,7 +71,8 @@ std::optional<FrameLayout> gif_layout(const std::string& path) {
 
 // Each TIFF page's header and metadata, read without its pixels.
 std::optional<FrameLayout> tiff_layout(const std::string& path) {
-    const MultiBitmap headers(FreeImage_OpenMultiBitmap(FIF_TIFF, path.c_str(), FALSE, TRUE, FALSE, FIF_LOAD_NOPIXELS));
+    TiffSource source{std::filesystem::path(path)};
+    const MultiBitmap headers = source.open_pages(FIF_LOAD_NOPIXELS);
     if (!headers) return std::nullopt;
     FrameLayout layout;
     const int count = FreeImage_GetPageCount(headers.get());
@@ -186,13 +188,17 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
     if (exceeds_pixel_budget(targets)) return failed(result, JobStatus::too_large);
     result.target_size = targets.front();
 
-    const MultiBitmap pages(FreeImage_OpenMultiBitmap(library_format(job.input_format), job.load_path.c_str(), FALSE,
-                                                      TRUE, FALSE, load_flags_for(job.input_format)));
+    const bool tiff = job.input_format == format_code::tiff;
+    std::optional<TiffSource> tiff_source;
+    if (tiff) tiff_source.emplace(std::filesystem::path(job.load_path));
+    const MultiBitmap pages =
+        tiff ? tiff_source->open_pages(load_flags_for(job.input_format))
+             : MultiBitmap(FreeImage_OpenMultiBitmap(library_format(job.input_format), job.load_path.c_str(), FALSE,
+                                                     TRUE, FALSE, load_flags_for(job.input_format)));
     if (!pages || FreeImage_GetPageCount(pages.get()) != count) return failed(result, JobStatus::load_failed);
 
     // Pages that store associated alpha get straight alpha, as decoders give.
-    const std::vector<bool> associated =
-        job.input_format == format_code::tiff ? tiff_pages_with_associated_alpha(job.load_path) : std::vector<bool>{};
+    const std::vector<bool> associated = tiff ? tiff_pages_with_associated_alpha(job.load_path) : std::vector<bool>{};
     FrameEncoder encoder(job.output.format);
     OutputMetadata metadata;  // the first frame's, as the file's
     const OutputMetadata no_metadata;
@@ -204,6 +210,7 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
         if (static_cast<std::size_t>(index) < associated.size() && associated[static_cast<std::size_t>(index)]) {
             straighten_alpha(frame.get());
         }
+        if (tiff) attach_tiff_profile(frame.get(), tiff_source->page_profile(static_cast<std::size_t>(index)));
         const std::optional<std::int32_t> frame_time = animation_value(frame.get(), "FrameTime");
 
         // The file's metadata goes with its first picture only.

@@ -3,6 +3,7 @@
 #include "engine/formats/image_header.h"
 #include "engine/formats/image_library.h"
 #include "engine/formats/image_loading.h"
+#include "engine/formats/tiff_source.h"
 #include "engine/formats/webp_animation.h"
 #include "engine/pixels/bitmap.h"
 #include "engine/worker/read_in_time.h"
@@ -19,6 +20,18 @@
 namespace scalora {
 
 namespace {
+
+// The library's header-only bitmap of a file's first part. A TIFF goes
+// through its own source, which keeps the library off its profiles.
+Bitmap header_of(const std::string& prefix, std::int16_t format) {
+    if (format == format_code::tiff) return TiffSource(std::string_view(prefix)).load(FIF_LOAD_NOPIXELS);
+    FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(prefix.data())),
+                                            static_cast<DWORD>(prefix.size()));
+    if (memory == nullptr) return nullptr;
+    Bitmap header(FreeImage_LoadFromMemory(library_format(format), memory, FIF_LOAD_NOPIXELS));
+    FreeImage_CloseMemory(memory);
+    return header;
+}
 
 constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
 
@@ -100,11 +113,7 @@ std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std:
     }
     if (!can_read_declared_size(format)) return std::nullopt;
     quiet_image_library();
-    FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(prefix->data())),
-                                            static_cast<DWORD>(prefix->size()));
-    if (memory == nullptr) return std::nullopt;
-    const Bitmap header(FreeImage_LoadFromMemory(library_format(format), memory, FIF_LOAD_NOPIXELS));
-    FreeImage_CloseMemory(memory);
+    const Bitmap header = header_of(*prefix, format);
     if (!header) return std::nullopt;
     const std::int64_t bytes = (static_cast<std::int64_t>(FreeImage_GetBPP(header.get())) + 7) / 8;
     ImageSize size{static_cast<std::int32_t>(std::min<unsigned>(FreeImage_GetWidth(header.get()), largest_side + 1)),

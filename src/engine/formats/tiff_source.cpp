@@ -1,0 +1,134 @@
+#include "engine/formats/tiff_source.h"
+
+#include <algorithm>
+#include <cstring>
+#include <istream>
+#include <streambuf>
+#include <fstream>
+
+namespace scalora {
+
+namespace {
+
+unsigned DLL_CALLCONV read_proc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+    if (size == 0) return 0;
+    auto* source = static_cast<TiffSource*>(handle);
+    return static_cast<unsigned>(source->read(buffer, std::size_t{size} * count) / size);
+}
+
+unsigned DLL_CALLCONV write_proc(void*, unsigned, unsigned, fi_handle) { return 0; }
+
+int DLL_CALLCONV seek_proc(fi_handle handle, long offset, int origin) {
+    return static_cast<TiffSource*>(handle)->seek(offset, origin) ? 0 : -1;
+}
+
+long DLL_CALLCONV tell_proc(fi_handle handle) { return static_cast<TiffSource*>(handle)->tell(); }
+
+FreeImageIO source_io{read_proc, write_proc, seek_proc, tell_proc};
+
+const std::string no_profile;
+
+// Bytes in memory read as a stream, without a copy.
+class ViewBuffer : public std::streambuf {
+public:
+    explicit ViewBuffer(std::string_view bytes) {
+        char* start = const_cast<char*>(bytes.data());  // only ever read
+        setg(start, start, start + bytes.size());
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios::seekdir direction, std::ios::openmode) override {
+        const off_type base = direction == std::ios::beg   ? 0
+                              : direction == std::ios::cur ? gptr() - eback()
+                                                           : egptr() - eback();
+        if (base + offset < 0 || base + offset > egptr() - eback()) return pos_type(off_type(-1));
+        setg(eback(), eback() + base + offset, egptr());
+        return pos_type(base + offset);
+    }
+    pos_type seekpos(pos_type position, std::ios::openmode mode) override {
+        return seekoff(off_type(position), std::ios::beg, mode);
+    }
+};
+
+}  // namespace
+
+TiffSource::TiffSource(const std::filesystem::path& path) {
+    std::ifstream walked(path, std::ios::binary);
+    pages_ = read_tiff_page_profiles(walked);
+    note_hidden_fields();
+    file_ = std::fopen(path.c_str(), "rb");
+    if (file_ == nullptr || std::fseek(file_, 0, SEEK_END) != 0 || (length_ = std::ftell(file_)) < 0 ||
+        std::fseek(file_, 0, SEEK_SET) != 0) {
+        if (file_ != nullptr) std::fclose(file_);
+        file_ = nullptr;
+        length_ = 0;
+    }
+}
+
+TiffSource::TiffSource(std::string_view bytes) : bytes_(bytes), length_(static_cast<long>(bytes.size())) {
+    ViewBuffer buffer(bytes);
+    std::istream walked(&buffer);
+    pages_ = read_tiff_page_profiles(walked);
+    note_hidden_fields();
+}
+
+void TiffSource::note_hidden_fields() {
+    for (const TiffPageProfile& page : pages_) {
+        if (page.count_field) hidden_.push_back(*page.count_field);
+    }
+    std::sort(hidden_.begin(), hidden_.end());
+}
+
+TiffSource::~TiffSource() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+std::size_t TiffSource::read(void* buffer, std::size_t size) {
+    if (!valid() || position_ >= length_) return 0;
+    const auto start = static_cast<std::uint64_t>(position_);
+    std::size_t got = std::min<std::size_t>(size, static_cast<std::size_t>(length_ - position_));
+    if (file_ != nullptr) {
+        if (std::fseek(file_, position_, SEEK_SET) != 0) return 0;
+        got = std::fread(buffer, 1, got, file_);
+    } else {
+        std::memcpy(buffer, bytes_.data() + position_, got);
+    }
+    position_ += static_cast<long>(got);
+    // Each profile entry's count, wherever it falls within what was read,
+    // reads as 0.
+    const std::uint64_t end = start + got;
+    for (auto field = std::lower_bound(hidden_.begin(), hidden_.end(), start >= 3 ? start - 3 : 0);
+         field != hidden_.end() && *field < end; ++field) {
+        for (std::uint64_t byte = std::max(*field, start); byte < std::min(*field + 4, end); ++byte) {
+            static_cast<char*>(buffer)[byte - start] = 0;
+        }
+    }
+    return got;
+}
+
+bool TiffSource::seek(long offset, int origin) {
+    long base = 0;
+    if (origin == SEEK_CUR) base = position_;
+    if (origin == SEEK_END) base = length_;
+    if (offset < -base) return false;
+    position_ = base + offset;
+    return true;
+}
+
+Bitmap TiffSource::load(int flags) {
+    if (!valid() || !seek(0, SEEK_SET)) return nullptr;
+    Bitmap bitmap(FreeImage_LoadFromHandle(FIF_TIFF, &source_io, this, flags));
+    if (bitmap) attach_tiff_profile(bitmap.get(), page_profile(0));
+    return bitmap;
+}
+
+MultiBitmap TiffSource::open_pages(int flags) {
+    if (!valid() || !seek(0, SEEK_SET)) return nullptr;
+    return MultiBitmap(FreeImage_OpenMultiBitmapFromHandle(FIF_TIFF, &source_io, this, flags));
+}
+
+const std::string& TiffSource::page_profile(std::size_t page) const {
+    return page < pages_.size() ? pages_[page].bytes : no_profile;
+}
+
+}  // namespace scalora

@@ -1,0 +1,61 @@
+// A TIFF handed to the image library with every page's colour profile
+// hidden, the profile entries' counts read as 0, which libtiff skips: the
+// library's decoder would copy a profile from freed memory (see
+// tiff_profile). Every TIFF the library reads goes through here; the
+// profiles come from the program's own reading of the file.
+#pragma once
+
+#include "engine/formats/tiff_profile.h"
+#include "engine/pixels/bitmap.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scalora {
+
+class TiffSource {
+public:
+    // The file at `path`; empty (see valid) when it cannot be opened.
+    explicit TiffSource(const std::filesystem::path& path);
+    // Bytes in memory, which must outlive the source; a file's first part
+    // serves for its header. (A string names a file or holds bytes only as
+    // the caller says, by its type.)
+    explicit TiffSource(std::string_view bytes);
+    TiffSource(const TiffSource&) = delete;
+    TiffSource& operator=(const TiffSource&) = delete;
+    ~TiffSource();
+
+    bool valid() const { return file_ != nullptr || bytes_.data() != nullptr; }
+
+    // The first page as the library decodes it with `flags`, its profile
+    // the file's. Null when the library cannot read it.
+    Bitmap load(int flags);
+
+    // The pages opened as the library's multi-page bitmap, read only; each
+    // page locked from it lacks its profile, which page_profile gives.
+    // The source must outlive the pages.
+    MultiBitmap open_pages(int flags);
+    const std::string& page_profile(std::size_t page) const;
+
+    // For the library's reading callbacks.
+    std::size_t read(void* buffer, std::size_t size);
+    bool seek(long offset, int origin);
+    long tell() const { return position_; }
+
+private:
+    void note_hidden_fields();
+
+    std::FILE* file_ = nullptr;
+    std::string_view bytes_;
+    long length_ = 0;
+    long position_ = 0;
+    std::vector<TiffPageProfile> pages_;
+    std::vector<std::uint64_t> hidden_;  // the profile entries' counts, in order
+};
+
+}  // namespace scalora
