@@ -230,8 +230,15 @@ void WorkerPool::take_from(Worker& worker) {
         const auto entry = std::find_if(entries_.begin(), entries_.end(),
                                         [&](const Entry& e) { return e.worker == index && !e.result; });
         const std::int64_t share = entry != entries_.end() ? std::max(entry->need, smallest_answer_bound) : budget_;
+        // A worker that stops halfway through its answer, or trickles it, is
+        // given no more than the job's time, and a stop is heard meanwhile.
+        const AnswerWait wait{worker.started + job_time_limit, stop_requested};
         std::optional<PreparedImage> result =
-            read_result_frame(worker.from_worker, static_cast<std::uint64_t>(std::max<std::int64_t>(share, 0)));
+            read_result_frame(worker.from_worker, static_cast<std::uint64_t>(std::max<std::int64_t>(share, 0)), wait);
+        if (!result && stop_requested && stop_requested()) return finish(worker, std::nullopt, JobStatus::load_failed);
+        if (!result && std::chrono::steady_clock::now() >= wait.deadline) {
+            return finish(worker, std::nullopt, JobStatus::too_slow);
+        }
         if (after_read) after_read(result);
         // A worker that gave no answer is asked how it ended; one that
         // answered for another job is taken as one that babbles.
