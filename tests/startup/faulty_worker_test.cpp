@@ -63,6 +63,43 @@ protected:
     fs::path pid_file = root / "worker.pid";
 };
 
+// The answer frames well but is no whole file, or is a whole file of other
+// sides than the size asks for: nothing is written over the originals.
+TEST_F(FaultyWorker, AnAnswerThatIsNotThePlannedPictureIsNotWritten) {
+    struct Case {
+        const char* fault;
+        std::vector<std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"damaged-tail", {"a.jpg"}},
+        {"damaged-tail", {"a.png"}},
+        {"damaged-tail", {"a.gif"}},
+        {"wrong-sides", {"a.jpg", "b.png", "c.bmp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + " " + c.files.front());
+        fs::remove_all(pics);
+        fs::create_directories(pics);
+        use_worker(c.fault);
+        std::vector<std::string> arguments{"400x600"};
+        std::string expected_errors;
+        std::vector<FileState> before;
+        for (const std::string& name : c.files) {
+            write_gradient(pics / name, 1000, 800);
+            before.push_back(state_of(pics / name));
+            arguments.push_back(name);
+            expected_errors += "Could not resize " + name + "\n";
+        }
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.errors, expected_errors);
+        EXPECT_EQ(result.exit_status, 1);
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            EXPECT_TRUE(state_of(pics / c.files[i]) == before[i]) << c.files[i] << " was changed";
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(pics), {}), static_cast<long>(c.files.size()));
+    }
+}
+
 // A worker that stops halfway through its answer, or sends it a byte at a
 // time, leaves the program listening: Ctrl-C still ends the run within
 // moments, its worker killed and nothing written.
