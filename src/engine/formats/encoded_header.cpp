@@ -98,7 +98,8 @@ std::optional<ImageSize> webp_sides(const Bytes& in) {
     const std::uint32_t chunk = in.be32(12);
     if (chunk == 0x56503858) {  // "VP8X": the canvas, each side less one, in 24 bits
         if (!in.has(24, 6)) return std::nullopt;
-        return sides((in.le32(24) & 0xFFFFFF) + 1, (in.le32(27) & 0xFFFFFF) + 1);
+        const auto le24 = [&](std::size_t at) { return in.le16(at) | in.byte(at + 2) << 16; };
+        return sides(le24(24) + 1, le24(27) + 1);
     }
     if (chunk == 0x56503820) {  // "VP8 ": lossy, 14-bit sides after the start code
         if (!in.has(20, 10) || in.byte(23) != 0x9d || in.byte(24) != 0x01 || in.byte(25) != 0x2a) return std::nullopt;
