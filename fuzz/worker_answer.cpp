@@ -1,6 +1,8 @@
 // The check of a worker's answer: the sides that any bytes declare as a file
-// of each output format, read without going past their end.
+// of each output format, and whether they are whole as one, read without
+// going past their end.
 #include "engine/formats/encoded_header.h"
+#include "engine/formats/encoded_structure.h"
 #include "fuzz_support.h"
 #include "profiles/image_formats.h"
 
@@ -11,6 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes = fuzzing::as_text(data, size);
     for (const std::int16_t format : {format_code::jpeg, format_code::png, format_code::gif, format_code::bmp,
                                       format_code::tiff, format_code::ico, format_code::webp}) {
+        // Only a TIFF's directories may lie before bytes to spare.
+        if (encoded_is_whole(bytes, format) && format != format_code::tiff) {
+            fuzzing::check(!encoded_is_whole(std::string(bytes) + "x", format), "a whole file ends where its bytes do");
+        }
         const std::optional<ImageSize> sides = encoded_sides(bytes, format);
         if (!sides) continue;
         fuzzing::check(sides->width > 0 && sides->height > 0, "declared sides are above 0");

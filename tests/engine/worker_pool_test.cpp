@@ -234,6 +234,20 @@ TEST_F(WorkerPoolTest, AHangingWorkerIsStoppedAfterTheTimeLimit) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
 }
 
+// A worker that sends its answer a byte at a time is stopped when its job's
+// time is up: each byte that comes does not put the limit off.
+TEST_F(WorkerPoolTest, AnAnswerTrickledOutIsStoppedAfterTheTimeLimit) {
+    // A frame announced as 1000 bytes, then an "x" every fifth of a second.
+    WorkerPool pool(script("trickling",
+                           "head -c 8 >/dev/null; printf '\\350\\003\\0\\0\\0\\0\\0\\0'; "
+                           "for i in $(seq 100); do printf x; sleep 0.2; done"),
+                    1);
+    pool.job_time_limit = std::chrono::seconds(1);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::too_slow);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
 // How a worker ends names the fault: its limit on memory means an image too
 // large to resize, its limit on processor time one that took too long,
 // anything else a file that could not be read.

@@ -1,29 +1,13 @@
 #include "engine/formats/encoded_header.h"
 
+#include "engine/formats/byte_reader.h"
 #include "profiles/image_formats.h"
 
 namespace scalora {
 
 namespace {
 
-// Reads numbers of either byte order at fixed places, refusing to go past the end.
-class Bytes {
-public:
-    explicit Bytes(std::string_view bytes) : bytes_(bytes) {}
-    bool has(std::size_t offset, std::size_t count) const {
-        return offset <= bytes_.size() && count <= bytes_.size() - offset;
-    }
-    bool starts_with(std::string_view prefix) const { return bytes_.substr(0, prefix.size()) == prefix; }
-    std::uint32_t byte(std::size_t at) const { return static_cast<unsigned char>(bytes_[at]); }
-    std::uint32_t le16(std::size_t at) const { return byte(at) | byte(at + 1) << 8; }
-    std::uint32_t be16(std::size_t at) const { return byte(at) << 8 | byte(at + 1); }
-    std::uint32_t le32(std::size_t at) const { return le16(at) | le16(at + 2) << 16; }
-    std::uint32_t be32(std::size_t at) const { return be16(at) << 16 | be16(at + 2); }
-    std::size_t size() const { return bytes_.size(); }
-
-private:
-    std::string_view bytes_;
-};
+using Bytes = ByteReader;
 
 std::optional<ImageSize> sides(std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0 || width > 0x7fffffff || height > 0x7fffffff) return std::nullopt;
@@ -114,7 +98,8 @@ std::optional<ImageSize> webp_sides(const Bytes& in) {
     const std::uint32_t chunk = in.be32(12);
     if (chunk == 0x56503858) {  // "VP8X": the canvas, each side less one, in 24 bits
         if (!in.has(24, 6)) return std::nullopt;
-        return sides((in.le32(24) & 0xFFFFFF) + 1, (in.le32(27) & 0xFFFFFF) + 1);
+        const auto le24 = [&](std::size_t at) { return in.le16(at) | in.byte(at + 2) << 16; };
+        return sides(le24(24) + 1, le24(27) + 1);
     }
     if (chunk == 0x56503820) {  // "VP8 ": lossy, 14-bit sides after the start code
         if (!in.has(20, 10) || in.byte(23) != 0x9d || in.byte(24) != 0x01 || in.byte(25) != 0x2a) return std::nullopt;

@@ -88,8 +88,12 @@ bool ico_is_sound(const std::string& path) {
 
 bool jpeg_reaches_end(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    JpegMarkers markers(*file.rdbuf());
-    if (!file || !markers.starts_well()) return false;
+    return file && jpeg_reaches_end(*file.rdbuf());
+}
+
+bool jpeg_reaches_end(std::streambuf& bytes) {
+    JpegMarkers markers(bytes);
+    if (!markers.starts_well()) return false;
     for (;;) {
         const std::optional<JpegSegment> segment = markers.next();
         if (!segment) return false;

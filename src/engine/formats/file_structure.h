@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <streambuf>
 #include <string>
 
 namespace scalora {
@@ -15,7 +16,9 @@ namespace scalora {
 bool structure_is_sound(const std::string& path, std::int16_t format);
 
 // True when the markers of a JPEG file, followed through its scans, lead to
-// its end-of-image marker. A file cut short never gets there.
+// its end-of-image marker. A file cut short never gets there. From bytes,
+// they are read up to that marker.
 bool jpeg_reaches_end(const std::string& path);
+bool jpeg_reaches_end(std::streambuf& bytes);
 
 }  // namespace scalora

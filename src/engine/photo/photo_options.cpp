@@ -22,4 +22,10 @@ ImageSize without_enlarging(ImageSize image, ImageSize target) {
     return fits ? image : target;
 }
 
+TargetSize output_size_for(ImageSize seen, const SizingRules& rules, bool enlarge) {
+    TargetSize target = compute_target_size(seen, rules);
+    if (target.status == SizeStatus::ok && !enlarge) target.size = without_enlarging(seen, target.size);
+    return target;
+}
+
 }  // namespace scalora

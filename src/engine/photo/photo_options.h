@@ -18,4 +18,10 @@ int jpeg_save_flags(int flags, int quality);
 // inside the target, else the target.
 ImageSize without_enlarging(ImageSize image, ImageSize target);
 
+// The sides an output is written at for a picture seen at `seen` (turned by
+// its orientation): the rules' target, kept to the picture's own sides as
+// above when it is not to be enlarged. Workers size their pictures with it,
+// and the program checks their answers with it.
+TargetSize output_size_for(ImageSize seen, const SizingRules& rules, bool enlarge);
+
 }  // namespace scalora

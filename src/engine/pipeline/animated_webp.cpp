@@ -51,10 +51,10 @@ PreparedImage prepare_webp_animation(const ImageJob& job) {
     }
     if (exceeds_pixel_budget(info->canvas, info->frame_count)) return failed(result, JobStatus::too_large);
 
-    const TargetSize target = compute_target_size(info->canvas, job.sizing);
+    const TargetSize target = output_size_for(info->canvas, job.sizing, job.output.enlarge);
     if (target.status != SizeStatus::ok) return failed(result, job_status_of(target.status));
     result.image_size = info->canvas;
-    result.target_size = job.output.enlarge ? target.size : without_enlarging(info->canvas, target.size);
+    result.target_size = target.size;
     if (exceeds_pixel_budget(result.target_size, info->frame_count)) return failed(result, JobStatus::too_large);
 
     WebpFrameReader reader(*content);

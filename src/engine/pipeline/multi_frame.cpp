@@ -180,9 +180,9 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
     std::vector<ImageSize> targets;
     for (int index = 0; index < count; ++index) {
         const ImageSize seen = oriented_size(layout->sizes[index], layout->orientations[index]);
-        const TargetSize target = compute_target_size(seen, job.sizing);
+        const TargetSize target = output_size_for(seen, job.sizing, job.output.enlarge);
         if (target.status != SizeStatus::ok) return failed(result, job_status_of(target.status));
-        targets.push_back(job.output.enlarge ? target.size : without_enlarging(seen, target.size));
+        targets.push_back(target.size);
         if (index == 0) result.image_size = seen;
     }
     if (exceeds_pixel_budget(targets)) return failed(result, JobStatus::too_large);

@@ -60,12 +60,12 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
     // by its orientation, also when it was decoded reduced.
     const int orientation = exif_orientation(loaded.bitmap.get());
     result.image_size = oriented_size(loaded.full_size, orientation);
-    const TargetSize target = compute_target_size(result.image_size, job.sizing);
+    const TargetSize target = output_size_for(result.image_size, job.sizing, job.output.enlarge);
     if (target.status != SizeStatus::ok) {
         result.status = job_status_of(target.status);
         return result;
     }
-    result.target_size = job.output.enlarge ? target.size : without_enlarging(result.image_size, target.size);
+    result.target_size = target.size;
 
     const Bitmap final_bitmap =
         shape_for_output(std::move(loaded.bitmap), orientation, result.target_size, job, metadata);

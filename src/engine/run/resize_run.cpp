@@ -2,6 +2,7 @@
 #include "engine/run/resize_run.h"
 
 #include "engine/formats/encoded_header.h"
+#include "engine/formats/encoded_structure.h"
 #include "engine/run/image_name.h"
 #include "engine/worker/jobs_ahead.h"
 #include "engine/run/messages.h"
@@ -24,9 +25,10 @@ namespace scalora {
 namespace {
 
 // True when the worker's answer is a whole file of the planned format with
-// the sides it was asked for: anything else is not written over anyone's file.
+// the sides it claims (which the workers' pool held to the planned ones):
+// anything else is not written over anyone's file.
 bool is_sound_answer(const PreparedImage& prepared, std::int16_t format) {
-    if (prepared.encoded.empty()) return false;
+    if (prepared.encoded.empty() || !encoded_is_whole(prepared.encoded, format)) return false;
     const std::optional<ImageSize> sides = encoded_sides(prepared.encoded, format);
     if (!sides) return false;
     // An icon's directory holds each side in one byte.

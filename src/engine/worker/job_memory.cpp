@@ -55,7 +55,8 @@ constexpr std::int64_t copies_of_the_file = 4;
 struct DeclaredLayout {
     ImageSize size;
     std::int64_t bytes_per_pixel = least_working_bytes_per_pixel;
-    std::int64_t decoder_bytes = 0;  // what the decoder holds for the whole picture, whatever the scale
+    std::int64_t decoder_bytes = 0;      // what the decoder holds for the whole picture, whatever the scale
+    std::optional<int> orientation = 1;  // none: the format may carry one that was not read
 };
 
 // The first bytes of a file, at most header_prefix of them; nothing when it
@@ -104,7 +105,7 @@ std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std:
         // Every coefficient, two bytes each, of every component at full size.
         const std::int64_t coefficients =
             frame->progressive ? std::int64_t{frame->size.width} * frame->size.height * frame->components * 2 : 0;
-        return DeclaredLayout{frame->size, least_working_bytes_per_pixel, coefficients};
+        return DeclaredLayout{frame->size, least_working_bytes_per_pixel, coefficients, frame->orientation};
     }
     if (format == format_code::gif) {
         const std::optional<ImageSize> size = read_declared_size_in(*prefix, format);
@@ -126,20 +127,42 @@ std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std:
             size.height = std::max(size.height, std::min(canvas->height, largest_side + 1));
         }
     }
-    return DeclaredLayout{size, std::max(least_working_bytes_per_pixel, bytes)};
+    // Only a BMP carries no orientation among these.
+    const std::optional<int> orientation = format == format_code::bmp ? std::optional<int>(1) : std::nullopt;
+    return DeclaredLayout{size, std::max(least_working_bytes_per_pixel, bytes), 0, orientation};
+}
+
+// The formats whose header read here gives the sides a worker decodes the
+// picture at. Not an icon's (its worker reads its largest image) nor, say, a
+// camera's raw file (its decoder may crop or turn the sensor's sides).
+bool declares_decoded_sides(std::int16_t format) {
+    switch (format) {
+        case format_code::jpeg:
+        case format_code::png:
+        case format_code::gif:
+        case format_code::bmp:
+        case format_code::tiff:
+        case format_code::webp: return true;
+        default: return false;
+    }
 }
 
 std::int64_t pixels(ImageSize size) { return std::int64_t{size.width} * size.height; }
 
 }  // namespace
 
-std::optional<std::int64_t> estimated_job_memory(const ImageJob& job) {
+std::optional<std::int64_t> estimated_job_memory(const ImageJob& job) { return estimate_job(job).need; }
+
+JobEstimate estimate_job(const ImageJob& job) {
     const std::optional<DeclaredLayout> layout = read_declared_layout(job.load_path, job.input_format);
-    if (!layout) return std::nullopt;
+    if (!layout) return {};
+    JobEstimate estimate;
+    if (declares_decoded_sides(job.input_format)) estimate.input = DeclaredInput{layout->size, layout->orientation};
     const TargetSize target = compute_target_size(layout->size, job.sizing);
     // A size the worker refuses before decoding costs it next to nothing.
     if (target.status != SizeStatus::ok || layout->size.width > largest_side || layout->size.height > largest_side) {
-        return decoder_allowance;
+        estimate.need = decoder_allowance;
+        return estimate;
     }
     // A JPEG far larger than its target is decoded reduced.
     ImageSize decoded = layout->size;
@@ -150,8 +173,9 @@ std::optional<std::int64_t> estimated_job_memory(const ImageJob& job) {
     const std::int64_t output = pixels(target.size) * layout->bytes_per_pixel;
     std::error_code error;
     const auto file_bytes = static_cast<std::int64_t>(std::filesystem::file_size(job.load_path, error));
-    return decoder_allowance + layout->decoder_bytes + 2 * source + 3 * output +
-           (error ? 0 : copies_of_the_file * file_bytes);
+    estimate.need = decoder_allowance + layout->decoder_bytes + 2 * source + 3 * output +
+                    (error ? 0 : copies_of_the_file * file_bytes);
+    return estimate;
 }
 
 std::int64_t default_memory_budget() {

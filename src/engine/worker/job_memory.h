@@ -13,11 +13,28 @@
 
 namespace scalora {
 
+// What the program knows of a job's picture from that header before a
+// worker reads it: its sides as stored and, where the header gives it or the
+// format carries none, the orientation that turns them. Without one, the
+// picture may be seen turned a quarter or not.
+struct DeclaredInput {
+    ImageSize size;
+    std::optional<int> orientation;
+};
+
 // The memory one job needs, worked out from the sides and pixel depth its
 // file declares and from its target: the decoded bitmap and a working copy
 // of it, the rescaled bitmap with its converted copy and the encoded file,
 // and the decoder's own buffers. Nothing when the header cannot be read.
 std::optional<std::int64_t> estimated_job_memory(const ImageJob& job);
+
+// The same, with what that one reading of the header declared, for the
+// formats where it tells the sides a worker reads the picture at.
+struct JobEstimate {
+    std::optional<std::int64_t> need;
+    std::optional<DeclaredInput> input;
+};
+JobEstimate estimate_job(const ImageJob& job);
 
 // Half of the machine's physical memory.
 std::int64_t default_memory_budget();

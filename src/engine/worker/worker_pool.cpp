@@ -1,5 +1,6 @@
 #include "engine/worker/worker_pool.h"
 
+#include "engine/worker/answer_sides.h"
 #include "engine/worker/worker_environment.h"
 #include "engine/worker/worker_protocol.h"
 
@@ -150,10 +151,11 @@ JobTicket WorkerPool::submit(ImageJob job) {
     // photographs still keeps every worker busy; its worker is held to that
     // share.
     const std::int64_t fair_share = budget_ / static_cast<std::int64_t>(workers_.size());
-    const std::int64_t need = estimated_job_memory(job).value_or(fair_share);
+    JobEstimate estimate = estimate_job(job);
+    const std::int64_t need = estimate.need.value_or(fair_share);
     job.memory_limit = std::min(need, budget_);
     const JobTicket ticket = job.sequence;
-    entries_.push_back(Entry{std::move(job), need, -1, std::nullopt});
+    entries_.push_back(Entry{std::move(job), need, -1, std::nullopt, std::move(estimate.input)});
     // The job is the pool's now; should starting it fail here, it starts when
     // a result is asked for.
     try {
@@ -195,14 +197,18 @@ void WorkerPool::release(Entry& entry) {
 
 // Ends the job that `worker` runs with `result`. Without a usable result, the
 // job fails with `failure` when one is given, else as the way its worker
-// ended says: too large after a limit, unreadable after a crash. A worker
-// whose answer is not used is stopped: what it would say next cannot be trusted.
+// ended says: too large after a limit, unreadable after a crash. A picture of
+// other sides than its job gives could not be resized. A worker whose answer
+// is not used is stopped: what it would say next cannot be trusted.
 void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result, std::optional<JobStatus> failure) {
     const int index = static_cast<int>(&worker - workers_.data());
     const auto entry =
         std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.worker == index && !e.result; });
-    const bool usable =
-        entry != entries_.end() && result && is_result_of(*result, entry->job.sequence, entry->job.load_path);
+    bool usable = entry != entries_.end() && result && is_result_of(*result, entry->job.sequence, entry->job.load_path);
+    if (usable && result->status == JobStatus::ok && !answer_has_planned_sides(*result, entry->job, entry->input)) {
+        usable = false;
+        failure = JobStatus::resize_failed;
+    }
     JobStatus status = failure.value_or(JobStatus::load_failed);
     if (!usable) {
         if (!result && !failure) {
@@ -230,8 +236,15 @@ void WorkerPool::take_from(Worker& worker) {
         const auto entry = std::find_if(entries_.begin(), entries_.end(),
                                         [&](const Entry& e) { return e.worker == index && !e.result; });
         const std::int64_t share = entry != entries_.end() ? std::max(entry->need, smallest_answer_bound) : budget_;
+        // A worker that stops halfway through its answer, or trickles it, is
+        // given no more than the job's time, and a stop is heard meanwhile.
+        const AnswerWait wait{worker.started + job_time_limit, stop_requested};
         std::optional<PreparedImage> result =
-            read_result_frame(worker.from_worker, static_cast<std::uint64_t>(std::max<std::int64_t>(share, 0)));
+            read_result_frame(worker.from_worker, static_cast<std::uint64_t>(std::max<std::int64_t>(share, 0)), wait);
+        if (!result && stop_requested && stop_requested()) return finish(worker, std::nullopt, JobStatus::load_failed);
+        if (!result && std::chrono::steady_clock::now() >= wait.deadline) {
+            return finish(worker, std::nullopt, JobStatus::too_slow);
+        }
         if (after_read) after_read(result);
         // A worker that gave no answer is asked how it ended; one that
         // answered for another job is taken as one that babbles.

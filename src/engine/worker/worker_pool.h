@@ -80,6 +80,7 @@ private:
         std::int64_t need = 0;  // the memory it holds from the budget while it runs
         int worker = -1;        // the worker running it, once dispatched
         std::optional<PreparedImage> result;
+        std::optional<DeclaredInput> input;  // what its file's header declared, to check the answer by
     };
 
     bool start(Worker& worker);

@@ -1,10 +1,12 @@
 #include "engine/worker/worker_protocol.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <poll.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
@@ -86,8 +88,28 @@ bool write_all(int fd, iovec* parts, std::size_t count) {
     return true;
 }
 
-bool read_all(int fd, char* data, std::size_t size) {
+// Waits until `fd` has bytes to read or its writer is gone; false when the
+// wait's deadline passes or its stop is asked for first.
+bool wait_for_bytes(int fd, const AnswerWait& wait) {
+    constexpr auto slice = std::chrono::milliseconds(100);
+    for (;;) {
+        if (wait.stop && wait.stop()) return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= wait.deadline) return false;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(wait.deadline - now);
+        pollfd ready{fd, POLLIN, 0};
+        // A signal cuts the poll short (whatever SA_RESTART says), so a stop
+        // signal is seen at once.
+        const int polled =
+            ::poll(&ready, 1, static_cast<int>(std::min<std::chrono::milliseconds>(left, slice).count()));
+        if (polled > 0) return true;
+        if (polled < 0 && errno != EINTR) return false;
+    }
+}
+
+bool read_all(int fd, char* data, std::size_t size, const AnswerWait* wait = nullptr) {
     while (size > 0) {
+        if (wait != nullptr && !wait_for_bytes(fd, *wait)) return false;
         const ssize_t got = ::read(fd, data, size);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
@@ -263,11 +285,11 @@ bool write_result_frame(int fd, const PreparedImage& result) {
     return write_all(fd, parts, std::size(parts));
 }
 
-std::optional<PreparedImage> read_result_frame(int fd, std::uint64_t largest_encoded) {
+std::optional<PreparedImage> read_result_frame(int fd, std::uint64_t largest_encoded, const AnswerWait& wait) {
     std::uint64_t size = 0;
     std::string header_bytes(result_header_size, '\0');
-    if (!read_all(fd, reinterpret_cast<char*>(&size), sizeof size) || size < result_header_size ||
-        size > largest_result_frame || !read_all(fd, header_bytes.data(), header_bytes.size())) {
+    if (!read_all(fd, reinterpret_cast<char*>(&size), sizeof size, &wait) || size < result_header_size ||
+        size > largest_result_frame || !read_all(fd, header_bytes.data(), header_bytes.size(), &wait)) {
         return std::nullopt;
     }
     std::optional<ResultHeader> header = decode_result_header(header_bytes);
@@ -279,8 +301,8 @@ std::optional<PreparedImage> read_result_frame(int fd, std::uint64_t largest_enc
     PreparedImage& result = header->result;
     result.load_path.resize(static_cast<std::size_t>(header->path_size));
     result.encoded.resize(static_cast<std::size_t>(header->encoded_size));
-    if (!read_all(fd, result.load_path.data(), result.load_path.size()) ||
-        !read_all(fd, result.encoded.data(), result.encoded.size())) {
+    if (!read_all(fd, result.load_path.data(), result.load_path.size(), &wait) ||
+        !read_all(fd, result.encoded.data(), result.encoded.size(), &wait)) {
         return std::nullopt;
     }
     return std::move(result);

@@ -5,8 +5,10 @@
 
 #include "engine/records/image_job.h"
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,15 @@ bool write_result_frame(int fd, const PreparedImage& result);
 struct AnswerTooLarge : std::exception {
     const char* what() const noexcept override { return "the answer is larger than its job may be"; }
 };
-std::optional<PreparedImage> read_result_frame(int fd, std::uint64_t largest_encoded = largest_result_frame);
+// How long reading an answer may wait for its bytes, whose coming, however
+// slow, does not put the deadline off; and what ends the wait sooner, asked
+// at least every tenth of a second and at once after a signal. Nothing comes
+// of a read that either ends. The default waits while the pipe is open.
+struct AnswerWait {
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    std::function<bool()> stop;
+};
+std::optional<PreparedImage> read_result_frame(int fd, std::uint64_t largest_encoded = largest_result_frame,
+                                               const AnswerWait& wait = {});
 
 }  // namespace scalora
