@@ -26,6 +26,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)   # scalora_0.1.0-1_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The file managers' menus tell results with notify-send; Nautilus lists the
+# sizes through its Python extensions (without them, through its scripts).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libnotify-bin")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-nautilus")
+# The one file in /etc, the login entry of scalora-menus, is the
+# administrator's to change.
+file(WRITE ${CMAKE_BINARY_DIR}/package-control/conffiles "/etc/xdg/autostart/scalora-menus.desktop\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/package-control/conffiles)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # Control files with the permissions Debian's policy asks for.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     QGuiApplication application(no_arguments, argv);
 
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    for (const int side : {32, 48, 64, 128, 256}) {
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString size_folder = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(side);
         if (!QDir().mkpath(size_folder) || !scalora::logo_mark(side).save(size_folder + "/scalora.png", "PNG")) {
             std::fprintf(stderr, "make_icon: cannot write the %dx%d icon in %s\n", side, side, argv[1]);
