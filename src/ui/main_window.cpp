@@ -2,6 +2,7 @@
 
 #include "engine/run/messages.h"
 #include "engine/run/profile_job.h"
+#include "profiles/sample_setting.h"
 #include "ui/about_dialog.h"
 #include "ui/help_viewer.h"
 #include "ui/menu_fit.h"
@@ -404,8 +405,13 @@ void MainWindow::sample_image(bool use_sample, bool use_custom, const std::optio
     if (sampling_) return;
     sampling_ = true;
     panel_->enable_sample(false);
-    const std::string source =
-        use_sample ? core_.settings.GetProfileString("Options", "Sample") : panel_->selection().resize_this_image;
+    std::string source = panel_->selection().resize_this_image;
+    if (use_sample) {
+        const SamplePicture sample =
+            sample_picture(core_.settings.GetProfileString("Options", "Sample"), start_.program_folder);
+        if (!sample.note.empty()) show_plain_box(this, sample.note);
+        source = sample.path;
+    }
     run_sample_preview(core_, start_.data_folder, source,
                        use_custom ? std::optional<SizingRules>(sizing_rules_of(core_.new_size)) : editor_rules,
                        use_custom ? core_.new_size.choices : editor_choices, this);

@@ -2,6 +2,7 @@
 
 #include "profiles/file_io.h"
 #include "profiles/profile_loading.h"
+#include "profiles/sample_setting.h"
 #include "profiles/settings.h"
 #include "support/temp_folder.h"
 
@@ -97,6 +98,24 @@ TEST(DefaultSettings, WrittenAsTheSettingsFileItGivesTheSixSizes) {
 
     load_profile(settings, "Size06", profile);
     EXPECT_EQ(profile.percentage, 50);
+}
+
+// A settings file brought from Windows names its sample by a Windows path:
+// the installed sample is shown instead, and that is said.
+TEST(SampleSetting, AWindowsPathFallsBackToTheInstalledSample) {
+    const std::filesystem::path program = "/usr/lib/scalora";
+    EXPECT_NE(get_ini_file(program).find("Sample=" + installed_sample(program).string() + "\n"), std::string::npos);
+    for (const char* windows :
+         {"C:\\Program Files\\Scalora\\sample.jpg", "d:/photos/me.jpg", "\\\\server\\share\\a.jpg"}) {
+        const SamplePicture sample = sample_picture(windows, program);
+        EXPECT_EQ(sample.path, installed_sample(program).string()) << windows;
+        EXPECT_NE(sample.note.find(windows), std::string::npos) << sample.note;
+    }
+    for (const char* own : {"/home/ann/me.jpg", "me.jpg", "", "C:me.jpg"}) {
+        const SamplePicture sample = sample_picture(own, program);
+        EXPECT_EQ(sample.path, own);
+        EXPECT_EQ(sample.note, "");
+    }
 }
 
 }  // namespace
