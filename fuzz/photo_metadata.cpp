@@ -8,6 +8,7 @@
 // keeps none.
 #include "engine/pixels/bitmap.h"
 #include "engine/photo/bitmap_metadata.h"
+#include "engine/formats/format_home.h"
 #include "engine/formats/output_form.h"
 #include "engine/photo/output_metadata.h"
 #include "fuzz_support.h"
@@ -49,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Bitmap decoded = small_picture();
         attach_exif(decoded.get(), content);
         attach_xmp(decoded.get(), content);
-        metadata = OutputMetadata::of_file("", format_code::heif, decoded.get(), mode);
+        metadata = OutputMetadata::of_file("", MetadataSource::decoded_bitmap, decoded.get(), mode);
     }
 
     const Bitmap picture = small_picture();
     metadata.put_comments_on(picture.get());
     const std::optional<std::string> encoded = encode_image(picture.get(), format, 0);
     check(encoded.has_value(), "the small picture is saved");
-    const std::string written = metadata.written_into(*encoded, format, {8, 6});
+    const std::string written = metadata.written_into(*encoded, holds_of(format), {8, 6});
     if (mode == MetadataMode::none) check(written == *encoded, "nothing is written when nothing is kept");
 
     FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(written.data())),

@@ -6,49 +6,17 @@ namespace scalora {
 
 namespace {
 
-using save_flag::jpeg_quality_superb;
-using save_flag::library_default;
-
-using enum Decoder;
-
-// what a format holds: an ICC profile, several pictures
 constexpr std::array<ImageFormat, 9> rows{{
-    {format_code::jpeg,
-     "jpg",
-     {".jpg", ".jpeg", ".jpe", ".jfif"},
-     "*.jpg *.jpe *.jfif",
-     true,
-     true,
-     {true, false},
-     jpeg_quality_superb,
-     image_library},
-    {format_code::gif, "gif", {".gif", ""}, "*.gif", true, true, {false, true}, library_default, image_library},
-    {format_code::ico, "ico", {".ico", ""}, "", true, true, {false, false}, library_default, image_library},
-    {format_code::png, "png", {".png", ""}, "*.png", true, true, {true, false}, library_default, image_library},
-    {format_code::tiff,
-     "tiff",
-     {".tiff", ".tif"},
-     "*.tif *.tiff",
-     true,
-     true,
-     {true, true},
-     library_default,
-     image_library},
-    {format_code::bmp, "bmp", {".bmp", ""}, "*.bmp", true, true, {false, false}, library_default, image_library},
-    // A WebP's save flags carry its quality, for every run alike: they come
-    // from the size (engine/run/profile_job.cpp), not from this column.
-    {format_code::webp, "webp", {".webp", ""}, "*.webp", true, true, {true, true}, library_default, image_library},
+    {format_code::jpeg, "jpg", {".jpg", ".jpeg", ".jpe", ".jfif"}, "*.jpg *.jpe *.jfif", true, true},
+    {format_code::gif, "gif", {".gif", ""}, "*.gif", true, true},
+    {format_code::ico, "ico", {".ico", ""}, "", true, true},
+    {format_code::png, "png", {".png", ""}, "*.png", true, true},
+    {format_code::tiff, "tiff", {".tiff", ".tif"}, "*.tif *.tiff", true, true},
+    {format_code::bmp, "bmp", {".bmp", ""}, "*.bmp", true, true},
+    {format_code::webp, "webp", {".webp", ""}, "*.webp", true, true},
     // Read only: under "Same Format" their outputs are JPEGs.
-    {format_code::heif,
-     "heic",
-     {".heic", ".heif", ".hif"},
-     "*.heic *.heif *.hif",
-     true,
-     false,
-     {true, false},
-     library_default,
-     libheif},
-    {format_code::avif, "avif", {".avif", ""}, "*.avif", true, false, {true, false}, library_default, libheif},
+    {format_code::heif, "heic", {".heic", ".heif", ".hif"}, "*.heic *.heif *.hif", true, false},
+    {format_code::avif, "avif", {".avif", ""}, "*.avif", true, false},
 }};
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

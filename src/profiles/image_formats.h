@@ -1,7 +1,9 @@
-// The image formats the program reads and writes, in one table. Everything
-// that needs to know a format's endings, its format word, its library code,
-// its file-dialog pattern or what it can hold reads this table; a new format
-// is one more row here (and its checks).
+// The image formats the program reads and writes as a person names them, in
+// one table: a format's endings, its format word, its library code and its
+// file-dialog patterns, and whether a size may write it. Everything else a
+// format is, its reading, saving and what its files can hold, is its home
+// in engine/formats/ (format_home.h), which the engine asks; a new format
+// is one row here and one home there.
 #pragma once
 
 #include <cstdint>
@@ -33,24 +35,6 @@ inline constexpr std::int16_t none = -1;
 // The output format word that keeps each input's own format.
 inline constexpr std::string_view same_format = "Same Format";
 
-// The library's save flags the program uses.
-namespace save_flag {
-inline constexpr int library_default = 0;
-inline constexpr int jpeg_quality_superb = 0x80;  // JPEG_QUALITYSUPERB
-}  // namespace save_flag
-
-// What a format can hold in its files.
-struct FormatHolds {
-    bool icc_profile = false;       // an output keeps its picture's colour profile rather than turning it to sRGB
-    bool several_pictures = false;  // the frames of an animation or the pages of a document
-};
-
-// Which decoder reads a format.
-enum class Decoder {
-    image_library,  // FreeImage
-    libheif,        // HEIF and AVIF, which FreeImage cannot read
-};
-
 struct ImageFormat {
     std::int16_t code;                 // the library's format code
     std::string_view word;             // the format word of a size ("jpg"), compared exactly
@@ -58,9 +42,6 @@ struct ImageFormat {
     std::string_view dialog_patterns;  // the patterns of the image file dialog, blank-separated ("" for none)
     bool in_folder_runs;               // a folder run resizes files with these endings
     bool can_be_written;               // a size may write this format; "Same Format" writes the others as JPEG
-    FormatHolds holds;
-    int best_quality_save_flags;  // the save flags of folder runs and the sample
-    Decoder decoder;
 };
 
 // The rows, in the order the size editor offers the format words.

@@ -2,6 +2,8 @@
 // the lists that are made from the table.
 #include "profiles/image_formats.h"
 
+#include "engine/formats/format_home.h"
+
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
@@ -20,7 +22,7 @@ std::string upper(std::string_view text) {
 
 TEST(ImageFormats, EachRowAgreesWithTheImageLibrary) {
     for (const ImageFormat& format : image_formats()) {
-        if (format.decoder != Decoder::image_library) continue;
+        if (format_home(format.code)->decoder != Decoder::image_library) continue;
         SCOPED_TRACE(std::string(format.word));
         const auto library = static_cast<FREE_IMAGE_FORMAT>(format.code);
         // The library reads by content; an ending it does not know itself
@@ -34,7 +36,7 @@ TEST(ImageFormats, EachRowAgreesWithTheImageLibrary) {
         if (format.can_be_written) {
             EXPECT_TRUE(FreeImage_FIFSupportsWriting(library));
         }
-        EXPECT_EQ(format.holds.icc_profile, FreeImage_FIFSupportsICCProfiles(library) != FALSE);
+        EXPECT_EQ(format_home(format.code)->holds.profile, FreeImage_FIFSupportsICCProfiles(library) != FALSE);
     }
 }
 
@@ -43,7 +45,7 @@ TEST(ImageFormats, EachRowAgreesWithTheImageLibrary) {
 TEST(ImageFormats, RowsOfAnotherDecoderAreNoneOfTheLibrarys) {
     int rows_of_libheif = 0;
     for (const ImageFormat& format : image_formats()) {
-        if (format.decoder == Decoder::image_library) continue;
+        if (format_home(format.code)->decoder == Decoder::image_library) continue;
         SCOPED_TRACE(std::string(format.word));
         ++rows_of_libheif;
         EXPECT_GE(format.code, 100);
@@ -127,9 +129,7 @@ TEST(ImageFormats, TheImageDialogOffersEachPatternInBothCases) {
 
 TEST(ImageFormats, OnlyJpegsHaveABestQualityOfTheirOwn) {
     for (const ImageFormat& format : image_formats()) {
-        EXPECT_EQ(format.best_quality_save_flags,
-                  format.code == format_code::jpeg ? JPEG_QUALITYSUPERB : save_flag::library_default)
-            << format.word;
+        EXPECT_EQ(format_home(format.code)->best_quality, format.code == format_code::jpeg ? 100 : 0) << format.word;
     }
 }
 

@@ -15,14 +15,14 @@ using testing::TempFolder;
 using testing::write_file;
 
 ImageJob job_for(const std::filesystem::path& file, std::int16_t input_format, SizingRules sizing,
-                 const std::string& extension, std::int16_t output_format, int flags = 0) {
+                 const std::string& extension, std::int16_t output_format, int quality = 0) {
     ImageJob job;
     job.load_path = file.string();
     job.input_format = input_format;
     job.sizing = sizing;
     job.output.extension = extension;
     job.output.format = output_format;
-    job.output.save_flags = flags;
+    job.output.quality = quality;
     return job;
 }
 
@@ -169,15 +169,15 @@ TEST_F(ImageJobTest, AGifInputStaysAGifUnderSameFormat) {
     EXPECT_EQ(info->width, 30);
 }
 
-TEST_F(ImageJobTest, SaveFlagsReachTheEncoder) {
+TEST_F(ImageJobTest, TheQualityReachesTheEncoder) {
     testing::write_gradient(temp / "in.png", 200, 200);
-    const auto encoded_size = [&](int flags) {
+    const auto encoded_size = [&](int quality) {
         const PreparedImage prepared =
-            prepare_image(job_for(temp / "in.png", format_code::png, percent(100), "jpg", format_code::jpeg, flags));
+            prepare_image(job_for(temp / "in.png", format_code::png, percent(100), "jpg", format_code::jpeg, quality));
         EXPECT_EQ(prepared.status, JobStatus::ok);
         return prepared.encoded.size();
     };
-    EXPECT_GT(encoded_size(128), encoded_size(0));  // superb quality keeps more detail
+    EXPECT_GT(encoded_size(100), encoded_size(0));  // the best quality keeps more detail than the default
 }
 
 TEST_F(ImageJobTest, FilesThatCannotBeReadFailToLoad) {

@@ -2,6 +2,7 @@
 // tagged input, every output format and every metadata mode: "none" leaves
 // only the file's own structure, "no location" leaves no place a position
 // can be told from but keeps the rest, and no mode carries an old preview.
+#include "engine/formats/format_home.h"
 #include "engine/pipeline/prepare_image.h"
 #include "engine/photo/metadata_rules.h"
 #include "engine/photo/place_free_fields.h"
@@ -305,7 +306,7 @@ TEST_F(OutputMetadataTest, ColourProfileStaysWhenTheMetadataIsWritten) {
     testing::run_exiftool(in.path(), {"-q", "-overwrite_original", "-Make=TestCam", "-XMP-dc:Title=Holiday",
                                       "-IPTC:Keywords=beach", "wide.jpg"});
     for (const OutputKind& output : outputs) {
-        if (!format_of_code(output.format)->holds.icc_profile) continue;
+        if (!format_home(output.format)->holds.profile) continue;
         const PreparedImage prepared =
             prepare_image(job_for(in / "wide.jpg", format_code::jpeg, {0, 0, 0, 100}, output, MetadataMode::keep));
         ASSERT_EQ(prepared.status, JobStatus::ok) << output.word;

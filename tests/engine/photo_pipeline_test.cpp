@@ -3,7 +3,6 @@
 // with an embedded profile, with a GPS position, at a chosen JPEG quality, or
 // smaller than their size. The files are made here with the library and
 // tagged with exiftool; ImageMagick gives the reference colours.
-#include "engine/formats/webp_format.h"
 #include "engine/pipeline/prepare_image.h"
 #include "engine/formats/image_loading.h"
 
@@ -40,7 +39,7 @@ std::string run_tool(const std::filesystem::path& tool, const std::vector<std::s
 
 // The per-size photo choices of a job, in one brace list.
 struct PhotoOptions {
-    int jpeg_quality = 0;
+    int quality = 0;
     bool enlarge = true;
     MetadataMode metadata = MetadataMode::keep;
 };
@@ -53,7 +52,7 @@ ImageJob job_for(const std::filesystem::path& file, SizingRules sizing, const st
     job.sizing = sizing;
     job.output.extension = extension;
     job.output.format = output_format;
-    job.output.jpeg_quality = photo.jpeg_quality;
+    job.output.quality = photo.quality;
     job.output.enlarge = photo.enlarge;
     job.output.metadata = photo.metadata;
     return job;
@@ -348,9 +347,7 @@ TEST_F(PhotoPipelineTest, ProfileIsKeptWhereTheFormatHoldsOneElseColoursBecomeSr
     };
     for (const Case& c : cases) {
         ImageJob job = job_for(file, percent(100), c.word, c.format, {0, true, c.mode});
-        job.output.save_flags = c.format == format_code::jpeg   ? JPEG_QUALITYSUPERB
-                                : c.format == format_code::webp ? webp_save_flags(100)
-                                                                : 0;
+        job.output.quality = 100;  // the formats without a quality leave it
         const PreparedImage prepared = prepare_image(job);
         ASSERT_EQ(prepared.status, JobStatus::ok) << c.word;
         const Bitmap output = testing::decoded_bitmap(prepared.encoded);
@@ -399,7 +396,7 @@ TEST_F(PhotoPipelineTest, CmykJpegIsConvertedThroughItsProfile) {
 
     for (const auto& [word, format] : {std::pair{"bmp", format_code::bmp}, std::pair{"jpg", format_code::jpeg}}) {
         ImageJob job = job_for(file, percent(100), word, format);
-        job.output.save_flags = format == format_code::jpeg ? JPEG_QUALITYSUPERB : 0;
+        job.output.quality = 100;
         const PreparedImage prepared = prepare_image(job);
         ASSERT_EQ(prepared.status, JobStatus::ok) << word;
         const Bitmap output = testing::decoded_bitmap(prepared.encoded);
@@ -417,25 +414,22 @@ TEST_F(PhotoPipelineTest, JpegQualityIsTheOneAskedFor) {
     const auto file = temp / "photo.jpg";
     save_jpeg(colour_field().get(), file);
     struct Case {
-        int flags;
         int quality;
         int expected;
     };
     const Case cases[] = {
-        {0, 0, 75},                    // the library's default
-        {JPEG_QUALITYSUPERB, 0, 100},  // the folder run's flags
-        {0, 30, 30},
-        {JPEG_QUALITYSUPERB, 90, 90},  // the size's quality wins over the flags
-        {JPEG_QUALITYSUPERB | JPEG_PROGRESSIVE, 55, 55},
+        {0, 75},     // the library's default
+        {100, 100},  // the folder run's best
+        {30, 30},   {90, 90}, {55, 55},
     };
     for (const Case& c : cases) {
-        ImageJob job = job_for(file, percent(50), "jpg", format_code::jpeg, {c.quality, true, MetadataMode::keep});
-        job.output.save_flags = c.flags;
+        const ImageJob job =
+            job_for(file, percent(50), "jpg", format_code::jpeg, {c.quality, true, MetadataMode::keep});
         const PreparedImage prepared = prepare_image(job);
         ASSERT_EQ(prepared.status, JobStatus::ok);
         write_file(temp / "out.jpg", prepared.encoded);
         EXPECT_EQ(std::stoi(run_tool("/usr/bin/identify", {"-format", "%Q", "out.jpg"}, temp.path())), c.expected)
-            << c.flags << " " << c.quality;
+            << c.quality;
     }
 }
 

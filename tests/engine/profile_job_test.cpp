@@ -1,8 +1,10 @@
 // From a size to the job of one input: the format written, the output's
-// ending and the save flags, for the formats that are read only (written as
-// JPEG under "Same Format") and for WebP (whose flags carry its quality).
+// ending and the library's save flags its format's home makes of the
+// options, for the formats that are read only (written as JPEG under "Same
+// Format") and for WebP (whose flags carry its quality).
 #include "engine/run/profile_job.h"
 
+#include "engine/formats/format_home.h"
 #include "engine/formats/webp_format.h"
 
 #include <FreeImage.h>
@@ -27,7 +29,7 @@ std::int16_t format_of(const std::string& name) {
 
 TEST(ProfileJob, FormatEndingAndSaveFlagsOfEachInput) {
     const std::string same(same_format);
-    const int superb = JPEG_QUALITYSUPERB;
+    const int superb = 100;  // the best JPEG quality, as a number in the flags
     const int webp_default = default_webp_quality;
     const Case cases[] = {
         // HEIC, HEIF and AVIF are not written: "Same Format" makes a JPEG.
@@ -57,7 +59,7 @@ TEST(ProfileJob, FormatEndingAndSaveFlagsOfEachInput) {
         const ImageJob job = job_for_profile(profile, "pics/" + c.input_name, format_of(c.input_name), c.purpose);
         EXPECT_EQ(job.input_format, format_of(c.input_name));
         EXPECT_EQ(job.output.format, c.written_format);
-        EXPECT_EQ(job.output.save_flags, c.save_flags);
+        EXPECT_EQ(library_save_flags(job), c.save_flags);
         EXPECT_EQ(output_extension_for(profile, c.input_name), c.ending);
     }
 }
@@ -70,20 +72,30 @@ TEST(ProfileJob, TheSampleIsAJpegWhateverTheFormat) {
         for (const char* name : {"sample.heic", "sample.webp"}) {
             const ImageJob job = job_for_profile(profile, name, format_of(name), JobPurpose::sample_preview);
             EXPECT_EQ(job.output.format, format_code::jpeg) << word << " " << name;
-            EXPECT_EQ(job.output.save_flags, JPEG_QUALITYSUPERB) << word << " " << name;
+            EXPECT_EQ(job.output.quality, 100) << word << " " << name;
         }
     }
 }
 
-// A size's own quality reaches a WebP's flags for every purpose, and only a WebP's.
+// A size's own quality reaches a WebP's flags for every purpose, and no
+// flags of a format without a quality.
 TEST(ProfileJob, AQualityGoesIntoTheWebpFlagsOnly) {
+    const auto flags_of = [](const char* word, int quality, JobPurpose purpose) {
+        SizeProfile profile;
+        profile.MaxSize = 100;
+        profile.extension = word;
+        profile.choices.quality = quality;
+        return library_save_flags(job_for_profile(profile, "pics/beach.jpg", format_code::jpeg, purpose));
+    };
     for (JobPurpose purpose : {JobPurpose::single_image, JobPurpose::folder_run}) {
-        EXPECT_EQ(save_flags_for(format_code::webp, 60, purpose), 60);
-        EXPECT_EQ(save_flags_for(format_code::webp, std::nullopt, purpose), default_webp_quality);
-        EXPECT_EQ(save_flags_for(format_code::png, 60, purpose), 0);
+        EXPECT_EQ(flags_of("webp", 60, purpose), 60);
+        EXPECT_EQ(flags_of("webp", 0, purpose), default_webp_quality);
+        EXPECT_EQ(flags_of("png", 60, purpose), 0);
     }
-    EXPECT_EQ(save_flags_for(format_code::jpeg, std::nullopt, JobPurpose::single_image), 0);
-    EXPECT_EQ(save_flags_for(format_code::jpeg, std::nullopt, JobPurpose::folder_run), JPEG_QUALITYSUPERB);
+    EXPECT_EQ(flags_of("jpg", 0, JobPurpose::single_image), 0);
+    EXPECT_EQ(flags_of("jpg", 0, JobPurpose::folder_run), 100);
+    EXPECT_EQ(quality_for(format_code::jpeg, 0, JobPurpose::folder_run), 100);
+    EXPECT_EQ(quality_for(format_code::webp, 0, JobPurpose::folder_run), 0);
 }
 
 }  // namespace

@@ -236,7 +236,7 @@ void expect_as_good_as_the_full_decode(const std::filesystem::path& picture, std
     job.multi_step = size.multi_step;
     job.output.extension = "jpg";
     job.output.format = format_code::jpeg;
-    job.output.save_flags = save_flag::jpeg_quality_superb;
+    job.output.quality = 100;
     const PreparedImage reduced = prepare_image(job, Decoding::reduced_when_possible);
     const PreparedImage full = prepare_image(job, Decoding::full);
     ASSERT_EQ(reduced.status, JobStatus::ok) << picture << ", " << size.name;

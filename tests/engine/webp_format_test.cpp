@@ -17,14 +17,14 @@ namespace {
 
 using testing::TempFolder;
 
-ImageJob webp_job(const std::filesystem::path& file, std::int16_t input_format, int flags) {
+ImageJob webp_job(const std::filesystem::path& file, std::int16_t input_format, int quality) {
     ImageJob job;
     job.load_path = file.string();
     job.input_format = input_format;
     job.sizing = {0, 0, 50, 0};
     job.output.extension = "webp";
     job.output.format = format_code::webp;
-    job.output.save_flags = flags;
+    job.output.quality = quality;
     return job;
 }
 
@@ -48,13 +48,12 @@ TEST(WebpFormat, TheQualityReachesTheEncoder) {
     TempFolder temp;
     testing::write_gradient(temp / "in.png", 400, 300);
     const auto size_at = [&](std::optional<int> quality) {
-        const PreparedImage result =
-            prepare_image(webp_job(temp / "in.png", format_code::png, webp_save_flags(quality)));
+        const PreparedImage result = prepare_image(webp_job(temp / "in.png", format_code::png, quality.value_or(0)));
         EXPECT_EQ(result.status, JobStatus::ok);
         return result.encoded.size();
     };
-    const PreparedImage at_default = prepare_image(webp_job(temp / "in.png", format_code::png, webp_save_flags({})));
-    const PreparedImage at_ninety = prepare_image(webp_job(temp / "in.png", format_code::png, webp_save_flags(90)));
+    const PreparedImage at_default = prepare_image(webp_job(temp / "in.png", format_code::png, 0));
+    const PreparedImage at_ninety = prepare_image(webp_job(temp / "in.png", format_code::png, 90));
     EXPECT_EQ(at_default.encoded, at_ninety.encoded);
     EXPECT_LT(size_at(5), size_at(50));
     EXPECT_LT(size_at(50), size_at(100));
@@ -64,7 +63,7 @@ TEST(WebpFormat, TransparencyIsKeptThroughAResize) {
     TempFolder temp;
     const Bitmap source = testing::gradient_bitmap(200, 100, 32);
     testing::write_bitmap(temp / "in.png", format_code::png, source.get());
-    const PreparedImage result = prepare_image(webp_job(temp / "in.png", format_code::png, webp_save_flags({})));
+    const PreparedImage result = prepare_image(webp_job(temp / "in.png", format_code::png, 0));
     ASSERT_EQ(result.status, JobStatus::ok);
     const Bitmap output = decoded(result.encoded);
     ASSERT_TRUE(output);
@@ -93,7 +92,7 @@ TEST(WebpFormat, AWebpIsReadAndAPaletteImageWrittenAsOne) {
     EXPECT_EQ(loaded.full_size, (ImageSize{120, 80}));
 
     testing::write_gradient(temp / "in.gif", 120, 80);
-    const PreparedImage from_gif = prepare_image(webp_job(temp / "in.gif", format_code::gif, webp_save_flags({})));
+    const PreparedImage from_gif = prepare_image(webp_job(temp / "in.gif", format_code::gif, 0));
     ASSERT_EQ(from_gif.status, JobStatus::ok);
     const Bitmap output = decoded(from_gif.encoded);
     ASSERT_TRUE(output);
@@ -119,10 +118,9 @@ TEST(WebpFormat, ALosslessWebpStaysLossless) {
     };
     for (const Case c :
          {Case{"lossless.webp", 0, true}, Case{"lossless.webp", 80, false}, Case{"lossy.webp", 0, false}}) {
-        ImageJob job = webp_job(temp / c.input, format_code::webp,
-                                webp_save_flags(c.quality > 0 ? std::optional(c.quality) : std::nullopt));
+        ImageJob job = webp_job(temp / c.input, format_code::webp, c.quality);
         job.output.extension = std::string(same_format);
-        job.output.jpeg_quality = c.quality;
+        job.output.lossless = c.quality == 0 ? Lossless::like_input : Lossless::no;
         job.sizing = {0, 0, 0, 100};
         const PreparedImage result = prepare_image(job);
         ASSERT_EQ(result.status, JobStatus::ok) << c.input;
@@ -151,10 +149,9 @@ TEST(WebpFormat, AnAnimationKeepsEveryFrame) {
     const std::vector<WebpFrame> frames = {{{255, 0, 0}, 100}, {{0, 255, 0}, 200}, {{0, 0, 255}, 300}};
     testing::write_file(temp / "anim.webp", testing::webp_animation(60, 40, frames, 3, true));
     for (const int quality : {0, 80}) {
-        ImageJob job = webp_job(temp / "anim.webp", format_code::webp,
-                                webp_save_flags(quality > 0 ? std::optional(quality) : std::nullopt));
+        ImageJob job = webp_job(temp / "anim.webp", format_code::webp, quality);
         job.output.extension = std::string(same_format);
-        job.output.jpeg_quality = quality;
+        job.output.lossless = quality == 0 ? Lossless::like_input : Lossless::no;
         const PreparedImage result = prepare_image(job);
         ASSERT_EQ(result.status, JobStatus::ok) << quality;
         EXPECT_EQ(result.image_size, (ImageSize{60, 40}));

@@ -51,8 +51,7 @@ TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     job.multi_step = true;
     job.decoding_threads = 3;
     job.output.extension = "Same Format";
-    job.output.save_flags = 128;
-    job.output.jpeg_quality = 55;
+    job.output.quality = 55;
     job.output.enlarge = false;
     job.output.metadata = MetadataMode::no_location;
     const auto decoded = decode_job(encode_job(job));
@@ -61,7 +60,7 @@ TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     EXPECT_EQ(decoded->memory_limit, job.memory_limit);
     EXPECT_EQ(decoded->decoding_threads, 3);
     EXPECT_EQ(encode_job(*decoded), encode_job(job));
-    EXPECT_EQ(decoded->output.jpeg_quality, 55);
+    EXPECT_EQ(decoded->output.quality, 55);
     EXPECT_FALSE(decoded->output.enlarge);
     EXPECT_EQ(decoded->output.metadata, MetadataMode::no_location);
 
@@ -87,6 +86,37 @@ TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     EXPECT_FALSE(decode_result(bytes.substr(0, bytes.size() - 1)));
     EXPECT_FALSE(decode_result(bytes + "x"));
     EXPECT_FALSE(decode_job(encode_job(job).substr(3)));
+}
+
+// Every key of the output options crosses, each apart from the others, and
+// a number that names no value of a key is refused.
+TEST(WorkerProtocol, EveryOutputOptionCrosses) {
+    ImageJob job = job_for("/pics/anim.webp", format_code::webp, 450);
+    job.output.extension = "Same Format";
+    job.output.format = format_code::webp;
+    job.output.quality = 81;
+    job.output.lossless = Lossless::like_animated_input;
+    job.output.max_bytes = std::int64_t{3} << 32;
+    job.output.progressive = true;
+    job.output.chroma_subsampling = ChromaSubsampling::half_across;
+    job.output.filter = "lanczos3";
+    job.output.enlarge = false;
+    job.output.metadata = MetadataMode::none;
+    const auto decoded = decode_job(encode_job(job));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->output, job.output);
+
+    // The defaults cross as themselves, and are not what was set above.
+    const ImageJob plain = job_for("/pics/anim.webp", format_code::webp, 450);
+    ASSERT_NE(plain.output, job.output);
+    EXPECT_EQ(decode_job(encode_job(plain))->output, plain.output);
+
+    // The lossless key lies after the extension, the format and the quality.
+    std::string bytes = encode_job(job);
+    const std::size_t lossless_at = bytes.find("Same Format") + 11 + 2 * sizeof(std::int64_t);
+    const std::int64_t unknown = 7;
+    bytes.replace(lossless_at, sizeof unknown, reinterpret_cast<const char*>(&unknown), sizeof unknown);
+    EXPECT_FALSE(decode_job(bytes));
 }
 
 // A result frame written with its encoded image in place reads back whole,

@@ -1,6 +1,7 @@
 #include "engine/formats/content_format.h"
 
 #include "engine/pixels/bitmap.h"
+#include "engine/formats/format_home.h"
 #include "profiles/image_formats.h"
 
 #include <libheif/heif.h>
@@ -45,8 +46,8 @@ std::int16_t content_format(const std::string& path, std::int16_t named) {
         return is_avif(start) ? format_code::avif : format_code::heif;
     }
     const FREE_IMAGE_FORMAT library = FreeImage_GetFileType(path.c_str(), 0);
-    const ImageFormat* row = library == FIF_UNKNOWN ? nullptr : format_of_code(static_cast<std::int16_t>(library));
-    return row != nullptr && row->decoder == Decoder::image_library ? row->code : named;
+    const FormatHome* home = library == FIF_UNKNOWN ? nullptr : format_home(static_cast<std::int16_t>(library));
+    return home != nullptr && home->decoder == Decoder::image_library ? home->code : named;
 }
 
 }  // namespace scalora

@@ -1,5 +1,7 @@
 #include "engine/formats/heif_decoder.h"
 
+#include "engine/formats/format_home.h"
+
 #include "engine/photo/bitmap_metadata.h"
 #include "engine/pixels/target_size.h"
 #include "profiles/resize_profile.h"
@@ -297,8 +299,8 @@ LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
 }  // namespace
 
 bool is_heif_format(std::int16_t format) {
-    const ImageFormat* row = format_of_code(format);
-    return row != nullptr && row->decoder == Decoder::libheif;
+    const FormatHome* home = format_home(format);
+    return home != nullptr && home->decoder == Decoder::libheif;
 }
 
 LoadedImage load_heif_image(const std::string& path, std::int16_t format, HeifReading reading) {

@@ -2,6 +2,7 @@
 
 #include "engine/formats/bmp_reader.h"
 #include "engine/formats/file_structure.h"
+#include "engine/formats/format_home.h"
 #include "engine/formats/gif_canvas.h"
 #include "engine/formats/heif_decoder.h"
 #include "engine/formats/icon_entries.h"
@@ -164,8 +165,8 @@ LoadedImage load_icon(const std::string& path) {
 LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules, DecodeHints hints) {
     quiet_image_library();
     if (!is_regular_file(path)) return {LoadStatus::unreadable, nullptr, {}};
-    const ImageFormat* row = format_of_code(format);
-    if (row != nullptr && row->decoder == Decoder::libheif)
+    const FormatHome* home = format_home(format);
+    if (home != nullptr && home->decoder == Decoder::libheif)
         return load_heif_image(path, format, {rules, hints.multi_step, hints.threads});
     if (!signature_agrees(path, format)) return {LoadStatus::unreadable, nullptr, {}};
     if (format == format_code::webp) {

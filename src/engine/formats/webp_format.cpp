@@ -1,5 +1,12 @@
 #include "engine/formats/webp_format.h"
 
+#include "engine/formats/declared_layout.h"
+#include "engine/formats/format_home.h"
+#include "engine/formats/webp_animation.h"
+#include "profiles/file_io.h"
+
+#include <FreeImage.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -7,6 +14,36 @@
 #include <string_view>
 
 namespace scalora {
+
+namespace {
+
+std::optional<int> quality_of(const OutputOptions& options) {
+    return options.quality > 0 ? std::optional<int>(options.quality) : std::nullopt;
+}
+
+// A lossless still WebP written again as one stays lossless when the
+// options say so.
+int webp_job_save_flags(const ImageJob& job) {
+    if (job.output.lossless == Lossless::like_input && job.input_format == format_code::webp &&
+        webp_is_lossless(job.load_path)) {
+        return WEBP_LOSSLESS;
+    }
+    return webp_save_flags(quality_of(job.output));
+}
+
+// The library's header of an animated WebP is its first frame's; the
+// frames are played onto the whole canvas.
+std::optional<DeclaredLayout> webp_declared_layout(const std::string& prefix, const std::string& path) {
+    std::optional<DeclaredLayout> layout = library_declared_layout(prefix, format_code::webp, std::nullopt);
+    if (!layout) return std::nullopt;
+    if (const std::optional<ImageSize> canvas = webp_declared_canvas(path)) {
+        layout->size.width = std::max(layout->size.width, std::min(canvas->width, largest_side + 1));
+        layout->size.height = std::max(layout->size.height, std::min(canvas->height, largest_side + 1));
+    }
+    return layout;
+}
+
+}  // namespace
 
 int webp_save_flags(std::optional<int> quality) {
     // The plugin takes the quality from the low bits of the flags; 0 there
@@ -32,5 +69,30 @@ bool webp_is_lossless(const std::string& path) {
     }
     return false;
 }
+
+std::optional<int> webp_frame_count(const std::string& path) {
+    const std::optional<std::string> content = read_text_file(path);
+    if (!content) return std::nullopt;
+    const std::optional<WebpAnimationInfo> info = read_webp_animation_info(*content);
+    if (!info) return std::nullopt;
+    return info->frame_count;
+}
+
+std::optional<int> webp_frame_quality(const OutputOptions& options, bool every_frame_lossless) {
+    if (options.lossless != Lossless::no && every_frame_lossless) return std::nullopt;
+    return webp_save_flags(quality_of(options));
+}
+
+extern const FormatHome webp_home{
+    .code = format_code::webp,
+    .name = "WebP",
+    .holds = {.alpha = true, .animation = true, .profile = true, .metadata = true},
+    .stores_either_way = true,
+    .save_flags = webp_job_save_flags,
+    .frames = Frames::own_animation,
+    .frame_count = webp_frame_count,
+    .declared_layout = webp_declared_layout,
+    .declares_decoded_sides = true,
+};
 
 }  // namespace scalora

@@ -1,8 +1,11 @@
-// WebP, read and written by FreeImage's own WebP plugin. Reading needs
-// nothing of its own: the plugin reads the header alone, so the sides are
-// checked before decoding as for the other formats, and it refuses a file
-// cut short. Writing takes the quality in the save flags.
+// WebP, read and written by FreeImage's own WebP plugin, and its animations
+// by libwebp (webp_animation). Reading needs nothing of its own: the plugin
+// reads the header alone, so the sides are checked before decoding as for
+// the other formats, and it refuses a file cut short. Writing takes the
+// quality in the save flags, or writes lossless.
 #pragma once
+
+#include "engine/records/image_job.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,5 +27,14 @@ int webp_save_flags(std::optional<int> quality);
 // bitstream); false for a lossy one, an animation or a file that is not a
 // WebP.
 bool webp_is_lossless(const std::string& path);
+
+// The frames an animated WebP holds (1 for a still one); nothing when the
+// file cannot be read as a WebP.
+std::optional<int> webp_frame_count(const std::string& path);
+
+// The quality an animation's frames are written at, or nothing for
+// lossless frames: an animation whose frames are all lossless stays so
+// unless the options ask for lossy ones.
+std::optional<int> webp_frame_quality(const OutputOptions& options, bool every_frame_lossless);
 
 }  // namespace scalora

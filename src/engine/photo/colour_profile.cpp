@@ -1,6 +1,5 @@
 #include "engine/photo/colour_profile.h"
 
-#include "profiles/image_formats.h"
 #include "profiles/resize_profile.h"
 
 #include <lcms2.h>
@@ -165,14 +164,9 @@ Bitmap cmyk_to_srgb(Bitmap bitmap, const std::string& profile) {
     return rgb;
 }
 
-bool format_holds_profile(std::int16_t format) {
-    const ImageFormat* row = format_of_code(format);
-    return row != nullptr && row->holds.icc_profile;
-}
-
-Bitmap settle_colours(Bitmap bitmap, const std::string& profile, std::int16_t format, MetadataMode mode) {
+Bitmap settle_colours(Bitmap bitmap, const std::string& profile, const FormatHolds& holds, MetadataMode mode) {
     if (!bitmap || profile.empty()) return bitmap;
-    if (format_holds_profile(format) && mode != MetadataMode::none) {
+    if (holds.profile && mode != MetadataMode::none) {
         const std::string space = profile_colour_space(profile);
         const bool fits = is_grey(bitmap.get()) ? space == "GRAY" : space == "RGB ";
         if (fits)

@@ -6,6 +6,7 @@
 
 #include "engine/pixels/bitmap.h"
 #include "engine/photo/photo_options.h"
+#include "engine/records/format_holds.h"
 
 #include <cstdint>
 #include <string>
@@ -26,14 +27,11 @@ bool needs_cmyk_decoding(FIBITMAP* bitmap);
 // unchanged. Null when it is CMYK and cannot be converted.
 Bitmap cmyk_to_srgb(Bitmap bitmap, const std::string& profile);
 
-// Whether the output format can carry an embedded profile.
-bool format_holds_profile(std::int16_t format);
-
-// The output bitmap's colours settled: with `profile` embedded when the format
-// holds one and metadata is kept, else converted to sRGB through it. A bitmap
+// The output bitmap's colours settled: with `profile` embedded when the
+// output's format holds one (`holds`) and metadata is kept, else converted to sRGB through it. A bitmap
 // without a profile, or whose profile does not fit its pixels, is left as it
 // is. Null when a conversion fails.
-Bitmap settle_colours(Bitmap bitmap, const std::string& profile, std::int16_t format, MetadataMode mode);
+Bitmap settle_colours(Bitmap bitmap, const std::string& profile, const FormatHolds& holds, MetadataMode mode);
 
 // The pixels converted from `profile` to sRGB (greys to greys with sRGB's
 // tone curve), metadata kept, no profile embedded. The bitmap unchanged when

@@ -2,8 +2,6 @@
 
 #include "engine/photo/metadata_rules.h"
 
-#include "profiles/image_formats.h"
-
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
@@ -88,14 +86,6 @@ bool exiv2_reads(const Exiv2::Image& image, Exiv2::MetadataId id) {
 bool exiv2_writes(const Exiv2::Image& image, Exiv2::MetadataId id) {
     const Exiv2::AccessMode access = image.checkMode(id);
     return access == Exiv2::amWrite || access == Exiv2::amReadWrite;
-}
-
-bool is_heif(std::int16_t format) { return format == format_code::heif || format == format_code::avif; }
-
-// The formats whose saved files Exiv2 writes metadata into.
-bool takes_metadata(std::int16_t format) {
-    return format == format_code::jpeg || format == format_code::png || format == format_code::tiff ||
-           format == format_code::webp;
 }
 
 template <typename Value>
@@ -208,11 +198,11 @@ std::unique_ptr<OutputMetadata::Kept> kept_of(FIBITMAP* decoded, MetadataMode mo
 
 }  // namespace
 
-OutputMetadata OutputMetadata::of_file(const std::string& path, std::int16_t input_format, FIBITMAP* decoded,
+OutputMetadata OutputMetadata::of_file(const std::string& path, MetadataSource source, FIBITMAP* decoded,
                                        MetadataMode mode) {
     OutputMetadata result;
     result.kept_ = kept_of(decoded, mode, [&](Kept& kept) {
-        if (is_heif(input_format)) {
+        if (source == MetadataSource::decoded_bitmap) {
             kept.keep_from_bitmap(decoded, mode);
             return;
         }
@@ -240,8 +230,8 @@ void OutputMetadata::put_comments_on(FIBITMAP* bitmap) const {
     for (const Comment& comment : kept_->comments) set_comment(bitmap, comment);
 }
 
-std::string OutputMetadata::written_into(std::string encoded, std::int16_t format, ImageSize size) const {
-    if (kept_->nothing() || !takes_metadata(format)) return encoded;
+std::string OutputMetadata::written_into(std::string encoded, const FormatHolds& holds, ImageSize size) const {
+    if (kept_->nothing() || !holds.metadata) return encoded;
     start_exiv2();
     try {
         const auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.data()),

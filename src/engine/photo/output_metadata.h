@@ -20,6 +20,7 @@
 
 #include "engine/photo/photo_options.h"
 #include "engine/pixels/target_size.h"
+#include "engine/records/format_holds.h"
 
 #include <FreeImage.h>
 
@@ -30,6 +31,12 @@
 
 namespace scalora {
 
+// Where an input's metadata is read from.
+enum class MetadataSource {
+    file,            // the file itself, by Exiv2
+    decoded_bitmap,  // the bitmap its decoder gave (HEIF keeps its Exif and XMP in boxes of its own)
+};
+
 class OutputMetadata {
 public:
     OutputMetadata();
@@ -37,12 +44,10 @@ public:
     OutputMetadata& operator=(OutputMetadata&&) noexcept;
     ~OutputMetadata();
 
-    // What `mode` keeps of the metadata of the file at `path`, read in the
-    // input's format, and of `decoded`, the bitmap as it was loaded: its
-    // text comments, and for HEIF and AVIF its Exif and XMP, which the file
-    // holds in boxes of its own. Metadata that cannot be read is left out.
-    static OutputMetadata of_file(const std::string& path, std::int16_t input_format, FIBITMAP* decoded,
-                                  MetadataMode mode);
+    // What `mode` keeps of the metadata of the file at `path`, read from
+    // `source`, and of `decoded`, the bitmap as it was loaded: its text
+    // comments. Metadata that cannot be read is left out.
+    static OutputMetadata of_file(const std::string& path, MetadataSource source, FIBITMAP* decoded, MetadataMode mode);
 
     // The same for a file's content in memory.
     static OutputMetadata of_content(std::string_view content, FIBITMAP* decoded, MetadataMode mode);
@@ -52,12 +57,12 @@ public:
     // library writes itself (PNG text chunks, JPEG and GIF comments).
     void put_comments_on(FIBITMAP* bitmap) const;
 
-    // `encoded`, a file of `format` just saved from a bitmap prepared with
+    // `encoded`, a file just saved from a bitmap prepared with
     // put_comments_on, with the kept Exif, XMP and IPTC written into it, as
-    // far as the format holds them; `size` is its pixel size. The file as it
-    // was when nothing is kept or its format holds none of them; the file
-    // without them (never with more) when writing them fails.
-    std::string written_into(std::string encoded, std::int16_t format, ImageSize size) const;
+    // far as its format holds them (`holds`); `size` is its pixel size. The
+    // file as it was when nothing is kept or its format holds no metadata;
+    // the file without them (never with more) when writing them fails.
+    std::string written_into(std::string encoded, const FormatHolds& holds, ImageSize size) const;
 
     // Whether anything beyond comments is kept.
     bool empty() const;

@@ -1,21 +1,6 @@
 #include "engine/photo/photo_options.h"
 
-#include <FreeImage.h>
-
 namespace scalora {
-
-namespace {
-
-// Every bit through which the JPEG saver is told a quality.
-constexpr int jpeg_quality_bits =
-    0x7F | JPEG_QUALITYSUPERB | JPEG_QUALITYGOOD | JPEG_QUALITYNORMAL | JPEG_QUALITYAVERAGE | JPEG_QUALITYBAD;
-
-}  // namespace
-
-int jpeg_save_flags(int flags, int quality) {
-    if (quality < 1 || quality > 100) return flags;
-    return (flags & ~jpeg_quality_bits) | quality;
-}
 
 ImageSize without_enlarging(ImageSize image, ImageSize target) {
     const bool fits = image.width <= target.width && image.height <= target.height;

@@ -1,5 +1,4 @@
-// Helpers for the per-size choices about how a photograph is written (its
-// JPEG quality, whether a picture smaller than the size is enlarged, and how
+// Helpers for the per-size choices about how a photograph is written (whether a picture smaller than the size is enlarged, and how
 // much of its metadata goes with it); the choices travel in OutputOptions.
 #pragma once
 
@@ -7,11 +6,6 @@
 #include "profiles/output_choices.h"  // MetadataMode
 
 namespace scalora {
-
-// The library's JPEG save flags with the quality set to `quality` (1..100);
-// `flags` unchanged for any other quality. The library reads a number in the
-// low bits of the flags as the quality, in place of its named levels.
-int jpeg_save_flags(int flags, int quality);
 
 // The size to write a picture of size `image` at, given its computed
 // `target`, when it is not to be enlarged: its own size when it already fits

@@ -24,22 +24,7 @@ bool exceeds_pixel_budget(ImageSize size, int frames) {
     return pixels * static_cast<std::uint64_t>(frames) > largest_pixel_count;
 }
 
-// The quality the save flags carry, or nothing for lossless frames.
-std::optional<int> frame_quality(const ImageJob& job, const WebpAnimationInfo& info) {
-    if (job.output.jpeg_quality == 0 && info.every_frame_lossless) return std::nullopt;
-    const int quality = job.output.save_flags & 0xFF;
-    return quality > 0 ? std::clamp(quality, 1, 100) : default_webp_quality;
-}
-
 }  // namespace
-
-std::optional<int> webp_frame_count(const std::string& path) {
-    const std::optional<std::string> content = read_text_file(path);
-    if (!content) return std::nullopt;
-    const std::optional<WebpAnimationInfo> info = read_webp_animation_info(*content);
-    if (!info) return std::nullopt;
-    return info->frame_count;
-}
 
 PreparedImage prepare_webp_animation(const ImageJob& job) {
     PreparedImage result;
@@ -59,7 +44,8 @@ PreparedImage prepare_webp_animation(const ImageJob& job) {
 
     WebpFrameReader reader(*content);
     if (!reader.opened()) return failed(result, JobStatus::load_failed);
-    WebpAnimationWriter writer(result.target_size, info->loop_count, frame_quality(job, *info));
+    WebpAnimationWriter writer(result.target_size, info->loop_count,
+                               webp_frame_quality(job.output, info->every_frame_lossless));
     int start_ms = 0;
     for (int index = 0; index < info->frame_count; ++index) {
         WebpFrameReader::Frame frame = reader.next();

@@ -1,5 +1,6 @@
 #include "engine/pipeline/frame_pipeline.h"
 
+#include "engine/formats/format_home.h"
 #include "engine/formats/output_form.h"
 #include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
@@ -26,7 +27,7 @@ Bitmap shape_for_output(Bitmap decoded, int orientation, ImageSize target, const
     bitmap = apply_orientation(rescale_to_target(std::move(bitmap), stored_target, job.multi_step), orientation);
     if (!bitmap) return nullptr;
     bitmap = convert_for_output(std::move(bitmap), job.output.extension, job.output.format);
-    bitmap = settle_colours(std::move(bitmap), profile, job.output.format, job.output.metadata);
+    bitmap = settle_colours(std::move(bitmap), profile, holds_of(job.output.format), job.output.metadata);
     if (!bitmap) return nullptr;
     metadata.put_comments_on(bitmap.get());
     return bitmap;

@@ -1,9 +1,9 @@
 #include "engine/pipeline/prepare_image.h"
 
 #include "engine/formats/content_format.h"
+#include "engine/formats/format_home.h"
 #include "engine/formats/image_loading.h"
 #include "engine/formats/output_form.h"
-#include "engine/formats/webp_format.h"
 #include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
 #include "engine/photo/output_metadata.h"
@@ -11,7 +11,6 @@
 #include "engine/pipeline/frame_pipeline.h"
 #include "engine/pipeline/multi_frame.h"
 #include "engine/pixels/rescaling.h"
-#include "profiles/image_formats.h"
 
 #include <new>
 
@@ -23,14 +22,6 @@ using scalora::job_status_of;  // the public one, for a target size, beside this
 
 JobStatus job_status_of(LoadStatus status) {
     return status == LoadStatus::too_large ? JobStatus::too_large : JobStatus::load_failed;
-}
-
-// A lossless WebP written again as a WebP under "Same Format" stays
-// lossless, unless the size sets a quality.
-bool keeps_lossless_webp(const ImageJob& job) {
-    return job.input_format == format_code::webp && job.output.format == format_code::webp &&
-           !format_code_of_word(job.output.extension) && job.output.jpeg_quality == 0 &&
-           webp_is_lossless(job.load_path);
 }
 
 PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
@@ -53,8 +44,8 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
     }
 
     // What the output carries is read from the file and the bitmap as loaded.
-    const OutputMetadata metadata =
-        OutputMetadata::of_file(job.load_path, job.input_format, loaded.bitmap.get(), job.output.metadata);
+    const OutputMetadata metadata = OutputMetadata::of_file(job.load_path, metadata_source_of(job.input_format),
+                                                            loaded.bitmap.get(), job.output.metadata);
 
     // Sizes are worked out from the picture as seen: its full size turned
     // by its orientation, also when it was decoded reduced.
@@ -74,17 +65,14 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
         return result;
     }
 
-    int flags = job.output.format == format_code::jpeg ? jpeg_save_flags(job.output.save_flags, job.output.jpeg_quality)
-                                                       : job.output.save_flags;
-    if (keeps_lossless_webp(job)) flags = WEBP_LOSSLESS;
-    std::optional<std::string> encoded = encode_image(final_bitmap.get(), job.output.format, flags);
+    std::optional<std::string> encoded = encode_image(final_bitmap.get(), job.output.format, library_save_flags(job));
     if (!encoded) {
         result.status = JobStatus::encode_failed;
         return result;
     }
     const ImageSize written{static_cast<std::int32_t>(FreeImage_GetWidth(final_bitmap.get())),
                             static_cast<std::int32_t>(FreeImage_GetHeight(final_bitmap.get()))};
-    result.encoded = metadata.written_into(std::move(*encoded), job.output.format, written);
+    result.encoded = metadata.written_into(std::move(*encoded), holds_of(job.output.format), written);
     result.status = JobStatus::ok;
     return result;
 }

@@ -13,16 +13,37 @@
 
 namespace scalora {
 
-// How the output file is made. Options of a size that change the written
-// file, rather than its name, belong here; the worker protocol carries the
-// record as a whole.
+// Whether a format that can store a picture either way writes it lossless.
+enum class Lossless {
+    no,                   // lossy, at the quality
+    like_input,           // lossless when the input stores its pictures lossless, a still or an animation
+    like_animated_input,  // only an animation whose frames are all lossless stays lossless
+};
+
+// How chroma is sampled by a format that subsamples it.
+enum class ChromaSubsampling {
+    format_default,  // what the format's encoder does by itself
+    none,            // 4:4:4
+    half_across,     // 4:2:2
+    half_both,       // 4:2:0
+};
+
+// How the output file is made: one record for every format. Each format's
+// home (engine/formats/format_home.h) reads the keys it knows and leaves
+// the others; every default keeps the format's own behaviour. Options of a
+// size that change the written file, rather than its name, belong here; the
+// worker protocol carries the record as a whole.
 struct OutputOptions {
-    std::string extension;                        // the format word; "ico" and "gif" ask for their conversions
-    std::int16_t format = format_code::none;      // the format code to save in
-    int save_flags = save_flag::library_default;  // the library's save flags
-    int jpeg_quality = 0;                         // 1..100; 0 keeps the quality the save flags ask for
-    bool enlarge = true;                          // false: a picture that fits inside its target keeps its own size
-    MetadataMode metadata = MetadataMode::keep;   // how much of the input's metadata goes with it
+    std::string extension;                    // the format word; "ico" and "gif" ask for their conversions
+    std::int16_t format = format_code::none;  // the format code to save in
+    int quality = 0;                          // 1..100; 0: the format's default
+    Lossless lossless = Lossless::no;         // for a format that stores pictures either way
+    std::int64_t max_bytes = 0;               // the most bytes the file may take; 0: no budget (not used yet)
+    bool progressive = false;                 // a progressive file where the format has one (not used yet)
+    ChromaSubsampling chroma_subsampling = ChromaSubsampling::format_default;  // (not used yet)
+    std::string filter;                          // the resampling filter's name; "": the program's own (not used yet)
+    bool enlarge = true;                         // false: a picture that fits inside its target keeps its own size
+    MetadataMode metadata = MetadataMode::keep;  // how much of the input's metadata goes with it
     bool operator==(const OutputOptions&) const = default;
 };
 

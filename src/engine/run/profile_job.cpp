@@ -1,7 +1,7 @@
 #include "engine/run/profile_job.h"
 
+#include "engine/formats/format_home.h"
 #include "engine/run/image_name.h"
-#include "engine/formats/webp_format.h"
 
 #include <algorithm>
 #include <thread>
@@ -10,22 +10,31 @@ namespace scalora {
 
 namespace {
 
-// The format word written for a kept format that cannot be written.
+// The format word written for a kept format that cannot be written, and for the sample.
 constexpr std::string_view written_instead_word = "jpg";
 
 bool is_written(const ImageFormat* row) { return row == nullptr || row->can_be_written; }
 
+std::int16_t written_instead_format() { return *format_code_of_word(written_instead_word); }
+
 }  // namespace
 
 std::int16_t kept_format_of(std::int16_t input_format) {
-    return is_written(format_of_code(input_format)) ? input_format : format_code::jpeg;
+    return is_written(format_of_code(input_format)) ? input_format : written_instead_format();
 }
 
-int save_flags_for(std::int16_t format, std::optional<int> quality, JobPurpose purpose) {
-    if (format == format_code::webp) return webp_save_flags(quality);
-    if (purpose == JobPurpose::single_image) return save_flag::library_default;
-    const ImageFormat* row = format_of_code(format);
-    return row != nullptr ? row->best_quality_save_flags : save_flag::library_default;
+int quality_for(std::int16_t format, int size_quality, JobPurpose purpose) {
+    if (size_quality > 0 || purpose == JobPurpose::single_image) return size_quality;
+    const FormatHome* home = format_home(format);
+    return home != nullptr ? home->best_quality : 0;
+}
+
+Lossless lossless_for(const SizeProfile& profile, std::int16_t format) {
+    const FormatHome* home = format_home(format);
+    if (home == nullptr || !home->stores_either_way || profile.choices.quality > 0) return Lossless::no;
+    // A still picture stays lossless only when its format is kept; an
+    // animation also when the size names the format.
+    return keeps_input_format(profile) ? Lossless::like_input : Lossless::like_animated_input;
 }
 
 SizingRules sizing_rules_of(const SizeProfile& profile) {
@@ -39,8 +48,8 @@ bool keeps_input_format(const SizeProfile& profile) {
 OutputOptions output_options_for(const SizeProfile& profile, std::int16_t input_format, JobPurpose purpose) {
     OutputOptions options;
     if (purpose == JobPurpose::sample_preview) {
-        options.extension = "jpg";
-        options.format = format_code::jpeg;
+        options.extension = std::string(written_instead_word);
+        options.format = written_instead_format();
     } else if (!keeps_input_format(profile)) {
         options.extension = profile.extension;
         options.format = *format_code_of_word(profile.extension);
@@ -48,13 +57,10 @@ OutputOptions output_options_for(const SizeProfile& profile, std::int16_t input_
         options.format = kept_format_of(input_format);
         options.extension = options.format == input_format ? profile.extension : std::string(written_instead_word);
     }
-    // The size's quality also sets WebP's; missing, WebP takes its own default.
-    const int quality = profile.choices.quality;
-    options.save_flags =
-        save_flags_for(options.format, quality > 0 ? std::optional<int>(quality) : std::nullopt, purpose);
     // The size's own choices hold for every purpose, the sample included, so
     // that it shows what the size will write.
-    options.jpeg_quality = quality;
+    options.quality = quality_for(options.format, profile.choices.quality, purpose);
+    options.lossless = lossless_for(profile, options.format);
     options.enlarge = profile.choices.enlarge;
     options.metadata = profile.choices.metadata;
     return options;

@@ -13,9 +13,9 @@
 
 namespace scalora {
 
-// What a job is for; it decides the save flags and, for the sample, the format.
+// What a job is for; it decides the quality and, for the sample, the format.
 enum class JobPurpose {
-    single_image,    // the library's default save flags
+    single_image,    // the format's default quality
     folder_run,      // the best quality the format offers
     sample_preview,  // always a JPEG at its best quality, whatever the size's format
 };
@@ -32,11 +32,16 @@ bool keeps_input_format(const SizeProfile& profile);
 // for an input of a format that is not written (HEIC, HEIF, AVIF).
 std::int16_t kept_format_of(std::int16_t input_format);
 
-// The library's save flags for an output of `format`. A WebP's carry its
-// quality, the size's own or else default_webp_quality, whatever the
-// purpose; the other formats are saved with the library's defaults, or at
-// their best quality in folder runs and the sample.
-int save_flags_for(std::int16_t format, std::optional<int> quality, JobPurpose purpose);
+// The quality an output of `format` is written at: the size's own for every
+// purpose; without one, the format's default for a single image, and its
+// best (its home's best_quality, 0 for its default) in folder runs and the
+// sample.
+int quality_for(std::int16_t format, int size_quality, JobPurpose purpose);
+
+// Whether an output of `format` is written lossless: only a format that
+// stores pictures either way, without a quality of the size, keeps an
+// input's lossless pictures so.
+Lossless lossless_for(const SizeProfile& profile, std::int16_t format);
 
 // How the output of an input of `input_format` is written under `profile`.
 OutputOptions output_options_for(const SizeProfile& profile, std::int16_t input_format, JobPurpose purpose);

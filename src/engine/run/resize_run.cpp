@@ -3,6 +3,7 @@
 
 #include "engine/formats/encoded_header.h"
 #include "engine/formats/encoded_structure.h"
+#include "engine/formats/format_home.h"
 #include "engine/run/image_name.h"
 #include "engine/worker/jobs_ahead.h"
 #include "engine/run/messages.h"
@@ -31,9 +32,12 @@ bool is_sound_answer(const PreparedImage& prepared, std::int16_t format) {
     if (prepared.encoded.empty() || !encoded_is_whole(prepared.encoded, format)) return false;
     const std::optional<ImageSize> sides = encoded_sides(prepared.encoded, format);
     if (!sides) return false;
-    // An icon's directory holds each side in one byte.
-    const auto side_matches = [format](std::int32_t declared, std::int32_t target) {
-        return declared == target || (format == format_code::ico && target >= 256);
+    // A side beyond what the format's header can state is not told by it
+    // (an icon's directory holds each side in one byte).
+    const FormatHome* home = format_home(format);
+    const std::int32_t largest = home != nullptr ? home->largest_declared_side : 0;
+    const auto side_matches = [largest](std::int32_t declared, std::int32_t target) {
+        return declared == target || (largest > 0 && target > largest);
     };
     return side_matches(sides->width, prepared.target_size.width) &&
            side_matches(sides->height, prepared.target_size.height);

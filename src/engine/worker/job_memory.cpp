@@ -1,11 +1,7 @@
 #include "engine/worker/job_memory.h"
 
-#include "engine/formats/image_header.h"
-#include "engine/formats/image_library.h"
-#include "engine/formats/image_loading.h"
-#include "engine/formats/tiff_source.h"
-#include "engine/formats/webp_animation.h"
-#include "engine/pixels/bitmap.h"
+#include "engine/formats/declared_layout.h"
+#include "engine/formats/format_home.h"
 #include "engine/worker/read_in_time.h"
 
 #include <algorithm>
@@ -21,18 +17,6 @@ namespace scalora {
 
 namespace {
 
-// The library's header-only bitmap of a file's first part. A TIFF goes
-// through its own source, which keeps the library off its profiles.
-Bitmap header_of(const std::string& prefix, std::int16_t format) {
-    if (format == format_code::tiff) return TiffSource(std::string_view(prefix)).load(FIF_LOAD_NOPIXELS);
-    FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(prefix.data())),
-                                            static_cast<DWORD>(prefix.size()));
-    if (memory == nullptr) return nullptr;
-    Bitmap header(FreeImage_LoadFromMemory(library_format(format), memory, FIF_LOAD_NOPIXELS));
-    FreeImage_CloseMemory(memory);
-    return header;
-}
-
 constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
 
 // The most of a file this program reads to estimate a job's need, and the
@@ -43,21 +27,10 @@ constexpr std::chrono::milliseconds header_read_time{1000};
 // The decoders' working buffers, tables and streams, whatever the image.
 constexpr std::int64_t decoder_allowance = 32 * mebibyte;
 
-// Rescaling and the output conversions work on at least 4 bytes a pixel
-// (palette images are expanded); deeper pixels keep their own depth.
-constexpr std::int64_t least_working_bytes_per_pixel = 4;
-
 // A file's bytes are held several times over: the decoder keeps its markers,
 // the library makes its metadata of them, and what is kept is copied into the
 // output. A photograph's Exif and XMP can run to megabytes.
 constexpr std::int64_t copies_of_the_file = 4;
-
-struct DeclaredLayout {
-    ImageSize size;
-    std::int64_t bytes_per_pixel = least_working_bytes_per_pixel;
-    std::int64_t decoder_bytes = 0;      // what the decoder holds for the whole picture, whatever the scale
-    std::optional<int> orientation = 1;  // none: the format may carry one that was not read
-};
 
 // The first bytes of a file, at most header_prefix of them; nothing when it
 // is no regular file, cannot be read, or does not give its bytes within
@@ -91,60 +64,12 @@ std::optional<std::string> read_prefix(const std::string& path) {
         header_read_time);
 }
 
+// Only the first bytes are read here, whatever the file: a header that
+// lies further in is read by the worker, and the job takes an equal share.
 std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std::int16_t format) {
-    // Only the first bytes are read here, whatever the file: a header that
-    // lies further in is read by the worker, and the job takes an equal share.
     const std::optional<std::string> prefix = read_prefix(path);
     if (!prefix) return std::nullopt;
-    // Read by the program's own header readers; their pixels are decoded as
-    // 24 or 32 bits.
-    if (format == format_code::jpeg) {
-        std::istringstream stream(*prefix);
-        const std::optional<JpegFrame> frame = read_jpeg_frame(stream);
-        if (!frame) return std::nullopt;
-        // Every coefficient, two bytes each, of every component at full size.
-        const std::int64_t coefficients =
-            frame->progressive ? std::int64_t{frame->size.width} * frame->size.height * frame->components * 2 : 0;
-        return DeclaredLayout{frame->size, least_working_bytes_per_pixel, coefficients, frame->orientation};
-    }
-    if (format == format_code::gif) {
-        const std::optional<ImageSize> size = read_declared_size_in(*prefix, format);
-        if (!size) return std::nullopt;
-        return DeclaredLayout{*size, least_working_bytes_per_pixel};
-    }
-    if (!can_read_declared_size(format)) return std::nullopt;
-    quiet_image_library();
-    const Bitmap header = header_of(*prefix, format);
-    if (!header) return std::nullopt;
-    const std::int64_t bytes = (static_cast<std::int64_t>(FreeImage_GetBPP(header.get())) + 7) / 8;
-    ImageSize size{static_cast<std::int32_t>(std::min<unsigned>(FreeImage_GetWidth(header.get()), largest_side + 1)),
-                   static_cast<std::int32_t>(std::min<unsigned>(FreeImage_GetHeight(header.get()), largest_side + 1))};
-    // The library's header of an animated WebP is its first frame's; the
-    // frames are played onto the whole canvas.
-    if (format == format_code::webp) {
-        if (const std::optional<ImageSize> canvas = webp_declared_canvas(path)) {
-            size.width = std::max(size.width, std::min(canvas->width, largest_side + 1));
-            size.height = std::max(size.height, std::min(canvas->height, largest_side + 1));
-        }
-    }
-    // Only a BMP carries no orientation among these.
-    const std::optional<int> orientation = format == format_code::bmp ? std::optional<int>(1) : std::nullopt;
-    return DeclaredLayout{size, std::max(least_working_bytes_per_pixel, bytes), 0, orientation};
-}
-
-// The formats whose header read here gives the sides a worker decodes the
-// picture at. Not an icon's (its worker reads its largest image) nor, say, a
-// camera's raw file (its decoder may crop or turn the sensor's sides).
-bool declares_decoded_sides(std::int16_t format) {
-    switch (format) {
-        case format_code::jpeg:
-        case format_code::png:
-        case format_code::gif:
-        case format_code::bmp:
-        case format_code::tiff:
-        case format_code::webp: return true;
-        default: return false;
-    }
+    return declared_layout(*prefix, path, format);
 }
 
 std::int64_t pixels(ImageSize size) { return std::int64_t{size.width} * size.height; }
@@ -157,18 +82,19 @@ JobEstimate estimate_job(const ImageJob& job) {
     const std::optional<DeclaredLayout> layout = read_declared_layout(job.load_path, job.input_format);
     if (!layout) return {};
     JobEstimate estimate;
-    if (declares_decoded_sides(job.input_format)) estimate.input = DeclaredInput{layout->size, layout->orientation};
+    const FormatHome* home = format_home(job.input_format);
+    if (home != nullptr && home->declares_decoded_sides) {
+        estimate.input = DeclaredInput{layout->size, layout->orientation};
+    }
     const TargetSize target = compute_target_size(layout->size, job.sizing);
     // A size the worker refuses before decoding costs it next to nothing.
     if (target.status != SizeStatus::ok || layout->size.width > largest_side || layout->size.height > largest_side) {
         estimate.need = decoder_allowance;
         return estimate;
     }
-    // A JPEG far larger than its target is decoded reduced.
-    ImageSize decoded = layout->size;
-    if (job.input_format == format_code::jpeg) {
-        decoded = jpeg_decoded_size(layout->size, jpeg_decode_scale(layout->size, target.size));
-    }
+    // A picture far larger than its target may be decoded reduced.
+    const ImageSize decoded =
+        home != nullptr && home->decoded_size != nullptr ? home->decoded_size(layout->size, target.size) : layout->size;
     const std::int64_t source = pixels(decoded) * layout->bytes_per_pixel;
     const std::int64_t output = pixels(target.size) * layout->bytes_per_pixel;
     std::error_code error;

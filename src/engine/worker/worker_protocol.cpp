@@ -123,20 +123,40 @@ bool read_all(int fd, char* data, std::size_t size, const AnswerWait* wait = nul
 void write_output_options(Writer& out, const OutputOptions& options) {
     out.text(options.extension);
     out.number(options.format);
-    out.number(options.save_flags);
-    out.number(options.jpeg_quality);
+    out.number(options.quality);
+    out.number(static_cast<std::int64_t>(options.lossless));
+    out.number(options.max_bytes);
+    out.number(options.progressive ? 1 : 0);
+    out.number(static_cast<std::int64_t>(options.chroma_subsampling));
+    out.text(options.filter);
     out.number(options.enlarge ? 1 : 0);
     out.number(static_cast<std::int64_t>(options.metadata));
 }
 
+// An enumeration's value from its number, which must lie within `last`.
+template <typename Enum>
+bool enum_of(std::int64_t number, Enum last, Enum& value) {
+    if (number < 0 || number > static_cast<std::int64_t>(last)) return false;
+    value = static_cast<Enum>(number);
+    return true;
+}
+
 bool read_output_options(Reader& in, OutputOptions& options) {
+    std::int64_t lossless = 0;
+    std::int64_t progressive = 0;
+    std::int64_t chroma = 0;
     std::int64_t enlarge = 0;
     std::int64_t metadata = 0;
-    const bool whole = in.text(options.extension) && in.number_as(options.format) && in.number_as(options.save_flags) &&
-                       in.number_as(options.jpeg_quality) && in.number(enlarge) && in.number(metadata);
-    if (!whole || metadata < 0 || metadata > static_cast<std::int64_t>(MetadataMode::none)) return false;
+    const bool whole = in.text(options.extension) && in.number_as(options.format) && in.number_as(options.quality) &&
+                       in.number(lossless) && in.number(options.max_bytes) && in.number(progressive) &&
+                       in.number(chroma) && in.text(options.filter) && in.number(enlarge) && in.number(metadata);
+    if (!whole || !enum_of(lossless, Lossless::like_animated_input, options.lossless) ||
+        !enum_of(chroma, ChromaSubsampling::half_both, options.chroma_subsampling) ||
+        !enum_of(metadata, MetadataMode::none, options.metadata)) {
+        return false;
+    }
+    options.progressive = progressive != 0;
     options.enlarge = enlarge != 0;
-    options.metadata = static_cast<MetadataMode>(metadata);
     return true;
 }
 

@@ -1,0 +1,23 @@
+// PNG: saved with the library's defaults; its header read by the library.
+#include "engine/formats/declared_layout.h"
+#include "engine/formats/format_home.h"
+
+namespace scalora {
+
+namespace {
+
+std::optional<DeclaredLayout> png_declared_layout(const std::string& prefix, const std::string&) {
+    return library_declared_layout(prefix, format_code::png, std::nullopt);
+}
+
+}  // namespace
+
+extern const FormatHome png_home{
+    .code = format_code::png,
+    .name = "PNG",
+    .holds = {.alpha = true, .animation = false, .profile = true, .metadata = true},
+    .declared_layout = png_declared_layout,
+    .declares_decoded_sides = true,
+};
+
+}  // namespace scalora
