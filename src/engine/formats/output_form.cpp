@@ -1,5 +1,6 @@
 #include "engine/formats/output_form.h"
 
+#include "engine/formats/format_home.h"
 #include "engine/formats/gif_palette.h"
 #include "engine/pixels/float_samples.h"
 
@@ -61,8 +62,8 @@ Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int1
     bitmap = to_standard_type(std::move(bitmap));
     if (!bitmap || format_holds(library_code, bitmap.get())) return bitmap;
 
-    const bool keep_alpha =
-        has_alpha(bitmap.get()) && library_code != FIF_JPEG && FreeImage_FIFSupportsExportBPP(library_code, 32);
+    // The alpha stays where the format's files hold it, in 32 bits.
+    const bool keep_alpha = has_alpha(bitmap.get()) && holds_of(format).alpha;
     return converted(std::move(bitmap), keep_alpha ? FreeImage_ConvertTo32Bits : FreeImage_ConvertTo24Bits);
 }
 
