@@ -27,8 +27,13 @@ TEST(FormatHomes, EachRowHasOneHomeInTheSameOrder) {
         EXPECT_EQ(homes[i]->code, rows[i].code);
         EXPECT_EQ(format_home(rows[i].code), homes[i]);
         EXPECT_FALSE(homes[i]->name.empty());
-        // Only the image library writes; what libheif reads is not written.
-        EXPECT_EQ(rows[i].can_be_written, homes[i]->decoder == Decoder::image_library);
+        // A format a size may write is saved by the image library or by an
+        // encoder of its home, and its workers' answers can be checked.
+        if (rows[i].can_be_written) {
+            EXPECT_TRUE(homes[i]->decoder == Decoder::image_library || homes[i]->encode != nullptr);
+            EXPECT_NE(homes[i]->encoded_sides, nullptr);
+            EXPECT_NE(homes[i]->encoded_is_whole, nullptr);
+        }
     }
     EXPECT_EQ(format_home(format_code::none), nullptr);
     EXPECT_EQ(holds_of(format_code::none), FormatHolds{});

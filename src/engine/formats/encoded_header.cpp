@@ -1,7 +1,7 @@
 #include "engine/formats/encoded_header.h"
 
 #include "engine/formats/byte_reader.h"
-#include "profiles/image_formats.h"
+#include "engine/formats/format_home.h"
 
 namespace scalora {
 
@@ -115,18 +115,18 @@ std::optional<ImageSize> webp_sides(const Bytes& in) {
 
 }  // namespace
 
+std::optional<ImageSize> jpeg_encoded_sides(std::string_view bytes) { return jpeg_sides(Bytes(bytes)); }
+std::optional<ImageSize> png_encoded_sides(std::string_view bytes) { return png_sides(Bytes(bytes)); }
+std::optional<ImageSize> gif_encoded_sides(std::string_view bytes) { return gif_sides(Bytes(bytes)); }
+std::optional<ImageSize> bmp_encoded_sides(std::string_view bytes) { return bmp_sides(Bytes(bytes)); }
+std::optional<ImageSize> tiff_encoded_sides(std::string_view bytes) { return tiff_sides(Bytes(bytes)); }
+std::optional<ImageSize> ico_encoded_sides(std::string_view bytes) { return ico_sides(Bytes(bytes)); }
+std::optional<ImageSize> webp_encoded_sides(std::string_view bytes) { return webp_sides(Bytes(bytes)); }
+
 std::optional<ImageSize> encoded_sides(std::string_view bytes, std::int16_t format) {
-    const Bytes in(bytes);
-    switch (format) {
-        case format_code::jpeg: return jpeg_sides(in);
-        case format_code::png: return png_sides(in);
-        case format_code::gif: return gif_sides(in);
-        case format_code::bmp: return bmp_sides(in);
-        case format_code::tiff: return tiff_sides(in);
-        case format_code::ico: return ico_sides(in);
-        case format_code::webp: return webp_sides(in);
-        default: return std::nullopt;
-    }
+    const FormatHome* home = format_home(format);
+    if (home == nullptr || home->encoded_sides == nullptr) return std::nullopt;
+    return home->encoded_sides(bytes);
 }
 
 }  // namespace scalora

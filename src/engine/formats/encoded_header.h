@@ -15,6 +15,16 @@ namespace scalora {
 // ICO, WebP), or nothing when they do not begin with that format's signature
 // or their header is cut short. An icon gives its first image's sides, 256
 // for a side written as 0.
+// The format's home reads them (format_home.h).
 std::optional<ImageSize> encoded_sides(std::string_view bytes, std::int16_t format);
+
+// The readers of each format's first bytes, which their homes name.
+std::optional<ImageSize> jpeg_encoded_sides(std::string_view bytes);
+std::optional<ImageSize> png_encoded_sides(std::string_view bytes);
+std::optional<ImageSize> gif_encoded_sides(std::string_view bytes);
+std::optional<ImageSize> bmp_encoded_sides(std::string_view bytes);
+std::optional<ImageSize> tiff_encoded_sides(std::string_view bytes);
+std::optional<ImageSize> ico_encoded_sides(std::string_view bytes);
+std::optional<ImageSize> webp_encoded_sides(std::string_view bytes);
 
 }  // namespace scalora

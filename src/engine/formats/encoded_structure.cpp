@@ -4,7 +4,7 @@
 #include "engine/formats/file_structure.h"
 #include "engine/formats/gif_blocks.h"
 #include "engine/formats/memory_streambuf.h"
-#include "profiles/image_formats.h"
+#include "engine/formats/format_home.h"
 
 #include <algorithm>
 #include <istream>
@@ -176,17 +176,17 @@ bool tiff_is_whole(std::string_view bytes) {
 
 }  // namespace
 
+bool jpeg_encoded_is_whole(std::string_view bytes) { return jpeg_is_whole(bytes); }
+bool png_encoded_is_whole(std::string_view bytes) { return png_is_whole(bytes); }
+bool gif_encoded_is_whole(std::string_view bytes) { return gif_is_whole(bytes); }
+bool bmp_encoded_is_whole(std::string_view bytes) { return bmp_is_whole(bytes); }
+bool tiff_encoded_is_whole(std::string_view bytes) { return tiff_is_whole(bytes); }
+bool ico_encoded_is_whole(std::string_view bytes) { return ico_is_whole(bytes); }
+bool webp_encoded_is_whole(std::string_view bytes) { return webp_is_whole(bytes); }
+
 bool encoded_is_whole(std::string_view bytes, std::int16_t format) {
-    switch (format) {
-        case format_code::jpeg: return jpeg_is_whole(bytes);
-        case format_code::png: return png_is_whole(bytes);
-        case format_code::gif: return gif_is_whole(bytes);
-        case format_code::bmp: return bmp_is_whole(bytes);
-        case format_code::tiff: return tiff_is_whole(bytes);
-        case format_code::ico: return ico_is_whole(bytes);
-        case format_code::webp: return webp_is_whole(bytes);
-        default: return false;
-    }
+    const FormatHome* home = format_home(format);
+    return home != nullptr && home->encoded_is_whole != nullptr && home->encoded_is_whole(bytes);
 }
 
 }  // namespace scalora

@@ -20,4 +20,13 @@ namespace scalora {
 // format.
 bool encoded_is_whole(std::string_view bytes, std::int16_t format);
 
+// The checks of each format, which their homes name.
+bool jpeg_encoded_is_whole(std::string_view bytes);
+bool png_encoded_is_whole(std::string_view bytes);
+bool gif_encoded_is_whole(std::string_view bytes);
+bool bmp_encoded_is_whole(std::string_view bytes);
+bool tiff_encoded_is_whole(std::string_view bytes);
+bool ico_encoded_is_whole(std::string_view bytes);
+bool webp_encoded_is_whole(std::string_view bytes);
+
 }  // namespace scalora

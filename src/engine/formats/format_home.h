@@ -4,7 +4,7 @@
 // The rest of the engine asks a format's home, never compares format codes:
 // what its files can hold, how they are saved and with which of the output
 // options, how their several pictures are read, how their header is read
-// to estimate a job's memory, and what a worker's answer in it can declare.
+// to estimate a job's memory, and how a worker's answer in it is checked.
 // A home leaves null what it has nothing special for; the engine then does
 // what it does for any format of the image library.
 #pragma once
@@ -77,8 +77,17 @@ struct FormatHome {
     bool declares_decoded_sides = false;
     ImageSize (*decoded_size)(ImageSize image, ImageSize target) = nullptr;
 
-    // A worker's answer in this format: the largest side its header can
-    // state (0: any), beyond which a declared side says nothing.
+    // Its own encoder, for a format the image library does not write:
+    // the file's content, or nothing when it cannot be written. Null: the
+    // image library saves it with save_flags.
+    std::optional<std::string> (*encode)(FIBITMAP* bitmap, const ImageJob& job) = nullptr;
+
+    // A worker's answer in this format: the sides its first bytes declare,
+    // whether they are a whole file to their end, and the largest side its
+    // header can state (0: any), beyond which a declared side says nothing.
+    // Null readers refuse every answer.
+    std::optional<ImageSize> (*encoded_sides)(std::string_view bytes) = nullptr;
+    bool (*encoded_is_whole)(std::string_view bytes) = nullptr;
     std::int32_t largest_declared_side = 0;
 };
 

@@ -2,6 +2,8 @@
 // output_form; its header read by the program's own reader, and its frames
 // played onto the logical screen (gif_player) and written back with their
 // timing.
+#include "engine/formats/encoded_header.h"
+#include "engine/formats/encoded_structure.h"
 #include "engine/formats/format_home.h"
 #include "engine/formats/gif_frames.h"
 #include "engine/formats/gif_player.h"
@@ -76,6 +78,8 @@ extern const FormatHome gif_home{
     .open_frames = open_gif_frames,
     .declared_layout = gif_declared_layout,
     .declares_decoded_sides = true,
+    .encoded_sides = gif_encoded_sides,
+    .encoded_is_whole = gif_encoded_is_whole,
 };
 
 }  // namespace scalora

@@ -1,6 +1,8 @@
 // JPEG: saved at the size's quality, 1 to 100 (the library's 75 without
 // one, 100 in folder runs and the sample); its header read by the
 // program's own marker reader, and a large picture decoded reduced.
+#include "engine/formats/encoded_header.h"
+#include "engine/formats/encoded_structure.h"
 #include "engine/formats/format_home.h"
 #include "engine/formats/image_header.h"
 #include "engine/formats/image_loading.h"
@@ -46,6 +48,8 @@ extern const FormatHome jpeg_home{
     .declared_layout = jpeg_declared_layout,
     .declares_decoded_sides = true,
     .decoded_size = jpeg_reduced_size,
+    .encoded_sides = jpeg_encoded_sides,
+    .encoded_is_whole = jpeg_encoded_is_whole,
 };
 
 }  // namespace scalora

@@ -77,4 +77,10 @@ std::optional<std::string> encode_image(FIBITMAP* bitmap, std::int16_t format, i
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
+std::optional<std::string> encode_output(FIBITMAP* bitmap, const ImageJob& job) {
+    const FormatHome* home = format_home(job.output.format);
+    if (home != nullptr && home->encode != nullptr) return bitmap != nullptr ? home->encode(bitmap, job) : std::nullopt;
+    return encode_image(bitmap, job.output.format, library_save_flags(job));
+}
+
 }  // namespace scalora

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/pixels/bitmap.h"
+#include "engine/records/image_job.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,5 +23,10 @@ Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int1
 // flags; nothing when the library cannot save it so (an icon that is not
 // square, or one larger than 256 pixels).
 std::optional<std::string> encode_image(FIBITMAP* bitmap, std::int16_t format, int flags);
+
+// The file content of `bitmap` as the job's output: by its format's own
+// encoder where its home has one, else by the library with the save flags
+// its home makes of the output options.
+std::optional<std::string> encode_output(FIBITMAP* bitmap, const ImageJob& job);
 
 }  // namespace scalora

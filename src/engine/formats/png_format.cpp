@@ -1,5 +1,7 @@
 // PNG: saved with the library's defaults; its header read by the library.
 #include "engine/formats/declared_layout.h"
+#include "engine/formats/encoded_header.h"
+#include "engine/formats/encoded_structure.h"
 #include "engine/formats/format_home.h"
 
 namespace scalora {
@@ -18,6 +20,8 @@ extern const FormatHome png_home{
     .holds = {.alpha = true, .animation = false, .profile = true, .metadata = true},
     .declared_layout = png_declared_layout,
     .declares_decoded_sides = true,
+    .encoded_sides = png_encoded_sides,
+    .encoded_is_whole = png_encoded_is_whole,
 };
 
 }  // namespace scalora

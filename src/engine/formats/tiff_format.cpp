@@ -2,6 +2,8 @@
 // keeps the library off the pages' colour profiles, and every page written
 // back with its own profile and straight alpha.
 #include "engine/formats/declared_layout.h"
+#include "engine/formats/encoded_header.h"
+#include "engine/formats/encoded_structure.h"
 #include "engine/formats/format_home.h"
 #include "engine/formats/image_library.h"
 #include "engine/formats/library_pages.h"
@@ -85,6 +87,8 @@ extern const FormatHome tiff_home{
     .open_frames = open_tiff_pages,
     .declared_layout = tiff_declared_layout,
     .declares_decoded_sides = true,
+    .encoded_sides = tiff_encoded_sides,
+    .encoded_is_whole = tiff_encoded_is_whole,
 };
 
 }  // namespace scalora

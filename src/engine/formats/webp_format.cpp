@@ -1,6 +1,8 @@
 #include "engine/formats/webp_format.h"
 
 #include "engine/formats/declared_layout.h"
+#include "engine/formats/encoded_header.h"
+#include "engine/formats/encoded_structure.h"
 #include "engine/formats/format_home.h"
 #include "engine/formats/webp_animation.h"
 #include "profiles/file_io.h"
@@ -93,6 +95,8 @@ extern const FormatHome webp_home{
     .frame_count = webp_frame_count,
     .declared_layout = webp_declared_layout,
     .declares_decoded_sides = true,
+    .encoded_sides = webp_encoded_sides,
+    .encoded_is_whole = webp_encoded_is_whole,
 };
 
 }  // namespace scalora

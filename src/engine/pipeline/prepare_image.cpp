@@ -65,7 +65,7 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
         return result;
     }
 
-    std::optional<std::string> encoded = encode_image(final_bitmap.get(), job.output.format, library_save_flags(job));
+    std::optional<std::string> encoded = encode_output(final_bitmap.get(), job);
     if (!encoded) {
         result.status = JobStatus::encode_failed;
         return result;
