@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <cerrno>
 #include <fcntl.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
