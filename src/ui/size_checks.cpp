@@ -232,20 +232,28 @@ std::string replace_warning_text(std::string_view format_text) {
            "will be replaced with the resized files." + question;
 }
 
-std::vector<std::pair<std::string, std::string>> profile_values(const EditorEntries& entries, bool replace) {
-    const std::array<std::string, profile_keys.size() - output_choice_keys.size()> values = {
-        trimmed(entries.txtName),     trimmed(entries.txtHeight),      trimmed(entries.txtWidth),
-        trimmed(entries.txtMax),      trimmed(entries.txtPercent),     entries.cmbFormat,
-        trimmed(entries.txtSuffix),   trimmed(entries.txtPrefix),      trimmed(entries.txtSubFolder),
-        trimmed(entries.txtSpecific), entries.chkMulti ? "Yes" : "No", "No",
-        replace ? "Yes" : "No",       trimmed(entries.txtOption),      entries.txtDescription,
-    };
-    const std::array<std::string, output_choice_keys.size()> choices =
-        output_choice_values(entered_output_choices(entries));
-    std::vector<std::pair<std::string, std::string>> written;
-    for (std::size_t i = 0; i < values.size(); ++i) written.emplace_back(profile_keys[i], values[i]);
-    for (std::size_t i = 0; i < choices.size(); ++i) written.emplace_back(output_choice_keys[i], choices[i]);
-    return written;
+StoredProfile stored_profile(const EditorEntries& entries, bool replace) {
+    StoredProfile stored;
+    stored.name = trimmed(entries.txtName);
+    stored.height = trimmed(entries.txtHeight);
+    stored.width = trimmed(entries.txtWidth);
+    stored.max_size = trimmed(entries.txtMax);
+    stored.percentage = trimmed(entries.txtPercent);
+    stored.image_type = entries.cmbFormat;
+    stored.suffix = trimmed(entries.txtSuffix);
+    stored.prefix = trimmed(entries.txtPrefix);
+    stored.subfolder = trimmed(entries.txtSubFolder);
+    stored.location = trimmed(entries.txtSpecific);
+    stored.multi_step = entries.chkMulti;
+    stored.replace = replace;
+    stored.cmdline_option = trimmed(entries.txtOption);
+    stored.description = entries.txtDescription;
+    stored.choices = entered_output_choices(entries);
+    return stored;
+}
+
+IniValues profile_values(const EditorEntries& entries, bool replace) {
+    return profile_key_values(stored_profile(entries, replace));
 }
 
 std::optional<SizingRules> entered_sizing_rules(const EditorEntries& entries) {

@@ -5,6 +5,7 @@
 
 #include "engine/pixels/target_size.h"
 #include "profiles/output_choices.h"
+#include "profiles/profile_writing.h"
 #include "profiles/settings.h"
 
 #include <array>
@@ -56,15 +57,6 @@ struct EditorEntries {
     bool chkEnlarge = true;
     MetadataMode cmbMetadata = MetadataMode::keep;
 };
-
-// The keys of a size, in the order in which the editor writes them and the
-// sizes list empties them: the fifteen of its size, format, folder and name,
-// then its three output choices.
-inline constexpr std::array<std::string_view, 18> profile_keys = {
-    "Name",     "Height",    "Width",  "MaxSize", "Percentage",     "ImageType",   "Suffix",  "Prefix",  "Subfolder",
-    "Location", "MultiStep", "Remove", "Replace", "Cmdline Option", "Description", "Quality", "Enlarge", "Metadata"};
-static_assert(profile_keys[15] == output_choice_keys[0] && profile_keys[16] == output_choice_keys[1] &&
-              profile_keys[17] == output_choice_keys[2]);
 
 // The format word that keeps each input's format, as the editor lists it.
 inline constexpr std::string_view same_format_text = "Same Format";
@@ -137,10 +129,13 @@ bool replaces_originals(const EditorEntries& entries, const std::string& images_
 // The question asked then, for the format word of the editor.
 std::string replace_warning_text(std::string_view format_text);
 
-// The keys and their values, in writing order; an output choice left at its
-// default has an empty value. `replace` is the
-// answer of the replace warning ("Yes" only when it was answered Yes).
-std::vector<std::pair<std::string, std::string>> profile_values(const EditorEntries& entries, bool replace);
+// The size the entries give, as it is stored: the boxes' texts without
+// their blanks around them (the description as typed). `replace` is the
+// answer of the replace warning (true only when it was answered Yes).
+StoredProfile stored_profile(const EditorEntries& entries, bool replace);
+
+// The keys and their values, in writing order, of that stored size.
+IniValues profile_values(const EditorEntries& entries, bool replace);
 
 // The sizing fields that the selected size option gives, read from its boxes
 // (leading-number values, rounded half to even); nothing when a value lies

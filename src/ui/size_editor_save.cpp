@@ -77,7 +77,7 @@ void SizeEditor::ok() {
         replace = true;
     }
 
-    if (!core.settings.WriteProfileStrings(section, profile_values(checked, replace))) {
+    if (!write_profile(core.settings, section, stored_profile(checked, replace))) {
         // The editor stays open with what was typed: the list, the menu bar
         // and the one-off size go on as they were.
         show_plain_box(this, texts::settings_not_saved(core.settings.file().string()));
