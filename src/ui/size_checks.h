@@ -100,7 +100,7 @@ std::optional<EntryProblem> sizes_problem(EditorEntries& entries);
 std::optional<EntryProblem> quality_problem(const EditorEntries& entries);
 
 // The format check: the format word must be one the editor lists (a
-// settings file may hold any word, which would be written as JPEG).
+// settings file may hold any word, which keeps each input's format).
 std::optional<EntryProblem> format_problem(const EditorEntries& entries);
 
 // The format words the editor lists: those that can be written, then

@@ -1,30 +1,17 @@
 #include "ui/size_summary.h"
 
+#include "engine/run/profile_job.h"
 #include "profiles/image_formats.h"
 
 namespace scalora {
 
 namespace {
 
-// The qualities the library writes JPEGs with when a size names none: its
-// default for chosen images, its best for folder runs (and the sample).
-constexpr int chosen_images_quality = 75;
-constexpr int folder_run_quality = 100;
-
-// Whether the size may write a JPEG: "jpg", "Same Format" (for JPEG inputs,
-// and for the formats that are read but not written), and any word the
-// program does not know, which is written as JPEG.
-bool may_write_jpeg(const SizeProfile& profile) {
-    if (profile.extension == same_format) return true;
-    const auto code = format_code_of_word(profile.extension);
-    return !code || *code == format_code::jpeg;
-}
-
+// The format as the window names it; "same format" wherever the run keeps
+// each input's own.
 std::string format_name(const SizeProfile& profile) {
-    if (profile.extension == same_format) return "same format";
-    const auto code = format_code_of_word(profile.extension);
-    if (!code) return "JPEG";
-    switch (*code) {
+    if (keeps_input_format(profile)) return "same format";
+    switch (*format_code_of_word(profile.extension)) {
         case format_code::jpeg: return "JPEG";
         case format_code::webp: return "WebP";
         default: break;
@@ -61,10 +48,12 @@ std::string size_summary_line(const SizeProfile& profile) {
 }
 
 std::string jpeg_quality_text(const SizeProfile& profile) {
-    if (!may_write_jpeg(profile)) return {};
-    if (profile.choices.quality > 0) return "JPEG quality " + std::to_string(profile.choices.quality);
-    return "JPEG quality " + std::to_string(chosen_images_quality) + " for chosen images, " +
-           std::to_string(folder_run_quality) + " for a folder";
+    const std::optional<int> chosen = jpeg_quality_written(profile, JobPurpose::single_image);
+    const std::optional<int> folder = jpeg_quality_written(profile, JobPurpose::folder_run);
+    if (!chosen || !folder) return {};
+    if (*chosen == *folder) return "JPEG quality " + std::to_string(*chosen);
+    return "JPEG quality " + std::to_string(*chosen) + " for chosen images, " + std::to_string(*folder) +
+           " for a folder";
 }
 
 }  // namespace scalora

@@ -43,8 +43,11 @@ void SizeSummaryTest::summary_line() {
         {profile_of(640, 0, 0, 0, "gif", "", "/srv/out/"), "width 640 → /srv/out/, GIF"},
         {profile_of(0, 300, 0, 0, "webp"), "height 300 → same folder, WebP"},
         {profile_of(0, 0, 0, 50, "Same Format", "resized"), "50% → resized/, same format"},
-        // A word the program does not know is written as JPEG.
-        {profile_of(0, 0, 0, 0, "xyz"), "no size set → same folder, JPEG"},
+        // A word that names no written format, or none at all, keeps each
+        // input's format, as the run does.
+        {profile_of(0, 0, 0, 0, "xyz"), "no size set → same folder, same format"},
+        {profile_of(0, 0, 100, 0, ""), "longest side 100 → same folder, same format"},
+        {profile_of(0, 0, 100, 0, "heic"), "longest side 100 → same folder, same format"},
     };
     for (const auto& c : cases) QCOMPARE(QString::fromStdString(size_summary_line(c.profile)), QString(c.line));
 }
