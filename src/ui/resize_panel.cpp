@@ -1,13 +1,14 @@
 #include "ui/resize_panel.h"
 
 #include "engine/run/core.h"
+#include "engine/run/folder_target.h"
 #include "engine/run/folder_tree.h"
 #include "engine/run/messages.h"
+#include "engine/run/run_plan.h"
 #include "profiles/file_io.h"
 #include "profiles/image_formats.h"
 #include "profiles/number_text.h"
 #include "ui/fonts.h"
-#include "ui/image_count.h"
 #include "ui/responsive_runner.h"
 #include "ui/size_summary.h"
 #include "ui/twips.h"
@@ -305,7 +306,7 @@ int ResizePanel::choose_folder(std::string& folder) {
 }
 
 int ResizePanel::count_chosen_folder(const std::string& folder) const {
-    if (!chkSubfolders->isChecked()) return count_image_files(folder);
+    if (!chkSubfolders->isChecked()) return std::max(count_folder_images(folder), 0);
     int count = 0;
     for (const FolderToResize& found : folders_to_resize(folder, core_.new_size, true)) {
         count += std::max(found.images, 0);
@@ -394,30 +395,12 @@ void ResizePanel::run() {
     run_jobs_.resume_jobs();
     run_ = &run;
     const ResizeSelection chosen = selection_;  // a copy: events are handled during the run
-    // One box a failed file would stop a long run again and again: a run of
-    // several images keeps them for one list at its end.
+    // A folder run keeps its failures for one list at its end, as a run of
+    // several images does.
     failures_.clear();
-    gathering_ = chosen.resize_this_image.empty() ? !chosen.resize_this_folder.empty() : chosen.selected_count > 1;
+    gathering_ = !chosen.resize_this_folder.empty();
     if (!chosen.resize_this_image.empty()) {
-        image_at_hand_ = chosen.selected_count == 1 ? chosen.resize_this_image : chosen.selected_files.front();
-        start_progress(chosen.selected_count);
-        if (chosen.selected_count == 1) {
-            run.resize_image(chosen.resize_this_image);
-        } else {
-            // The jobs of the chosen files go out ahead; between two files
-            // the caption names the next one and Cancel can be clicked.
-            const std::size_t count =
-                std::min(chosen.selected_files.size(), static_cast<std::size_t>(chosen.selected_count));
-            const std::vector<std::string> files(chosen.selected_files.begin(), chosen.selected_files.begin() + count);
-            run.resize_images(files, [&](std::size_t next) {
-                const int i = static_cast<int>(next) + 1;
-                image_at_hand_ = files[next];
-                barProgress->setValue(static_cast<int>(next));
-                set_objects_caption(" Image: " + files[next] + " ... + " + str_form(chosen.selected_count - i) +
-                                    " images");
-                QCoreApplication::processEvents();
-            });
-        }
+        resize_chosen_images(run, chosen);
     } else if (!chosen.resize_this_folder.empty()) {
         start_progress(chosen.resize_this_number);
         set_progress_background(Qt::white);
@@ -461,13 +444,7 @@ void ResizePanel::show_plan() {
     if (!selection_.resize_this_image.empty()) {
         for (const std::string& file : selection_.selected_files) targets.push_back({file, false});
     } else if (!selection_.resize_this_folder.empty()) {
-        if (selection_.with_subfolders) {
-            for (const FolderToResize& found : folders_to_resize(selection_.resize_this_folder, core_.new_size, true)) {
-                if (found.images > 0) targets.push_back({found.path, true});
-            }
-        } else {
-            targets.push_back({selection_.resize_this_folder, true});
-        }
+        targets = folder_run_targets(selection_.resize_this_folder, core_.new_size, selection_.with_subfolders);
     }
     if (targets.empty()) {
         lblPlan->hide();
@@ -507,21 +484,38 @@ void ResizePanel::press_default() {
     }
 }
 
-void ResizePanel::resize_chosen_folder(ResizeRun& run, const ResizeSelection& chosen) {
-    if (!chosen.with_subfolders) {
-        run.resize_folder(chosen.resize_this_folder, chosen.resize_this_number);
+void ResizePanel::resize_chosen_images(ResizeRun& run, const ResizeSelection& chosen) {
+    // The progress counts targets: a file chosen again is no second one.
+    const std::size_t count = std::min(chosen.selected_files.size(), static_cast<std::size_t>(chosen.selected_count));
+    const std::vector<std::string> files =
+        distinct_files({chosen.selected_files.begin(), chosen.selected_files.begin() + count});
+    if (files.empty()) return;
+    image_at_hand_ = files.front();
+    start_progress(static_cast<int>(files.size()));
+    if (files.size() == 1) {
+        run.resize_image(files.front());
         return;
     }
+    // One box a failed file would stop a long run again and again: a run of
+    // several images keeps them for one list at its end.
+    gathering_ = true;
+    // The jobs of the chosen files go out ahead; between two files the
+    // caption names the next one and Cancel can be clicked.
+    const int total = static_cast<int>(files.size());
+    run.resize_images(files, [&](std::size_t next) {
+        const int i = static_cast<int>(next) + 1;
+        image_at_hand_ = files[next];
+        barProgress->setValue(static_cast<int>(next));
+        set_objects_caption(" Image: " + files[next] + " ... + " + str_form(total - i) + " images");
+        QCoreApplication::processEvents();
+    });
+}
+
+void ResizePanel::resize_chosen_folder(ResizeRun& run, const ResizeSelection& chosen) {
     // Each folder of the tree is a folder run of its own, with its outputs
     // where that folder's run puts them.
-    for (const FolderToResize& found : folders_to_resize(chosen.resize_this_folder, core_.new_size, true)) {
-        if (found.images == unreadable_folder) {
-            core_.show_message(message::could_not_read_folder(found.path));
-        } else if (found.images > 0) {
-            run.resize_folder(found.path, found.images);
-        }
-        if (run.stop_requested() || isHidden()) break;
-    }
+    resize_folder_target(core_, run, chosen.resize_this_folder, chosen.with_subfolders,
+                         [&run, this] { return run.stop_requested() || isHidden(); });
 }
 
 void ResizePanel::show_run_status(const RunSummary& summary, const std::string& output_folder) {

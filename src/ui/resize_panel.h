@@ -115,6 +115,7 @@ private:
     void use_images(const QStringList& chosen);
     void use_folder(const std::string& folder, int count);
     int count_chosen_folder(const std::string& folder) const;
+    void resize_chosen_images(ResizeRun& run, const ResizeSelection& chosen);
     void resize_chosen_folder(ResizeRun& run, const ResizeSelection& chosen);
     void run();
     void set_objects_caption(const std::string& caption);

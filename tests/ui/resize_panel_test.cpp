@@ -5,7 +5,6 @@
 #include "ui/ui_test_support.h"
 
 #include "support/test_images.h"
-#include "ui/image_count.h"
 #include "ui/resize_panel.h"
 #include "ui/twips.h"
 
@@ -81,6 +80,7 @@ private slots:
     void one_chosen_image_is_resized();
     void several_images_with_blanks_in_their_names();
     void cancel_between_files_stops_the_run();
+    void the_same_file_chosen_three_times_is_one_target();
     void a_second_click_on_ok_does_nothing();
     void the_window_handles_events_while_an_image_is_worked_on();
     void a_bad_file_among_several_is_reported_and_the_run_goes_on();
@@ -367,6 +367,22 @@ void ResizePanelTest::several_images_with_blanks_in_their_names() {
         QStringList({QString::fromStdString(" Image: " + (folder / "day one.jpg").string() + " ... +  2 images"),
                      QString::fromStdString(" Image: " + (folder / "day two.png").string() + " ... +  1 images"),
                      QString::fromStdString(" Image: " + (folder / "last day.jpg").string() + " ... +  0 images")}));
+}
+
+void ResizePanelTest::the_same_file_chosen_three_times_is_one_target() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    // Dropped three times over, once through a link.
+    const fs::path picture = program.images / "a.jpg";
+    write_gradient(picture, 200, 100);
+    fs::create_symlink(picture, program.images / "link.jpg");
+    size_entries(window)[0]->trigger();
+    QVERIFY(drop_on(window, urls_of({picture, picture, program.images / "link.jpg"})));
+    ModalAnswers answers;
+    program.button("cmdOk")->click();
+    QCOMPARE(program.window->panel().last_run()->saved, 1);
+    QCOMPARE(program.find<QProgressBar>("barProgress")->text(), QString("1 of 1"));
+    QCOMPARE(answers.unexpected.size(), 0u);
 }
 
 void ResizePanelTest::cancel_between_files_stops_the_run() {
@@ -720,7 +736,16 @@ void ResizePanelTest::images_counted_in_a_folder() {
     TempFolder folder;
     for (const QString& file : files) write_file(folder / file.toStdString(), "x");
     fs::create_directories(folder / "sub.jpg");  // a folder is no file
-    QCOMPARE(count_image_files(folder.path()), count);
+    // The window counts them as the folder run lists them.
+    WindowProgram program;
+    size_entries(*program.window)[0]->trigger();
+    ModalAnswers answers;
+    answers.then(choose_folder(folder.path()));
+    if (count == 0) answers.then(press_ok());  // "No image files in the folder"
+    program.button("cmdFolder")->click();
+    QCOMPARE(program.window->panel().selection().resize_this_number, count);
+    QCOMPARE(program.button("cmdOk")->isVisible(), count > 0);
+    QCOMPARE(answers.unexpected.size(), 0u);
 }
 
 void ResizePanelTest::dropped_files_are_taken_as_chosen_images_data() {
