@@ -8,7 +8,8 @@
 #include "profiles/file_io.h"
 #include "profiles/image_formats.h"
 #include "profiles/number_text.h"
-#include "ui/common/fonts.h"
+#include "ui/panel/fitted_text.h"
+#include "ui/panel/panel_design.h"
 #include "ui/responsive_runner.h"
 #include "ui/common/size_summary.h"
 #include "ui/common/twips.h"
@@ -30,91 +31,9 @@
 
 namespace scalora {
 
+using namespace panel;
+
 namespace {
-
-const QColor panel_colour(0xF0, 0xF0, 0xF0);
-const QColor label_text_colour(0x40, 0x00, 0x40);
-
-constexpr double button_width = 975;
-constexpr double button_height = 375;
-constexpr double bottom_row_top = 3360;
-constexpr double image_left = 1920;
-constexpr double folder_left = 3360;
-constexpr double sample_left = 4800;
-constexpr double ok_left = 8160;
-constexpr double resize_label_left = 480;
-constexpr double resize_label_width = 4575;
-constexpr double count_label_left = 5160;
-constexpr double count_label_width = 1935;
-// After a run Cancel, now Close, stands at the right end of the bottom row,
-// inside the border, with "Open folder" before it.
-constexpr double closing_cancel_left = 7920;
-constexpr double open_folder_width = 1380;
-constexpr double open_folder_left = closing_cancel_left - 60 - open_folder_width;
-// The chosen target, then the progress bar of a run under it.
-constexpr double objects_top = 2220;
-constexpr double objects_height = 720;  // two lines
-constexpr double progress_top = 2970;
-constexpr double progress_height = 300;
-constexpr double summary_left = 480;
-constexpr double summary_width = 8205;
-
-QLabel* make_label(QWidget* parent, const char* object_name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromUtf8(object_name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(sans_font(13.5));
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, label_text_colour);
-    palette.setColor(QPalette::Window, panel_colour);
-    label->setPalette(palette);
-    return label;
-}
-
-QPushButton* make_button(QWidget* parent, const char* object_name, const char* caption, double left) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromUtf8(object_name));
-    set_twips_geometry(*button, left, bottom_row_top, button_width, button_height);
-    return button;
-}
-
-// A drawn line of the panel's border, from (x1, y1) to (x2, y2) in twips.
-void make_line(QWidget* parent, const char* object_name, double x1, double y1, double x2, double y2) {
-    auto* line = new QFrame(parent);
-    line->setObjectName(QString::fromUtf8(object_name));
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    line->setPalette(palette);
-    const int left = twips_to_pixels(x1);
-    const int top = twips_to_pixels(y1);
-    line->setGeometry(left, top, std::max(1, twips_to_pixels(x2) - left), std::max(1, twips_to_pixels(y2) - top));
-}
-
-// The progress labels are narrow for their font: a text that does not fit
-// is drawn smaller, down to a size still easy to read, and then shortened in
-// the middle, so that the count and the file's ending stay visible.
-void show_fitted(QLabel& label, const std::string& text) {
-    const QString caption = QString::fromStdString(text);
-    const int room = label.contentsRect().width();
-    QFont font = sans_font(13.5);
-    while (font.pointSizeF() > 8 && QFontMetrics(font).horizontalAdvance(caption) > room) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    label.setFont(font);
-    label.setText(QFontMetrics(font).elidedText(caption, Qt::ElideMiddle, room));
-    label.setToolTip(caption);
-}
-
-// A summary line keeps its font; when it is too long for the panel it is
-// shortened in the middle, and the whole text is its tooltip.
-void show_shortened(QLabel& label, const QString& text) {
-    const int room = label.contentsRect().width();
-    const QFontMetrics metrics(label.font());
-    label.setText(metrics.horizontalAdvance(text) > room ? metrics.elidedText(text, Qt::ElideMiddle, room) : text);
-    label.setToolTip(label.text() == text ? QString() : text);
-}
 
 std::string with_trailing_slash(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
@@ -132,79 +51,9 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ResponsiveRunner&
     palette.setColor(QPalette::Window, panel_colour);
     setPalette(palette);
     resize(twips_to_pixels(width_twips), twips_to_pixels(height_twips));
-
-    lblNamed = make_label(this, "lblNamed");
-    set_twips_geometry(*lblNamed, 480, 300, 8205, 495);
-    lblSized = make_label(this, "lblSized");
-    set_twips_geometry(*lblSized, 480, 840, 8205, 495);
-    lblLocation = make_label(this, "lblLocation");
-    set_twips_geometry(*lblLocation, 480, 1380, 8205, 495);
-    // A smaller line below the three, so the chosen target still fits beneath it.
-    lblOptions = make_label(this, "lblOptions");
-    lblOptions->setFont(sans_font(10.5));
-    set_twips_geometry(*lblOptions, 480, 1890, 8205, 300);
-    lblOptions->hide();
-    lblObjects = make_label(this, "lblObjects");
-    lblObjects->setWordWrap(true);
-    lblObjects->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    set_twips_geometry(*lblObjects, summary_left, objects_top, summary_width, objects_height);
-    lblObjects->hide();
-    // Where the chosen target will be named, a hint that files can be dropped.
-    lblDrop = new QLabel(QString::fromUtf8(texts::drop_hint), this);
-    lblDrop->setObjectName("lblDrop");
-    lblDrop->setAlignment(Qt::AlignCenter);
-    QFont hint_font = sans_font(10);
-    hint_font.setItalic(true);
-    lblDrop->setFont(hint_font);
-    lblDrop->setStyleSheet("QLabel { color: #606060; border: 1px dashed #909090; }");
-    set_twips_geometry(*lblDrop, 1920, 2400, 5295, 600);
-    lblResize = make_label(this, "lblResize");
-    set_twips_geometry(*lblResize, resize_label_left, bottom_row_top, resize_label_width, button_height);
-    lblCount = make_label(this, "lblCount");
-    set_twips_geometry(*lblCount, count_label_left, bottom_row_top, count_label_width, button_height);
-
-    // How the last run ended, where the target was named.
-    lblStatus = make_label(this, "lblStatus");
-    set_twips_geometry(*lblStatus, summary_left, objects_top, summary_width, 495);
-    lblStatus->hide();
-
-    // Before Ok, what the run would do with its outputs, where the progress
-    // bar comes once it runs.
-    lblPlan = make_label(this, "lblPlan");
-    lblPlan->setFont(sans_font(10.5));
-    set_twips_geometry(*lblPlan, summary_left, progress_top, summary_width, progress_height);
-    lblPlan->hide();
-
-    // How far a run has come: images done of the run's images.
-    barProgress = new QProgressBar(this);
-    barProgress->setObjectName("barProgress");
-    barProgress->setFormat("%v of %m");
-    barProgress->setAlignment(Qt::AlignCenter);
-    set_twips_geometry(*barProgress, summary_left, progress_top, summary_width, progress_height);
-    barProgress->hide();
-
-    cmdImage = make_button(this, "cmdImage", "&Images", image_left);
-    cmdFolder = make_button(this, "cmdFolder", "&Folder", folder_left);
-    cmdSample = make_button(this, "cmdSample", "&Sample", sample_left);
-    cmdCancel = make_button(this, "cmdCancel", "&Cancel", 6240);
-    cmdOk = make_button(this, "cmdOk", "&Ok", ok_left);
-    cmdOk->hide();
-    chkSubfolders = new QCheckBox(QStringLiteral("with su&bfolders"), this);
-    chkSubfolders->setObjectName("chkSubfolders");
-    set_twips_geometry(*chkSubfolders, folder_left, bottom_row_top - 330, 2400, 300);
-    // Enter starts the run once a target is chosen (see press_default).
-    cmdOk->setDefault(true);
-    cmdOpenFolder = make_button(this, "cmdOpenFolder", "&Open folder", open_folder_left);
-    cmdOpenFolder->resize(twips_to_pixels(open_folder_width), cmdOpenFolder->height());
-    cmdOpenFolder->hide();
-
-    // The border, drawn inside the panel from its size.
-    const double w = width_twips;
-    const double bottom = height_twips + 90 - 170;
-    make_line(this, "linTop", 88, 90, w - 90, 90);
-    make_line(this, "linBottom", 88, bottom, w - 90, bottom);
-    make_line(this, "linLeft", 88, 90, 88 + 2, bottom);
-    make_line(this, "linRight", w - 90, 90, w - 90, bottom);
+    build_summary();
+    build_bottom_row();
+    build_border();
 
     connect(cmdImage, &QPushButton::clicked, this, &ResizePanel::choose_images);
     connect(cmdFolder, &QPushButton::clicked, this, &ResizePanel::do_folder);
@@ -581,19 +430,7 @@ void ResizePanel::folder_progress(const std::string& name, int counter, int tota
 }
 
 void ResizePanel::set_objects_caption(const std::string& caption) {
-    // Two lines when the words allow it; a path too long for a line (which
-    // a label cannot break) is shortened in the middle on one.
-    const QString text = QString::fromStdString(caption);
-    const int room = lblObjects->contentsRect().width();
-    const QFontMetrics metrics(lblObjects->font());
-    bool fits = true;
-    for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
-        fits = fits && metrics.horizontalAdvance(word) <= room;
-    fits = fits && metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text).height() <=
-                       lblObjects->contentsRect().height();
-    lblObjects->setWordWrap(fits);
-    lblObjects->setText(fits ? text : metrics.elidedText(text, Qt::ElideMiddle, room));
-    lblObjects->setToolTip(fits ? QString() : text);
+    show_wrapped(*lblObjects, QString::fromStdString(caption));
 }
 
 void ResizePanel::set_progress_background(const QColor& colour) {

@@ -109,6 +109,10 @@ signals:
     void open_folder_requested(const QString& folder);
 
 private:
+    // The widgets, made once by the constructor (panel_parts.cpp).
+    void build_summary();
+    void build_bottom_row();
+    void build_border();
     void choose_images();
     int choose_folder(std::string& folder);
     void set_ready();
