@@ -81,42 +81,7 @@ AboutDialog::AboutDialog(MainWindow& window) : QDialog(&window), window_(window)
     lblVersion = white_label(this, "lblVersion", QString::fromStdString(version));
     lblVersion->setAlignment(Qt::AlignCenter);
 
-    // The rectangle: the description, and below it the addresses, their
-    // captions in one column and the addresses lined up in the next.
-    frmBox = new QWidget(this);
-    frmBox->setObjectName("frmBox");
-    lblDescription = box_label(frmBox, "lblDescription", QString::fromStdString(description_text()));
-    lblDescription->setWordWrap(true);
-    lblDescription->setCursor(Qt::PointingHandCursor);
-    lblDescription->installEventFilter(this);
-    lblEmailCaption = box_label(frmBox, "lblEmailCaption", QString::fromStdString(email_caption()));
-    lblEmail = box_label(frmBox, "lblEmail", QString::fromUtf8(product::support_email));
-    lblWebCaption = box_label(frmBox, "lblWebCaption", QString::fromStdString(web_site_caption()));
-    lblWeb = box_label(frmBox, "lblWeb", QString::fromStdString(product::web_site_without_scheme()));
-    for (QLabel* address : {lblEmail, lblWeb}) {
-        address->setCursor(Qt::PointingHandCursor);
-        address->installEventFilter(this);
-    }
-    auto* addresses = new QGridLayout;
-    addresses->setHorizontalSpacing(twips_to_pixels(180));
-    addresses->addWidget(lblEmailCaption, 0, 0);
-    addresses->addWidget(lblEmail, 0, 1);
-    addresses->addWidget(lblWebCaption, 1, 0);
-    addresses->addWidget(lblWeb, 1, 1);
-    addresses->setColumnStretch(1, 1);
-    auto* box_layout = new QVBoxLayout(frmBox);
-    const int inside = twips_to_pixels(120);
-    box_layout->setContentsMargins(inside, inside, inside, inside);
-    box_layout->setSpacing(twips_to_pixels(300));
-    box_layout->addWidget(lblDescription);
-    box_layout->addLayout(addresses);
-    box_layout->addStretch(1);
-
-    linTop = white_line(frmBox, "linTop");
-    linBottom = white_line(frmBox, "linBottom");
-    linLeft = white_line(frmBox, "linLeft");
-    linRight = white_line(frmBox, "linRight");
-    frmBox->installEventFilter(this);
+    build_box();
 
     Label1 = white_label(this, "Label1", QString::fromStdString(product::version_line()));
     cmdOK = new QPushButton("&Ok", this);
@@ -173,6 +138,45 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void AboutDialog::build_box() {
+    // The rectangle: the description, and below it the addresses, their
+    // captions in one column and the addresses lined up in the next.
+    frmBox = new QWidget(this);
+    frmBox->setObjectName("frmBox");
+    lblDescription = box_label(frmBox, "lblDescription", QString::fromStdString(description_text()));
+    lblDescription->setWordWrap(true);
+    lblDescription->setCursor(Qt::PointingHandCursor);
+    lblDescription->installEventFilter(this);
+    lblEmailCaption = box_label(frmBox, "lblEmailCaption", QString::fromStdString(email_caption()));
+    lblEmail = box_label(frmBox, "lblEmail", QString::fromUtf8(product::support_email));
+    lblWebCaption = box_label(frmBox, "lblWebCaption", QString::fromStdString(web_site_caption()));
+    lblWeb = box_label(frmBox, "lblWeb", QString::fromStdString(product::web_site_without_scheme()));
+    for (QLabel* address : {lblEmail, lblWeb}) {
+        address->setCursor(Qt::PointingHandCursor);
+        address->installEventFilter(this);
+    }
+    auto* addresses = new QGridLayout;
+    addresses->setHorizontalSpacing(twips_to_pixels(180));
+    addresses->addWidget(lblEmailCaption, 0, 0);
+    addresses->addWidget(lblEmail, 0, 1);
+    addresses->addWidget(lblWebCaption, 1, 0);
+    addresses->addWidget(lblWeb, 1, 1);
+    addresses->setColumnStretch(1, 1);
+    auto* box_layout = new QVBoxLayout(frmBox);
+    const int inside = twips_to_pixels(120);
+    box_layout->setContentsMargins(inside, inside, inside, inside);
+    box_layout->setSpacing(twips_to_pixels(300));
+    box_layout->addWidget(lblDescription);
+    box_layout->addLayout(addresses);
+    box_layout->addStretch(1);
+
+    linTop = white_line(frmBox, "linTop");
+    linBottom = white_line(frmBox, "linBottom");
+    linLeft = white_line(frmBox, "linLeft");
+    linRight = white_line(frmBox, "linRight");
+    frmBox->installEventFilter(this);
 }
 
 }  // namespace scalora

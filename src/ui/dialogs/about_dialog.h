@@ -34,6 +34,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The rectangle: the description, and below it the addresses.
+    void build_box();
     void place_lines();
 
     MainWindow& window_;

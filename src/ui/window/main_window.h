@@ -93,6 +93,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Captions of the entries that have a keyboard hint; File loses its hint
+    // while it is disabled, so that Alt+F reaches the panel's Folder button.
+    static constexpr const char* file_caption = "&File";
+    static constexpr const char* file_caption_disabled = "File";
+    // The window's parts (main_window_parts.cpp).
+    void watch_workers();
+    void build_client_area();
     void build_menus();
     void build_shortcuts();
     void enable_menus(bool enabled);
