@@ -243,6 +243,29 @@ TEST(WorkerAnswers, AnAnnouncedSizeAboveTheJobsShareIsRefusedUnread) {
 
 // Outputs are given out once: to a target already planned, else to the
 // input that is its own output, else to the first in order.
+TEST(RunPlanning, AFileNamedAgainIsOneTarget) {
+    testing::TempFolder folder;
+    write_gradient(folder / "a.jpg", 8, 8);
+    write_gradient(folder / "b.jpg", 8, 8);
+    std::filesystem::create_symlink(folder / "a.jpg", folder / "link.jpg");
+    const std::string a = (folder / "a.jpg").string();
+    const std::string b = (folder / "b.jpg").string();
+    const std::string link = (folder / "link.jpg").string();
+    const std::string again = (folder / "." / "a.jpg").string();
+    const struct {
+        std::vector<std::string> files;
+        std::vector<std::string> distinct;
+    } cases[] = {
+        {{}, {}},
+        {{a, b}, {a, b}},
+        {{a, a, a}, {a}},
+        {{a, b, again, link}, {a, b}},
+        {{link, a}, {link}},
+        {{b, (folder / "missing.jpg").string(), b}, {b, (folder / "missing.jpg").string()}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(distinct_files(c.files), c.distinct);
+}
+
 TEST(RunPlanning, EachOutputGoesToOneTarget) {
     testing::TempFolder temp;
     for (const char* name : {"photo.jpg", "photo.heic", "x.png", "y.gif"}) testing::write_file(temp / name, name);

@@ -13,6 +13,10 @@ namespace scalora {
 // low bits of the flags as the quality, in place of its named levels.
 int jpeg_save_flags(int flags, int quality);
 
+// The quality (1..100) the library's JPEG saver writes at with `flags`: the
+// number in their low bits, else the named level, else its default of 75.
+int jpeg_quality_of_flags(int flags);
+
 // The size to write a picture of size `image` at, given its computed
 // `target`, when it is not to be enlarged: its own size when it already fits
 // inside the target, else the target.

@@ -1,5 +1,6 @@
 #include "engine/run/folder_tree.h"
 
+#include "engine/run/folder_listing.h"
 #include "engine/run/image_name.h"
 #include "profiles/image_formats.h"
 
@@ -61,15 +62,12 @@ void walk(const std::string& folder, const SizeProfile& profile, std::set<std::s
 int count_folder_images(const std::string& folder) {
     std::error_code error;
     if (folder.empty() || !fs::is_directory(folder, error)) return no_such_folder;
-    int count = 0;
-    fs::directory_iterator entry(folder, error);
-    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-        std::error_code type_error;
-        if (entry->is_directory(type_error) || !is_folder_image_name(entry->path().filename().string())) continue;
-        if (count < std::numeric_limits<std::int16_t>::max()) ++count;
-    }
+    // Counted from the listing the folder run itself goes through.
+    const std::optional<std::vector<std::string>> names = file_names_in(folder);
     // A folder that cannot be read is not one without pictures.
-    return error ? unreadable_folder : count;
+    if (!names) return unreadable_folder;
+    const auto images = std::count_if(names->begin(), names->end(), is_folder_image_name);
+    return static_cast<int>(std::min<std::ptrdiff_t>(images, std::numeric_limits<std::int16_t>::max()));
 }
 
 std::vector<FolderToResize> folders_to_resize(const std::string& top, const SizeProfile& profile,

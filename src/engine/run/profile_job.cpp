@@ -1,7 +1,8 @@
 #include "engine/run/profile_job.h"
 
-#include "engine/run/image_name.h"
 #include "engine/formats/webp_format.h"
+#include "engine/photo/photo_options.h"
+#include "engine/run/image_name.h"
 
 #include <algorithm>
 #include <thread>
@@ -58,6 +59,12 @@ OutputOptions output_options_for(const SizeProfile& profile, std::int16_t input_
     options.enlarge = profile.choices.enlarge;
     options.metadata = profile.choices.metadata;
     return options;
+}
+
+std::optional<int> jpeg_quality_written(const SizeProfile& profile, JobPurpose purpose) {
+    const OutputOptions options = output_options_for(profile, format_code::jpeg, purpose);
+    if (options.format != format_code::jpeg) return std::nullopt;
+    return jpeg_quality_of_flags(jpeg_save_flags(options.save_flags, options.jpeg_quality));
 }
 
 ImageJob job_for_profile(const SizeProfile& profile, const std::string& load_path, std::int16_t input_format,

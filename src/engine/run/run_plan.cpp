@@ -3,6 +3,7 @@
 #include "engine/run/messages.h"
 
 #include <filesystem>
+#include <set>
 
 namespace scalora {
 
@@ -11,6 +12,15 @@ std::string same_file_key(const std::string& path) {
     std::filesystem::path key = std::filesystem::weakly_canonical(path, error);
     if (error) key = std::filesystem::absolute(path, error).lexically_normal();
     return error ? path : key.string();
+}
+
+std::vector<std::string> distinct_files(const std::vector<std::string>& files) {
+    std::vector<std::string> distinct;
+    std::set<std::string> keys;
+    for (const std::string& file : files) {
+        if (keys.insert(same_file_key(file)).second) distinct.push_back(file);
+    }
+    return distinct;
 }
 
 void RunPlan::add(std::vector<PlannedTarget> targets, const ExistingOutputs& rules) {

@@ -48,6 +48,10 @@ struct ExistingOutputs {
 // the absolute path alike.
 std::string same_file_key(const std::string& path);
 
+// The files in their order, each file once: a later name of a file met
+// before (by same_file_key) is left out, as the run takes it as one target.
+std::vector<std::string> distinct_files(const std::vector<std::string>& files);
+
 class RunPlan {
 public:
     // Adds targets, in their order, and decides each against the whole plan:
