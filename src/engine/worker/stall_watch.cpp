@@ -1,10 +1,12 @@
 #include "engine/worker/stall_watch.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <dirent.h>
-#include <fstream>
+#include <fcntl.h>
 #include <linux/futex.h>
-#include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -12,15 +14,30 @@ namespace scalora {
 
 namespace {
 
+// The looks allocate nothing: the job they watch may have used up the memory
+// it was given, and a look that failed would take a stalled job for a live one.
+
 // /proc's "syscall" line of a thread: the call's number and its six
 // arguments in hexadecimal, or "running" when the thread is not in a call.
-bool waits_forever(const std::string& task) {
-    std::ifstream line("/proc/self/task/" + task + "/syscall");
-    long number = -1;
-    if (!(line >> number) || number != SYS_futex) return false;
+bool waits_forever(int tasks, const char* task) {
+    char path[64];
+    std::snprintf(path, sizeof path, "%s/syscall", task);
+    const int fd = ::openat(tasks, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char line[256];
+    const ssize_t got = ::read(fd, line, sizeof line - 1);
+    ::close(fd);
+    if (got <= 0) return false;
+    line[got] = '\0';
+    char* at = line;
+    char* end = nullptr;
+    const long number = std::strtol(at, &end, 10);
+    if (end == at || number != SYS_futex) return false;
     unsigned long long arguments[4] = {};
     for (unsigned long long& argument : arguments) {
-        if (!(line >> std::hex >> argument)) return false;
+        at = end;
+        argument = std::strtoull(at, &end, 16);
+        if (end == at) return false;
     }
     const unsigned long long operation = arguments[1] & FUTEX_CMD_MASK;
     const bool waits = operation == FUTEX_WAIT || operation == FUTEX_WAIT_BITSET || operation == FUTEX_LOCK_PI;
@@ -35,24 +52,35 @@ std::chrono::nanoseconds others_processor_time() {
     return std::chrono::seconds(process.tv_sec - own.tv_sec) + std::chrono::nanoseconds(process.tv_nsec - own.tv_nsec);
 }
 
+// What getdents64 fills its buffer with.
+struct DirectoryEntry {
+    std::uint64_t inode;
+    std::int64_t offset;
+    unsigned short length;
+    unsigned char type;
+    char name[1];
+};
+
 }  // namespace
 
 bool other_threads_wait_forever() {
-    DIR* tasks = ::opendir("/proc/self/task");
-    if (tasks == nullptr) return false;
-    const std::string own = std::to_string(::gettid());
+    const int tasks = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tasks < 0) return false;
+    char own[24];
+    std::snprintf(own, sizeof own, "%d", static_cast<int>(::gettid()));
     bool all_wait = true;
     int others = 0;
-    while (const dirent* entry = ::readdir(tasks)) {
-        const std::string task = entry->d_name;
-        if (task == "." || task == ".." || task == own) continue;
-        ++others;
-        if (!waits_forever(task)) {
-            all_wait = false;
-            break;
+    alignas(8) char entries[4096];
+    for (long got; all_wait && (got = ::syscall(SYS_getdents64, tasks, entries, sizeof entries)) > 0;) {
+        for (long at = 0; at < got && all_wait;) {
+            const auto* entry = reinterpret_cast<const DirectoryEntry*>(entries + at);
+            at += entry->length;
+            if (entry->name[0] == '.' || std::strcmp(entry->name, own) == 0) continue;
+            ++others;
+            all_wait = waits_forever(tasks, entry->name);
         }
     }
-    ::closedir(tasks);
+    ::close(tasks);
     return all_wait && others > 0;
 }
 
