@@ -53,20 +53,26 @@ rlim_t data_in_use() {
     return 0;
 }
 
+// The stack of each thread an image library starts. glibc would give each
+// the main thread's 8 MB, and the limit on data counts a stack whole,
+// however little of it is touched; the HEVC decoder and libheif's tile
+// threads need a small part of this (musl gives threads 128 KiB).
+constexpr std::size_t thread_stack = std::size_t{1} << 20;
+
+void small_thread_stacks() {
+    pthread_attr_t defaults;
+    if (::pthread_getattr_default_np(&defaults) != 0) return;
+    ::pthread_attr_setstacksize(&defaults, thread_stack);
+    ::pthread_setattr_default_np(&defaults);
+    ::pthread_attr_destroy(&defaults);
+}
+
 // The stacks of the threads a job may start to decode: a HEIC grid's tiles
 // are decoded on up to `threads` threads (or on the worker's own), and the
-// HEVC decoder starts one thread of its own for each tile. Their stacks are
-// counted whole, though a thread touches little of its stack.
+// HEVC decoder starts one thread of its own for each tile.
 rlim_t decoding_stacks(int threads) {
-    pthread_attr_t defaults;
-    std::size_t stack = 8 << 20, guard = 4096;
-    if (::pthread_getattr_default_np(&defaults) == 0) {
-        ::pthread_attr_getstacksize(&defaults, &stack);
-        ::pthread_attr_getguardsize(&defaults, &guard);
-        ::pthread_attr_destroy(&defaults);
-    }
     const auto tiles_at_once = static_cast<rlim_t>(std::max(threads, 1));
-    return (2 * tiles_at_once) * static_cast<rlim_t>(stack + guard);
+    return 2 * tiles_at_once * static_cast<rlim_t>(thread_stack + ::sysconf(_SC_PAGESIZE));  // with its guard page
 }
 
 // Each job may hold, for its data, what its worker holds plus the memory the
@@ -124,6 +130,7 @@ int main() {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, kept_free_heap);
     no_core_files();
+    small_thread_stacks();
     scalora::quiet_image_library();
     // A job whose threads wait for each other forever (a decoder's thread
     // that could not start for want of memory) ends this worker as the
