@@ -401,6 +401,7 @@ TEST_F(WorkerPoolTest, PhonePhotographsShareTheBudgetWithoutTheirHeaderRead) {
     EXPECT_EQ(pool.most_jobs_at_once(), 2);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)  // the address sanitizer needs a worker without a memory limit
 // A HEIC's sides are not read outside a worker, so its worker alone holds it
 // to its share of the budget: a share too small for the picture refuses it
 // soon, however many threads decode its tiles, and a large one decodes it
@@ -429,6 +430,7 @@ TEST_F(WorkerPoolTest, ATiledHeicIsHeldToItsShareOfTheBudget) {
         }
     }
 }
+#endif
 
 TEST_F(WorkerPoolTest, AJobLargerThanTheWholeBudgetIsTooLarge) {
     const ImageJob job = job_for(folder / "wide.png", format_code::png, 50);
