@@ -6,6 +6,7 @@
 #include "engine/worker/read_in_time.h"
 #include "engine/worker/worker_environment.h"
 #include "engine/worker/worker_protocol.h"
+#include "support/heif_grid.h"
 #include "support/heif_images.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
@@ -413,6 +414,37 @@ TEST_F(WorkerPoolTest, PhonePhotographsShareTheBudgetWithoutTheirHeaderRead) {
     for (const JobTicket ticket : tickets) EXPECT_EQ(pool.take_result(ticket).status, JobStatus::ok);
     EXPECT_EQ(pool.most_jobs_at_once(), 2);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)  // the address sanitizer needs a worker without a memory limit
+// A HEIC's sides are not read outside a worker, so its worker alone holds it
+// to its share of the budget: a share too small for the picture refuses it
+// soon, however many threads decode its tiles, and a large one decodes it
+// whole.
+TEST_F(WorkerPoolTest, ATiledHeicIsHeldToItsShareOfTheBudget) {
+    write_file(folder / "tiled.heic", testing::encode_heif_grid(3024, 4032, 512));
+    struct Case {
+        std::int64_t budget;
+        int threads;
+        bool fits;
+    };
+    constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
+    for (const Case c :
+         {Case{16 * mebibyte, 0, false}, Case{16 * mebibyte, 15, false}, Case{512 * mebibyte, 15, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.budget / mebibyte << " MB, " << c.threads << " threads");
+        WorkerPool pool(SCALORA_WORKER_PROGRAM, 1, c.budget);
+        pool.job_time_limit = std::chrono::seconds(60);
+        ImageJob job = job_for(folder / "tiled.heic", format_code::heif, 400);
+        job.decoding_threads = c.threads;
+        const JobStatus status = pool.run(job).status;
+        if (c.fits) {
+            EXPECT_EQ(status, JobStatus::ok);
+        } else {
+            // Called too large, or unreadable when libheif lost the cause.
+            EXPECT_TRUE(status == JobStatus::too_large || status == JobStatus::load_failed);
+        }
+    }
+}
+#endif
 
 TEST_F(WorkerPoolTest, AJobLargerThanTheWholeBudgetIsTooLarge) {
     const ImageJob job = job_for(folder / "wide.png", format_code::png, 50);

@@ -14,7 +14,7 @@ namespace scalora {
 enum class LoadStatus {
     ok,
     unreadable,  // missing, not of its format, or damaged
-    too_large,   // a side above largest_side
+    too_large,   // a side above largest_side, or more than the memory the job was given
 };
 
 struct LoadedImage {
