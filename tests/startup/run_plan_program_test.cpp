@@ -74,10 +74,13 @@ TEST_F(RunPlanProgram, AHeightByWidthSizeKeepsAnotherPictureInTheWayOfAHeicsOutp
         EXPECT_EQ(both.errors, "photo" + ending + " would overwrite photo.jpg - skipped\n");
         EXPECT_EQ(size_of(pics / "photo.jpg"), std::pair(600, 400));
 
-        // The force switch replaces the other file when it is asked to.
+        // The force switch replaces the other file when it is asked to,
+        // and keeps it in the Trash.
         testing::write_file(pics / "photo.jpg", green);
+        fs::remove_all(root / "data/Trash");
         EXPECT_EQ(run({"400x600", "/FORCE", "photo" + ending}).exit_status, 0);
         EXPECT_EQ(size_of(pics / "photo.jpg"), std::pair(600, 400));
+        EXPECT_EQ(contents(root / "data/Trash/files"), (std::map<std::string, std::string>{{"photo.jpg", green}}));
     }
 }
 

@@ -235,15 +235,18 @@ ImageOutcome ResizeRun::replace_with(const PlannedTarget* planned, const std::st
     // An original is replaced only while it is still the file that was read.
     const std::optional<FileIdentity> expected =
         planned->output_is_input ? planned->input_identity : std::optional<FileIdentity>();
-    // The original goes to the Trash first, as a second name of the same
-    // file: the rename below still replaces it in one step.
+    // Whatever the new file replaces (the original, an earlier output, any
+    // file in the way) goes to the Trash first, as a second name of the same
+    // file: the rename below still replaces it in one step. A file that no
+    // Trash can take stays.
     std::optional<TrashedOriginal> trashed;
-    if (planned->output_is_input && originals_to_trash_ && is_writable_regular_file(output_path)) {
-        trashed = link_into_trash(output_path);
-        if (!trashed && !no_trash_said_) {
-            no_trash_said_ = true;
-            say(message::no_trash_for(output_path));
+    if (originals_to_trash_ && is_writable_regular_file(output_path)) {
+        TrashAttempt attempt = link_into_trash(output_path);
+        if (!attempt.trashed) {
+            say_failure(message::no_trash_for(output_path, attempt.failure));
+            return ImageOutcome::failed;
         }
+        trashed = std::move(attempt.trashed);
     }
     const ReplaceResult result = replace_file_checked(output_path, content, expected, core_.output_sink);
     if (result != ReplaceResult::done && trashed) take_back(*trashed);

@@ -124,8 +124,7 @@ private:
     bool replace_all_;
     bool replace_inputs_;
     bool collect_images_first_;
-    bool originals_to_trash_;     // [Options] Originals= is not "Replace"
-    bool no_trash_said_ = false;  // said once a run
+    bool originals_to_trash_;  // [Options] Originals= is not "Replace"
     std::set<std::string> said_once_;
     bool stop_requested_ = false;
     std::string current_image_;  // names the image in messages
