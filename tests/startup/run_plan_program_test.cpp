@@ -95,6 +95,36 @@ TEST_F(RunPlanProgram, TheSameImageNamedTwiceIsOneTarget) {
     EXPECT_EQ(size_of(pics / "trip" / "web_small" / "b.jpg"), std::pair(450, 300));
 }
 
+// A file and a hard link to it are one picture: resized once, and after the
+// run both names are still one file, with one copy of the original in the
+// Trash.
+TEST_F(RunPlanProgram, AFileAndAHardLinkToItAreOneTarget) {
+    const std::vector<std::vector<std::string>> runs = {{"400x600", "a.jpg", "b.jpg"}, {"400x600", "."}};
+    for (const std::vector<std::string>& arguments : runs) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        for (const auto& entry : fs::directory_iterator(pics)) fs::remove_all(entry.path());
+        fs::remove_all(root / "data/Trash");
+        write_gradient(pics / "a.jpg", 800, 600);
+        const std::string original = read_file(pics / "a.jpg");
+        fs::create_hard_link(pics / "a.jpg", pics / "b.jpg");
+
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.output + result.errors, "");
+        EXPECT_EQ(size_of(pics / "a.jpg"), std::pair(600, 400));
+        EXPECT_TRUE(fs::equivalent(pics / "a.jpg", pics / "b.jpg"));
+        EXPECT_EQ(fs::hard_link_count(pics / "a.jpg"), 2u);
+        EXPECT_TRUE(contents(root / "data/Trash/files") == (std::map<std::string, std::string>{{"a.jpg", original}}));
+    }
+
+    // A size that writes elsewhere makes one output of it, and the dry run
+    // lists one target.
+    const ProgramRun dry = run({"-t", "--dry-run", "a.jpg", "b.jpg"});
+    EXPECT_EQ(dry.output, "would write " + (pics / "thumbs" / "aabc.jpg").string() + "\n");
+    EXPECT_EQ(run({"-t", "a.jpg", "b.jpg"}).exit_status, 0);
+    EXPECT_EQ(contents(pics / "thumbs").size(), 1u);
+}
+
 // The dry run lists each target, writes nothing, not even a folder, and
 // ends as the real run does; the real run then does what it listed.
 TEST_F(RunPlanProgram, TheDryRunListsWhatTheRealRunThenDoes) {

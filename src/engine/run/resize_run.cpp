@@ -52,6 +52,14 @@ std::optional<std::string> why_unreadable(const std::string& path) {
     return std::string(std::strerror(errno));
 }
 
+// The original's other names in the run (hard links) name the new file as
+// well, those that still name the file that was read.
+void keep_other_names(const PlannedTarget& planned, const std::string& output_path) {
+    for (const std::string& name : planned.other_names) {
+        if (planned.input_identity && identity_of(name) == planned.input_identity) link_in_place_of(output_path, name);
+    }
+}
+
 }  // namespace
 
 ResizeRun::ResizeRun(Core& core, RunOptions options)
@@ -126,7 +134,7 @@ bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
 
 bool ResizeRun::resize_image_with(const std::string& image_file, const JobResult& result) {
     // The same file named again is the same target, handled once.
-    if (!handled_.insert(same_file_key(image_file)).second) return true;
+    if (!first_time(image_file)) return true;
     try {
         if (resize_one(image_file, result)) return true;
     } catch (const std::exception&) {
@@ -166,6 +174,11 @@ bool ResizeRun::resize_one(const std::string& image_file, const JobResult& resul
     if (outcome == ImageOutcome::failed) return false;
     count(outcome);
     return true;
+}
+
+bool ResizeRun::first_time(const std::string& input) {
+    const PlannedTarget* planned = planned_target(input);
+    return handled_.insert(planned != nullptr ? planned->input : same_file_key(input)).second;
 }
 
 // The window's stop gives up the jobs under way, as a stop signal does on the
@@ -250,6 +263,7 @@ ImageOutcome ResizeRun::replace_with(const PlannedTarget* planned, const std::st
     }
     const ReplaceResult result = replace_file_checked(output_path, content, expected, core_.output_sink);
     if (result != ReplaceResult::done && trashed) take_back(*trashed);
+    if (result == ReplaceResult::done && planned->output_is_input) keep_other_names(*planned, output_path);
     switch (result) {
         case ReplaceResult::done: return ImageOutcome::saved;
         case ReplaceResult::changed: say_failure(message::changed_while_resizing(current_image_)); break;

@@ -104,6 +104,9 @@ private:
     // What the plan says about the image read from `load_path`; planned now
     // when the run meets it unplanned.
     const PlannedTarget* planned_target(const std::string& load_path);
+    // True the first time the run comes to the target that reads `input`:
+    // one named twice, or by another name of its file, is one target.
+    bool first_time(const std::string& input);
     std::vector<PlannedTarget> targets_of(const RunTarget& target) const;
     ExistingOutputs existing_outputs() const;
     void report_job_failure(const PreparedImage& prepared, const std::string& load_path, const std::string& output_path,
@@ -132,7 +135,7 @@ private:
     RunSummary counts_;          // saved, kept, failed and the first failure
     RunPlan plan_;
     std::set<std::string> planned_folders_;  // keys of the folders whose images are in the plan
-    std::set<std::string> handled_;          // keys of the inputs handled: one named twice is one target
+    std::set<std::string> handled_;          // the inputs of the targets handled
 };
 
 }  // namespace scalora
