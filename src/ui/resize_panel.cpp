@@ -459,14 +459,14 @@ void ResizePanel::show_plan() {
     ResizeRun run(core_, run_options());
     std::vector<RunTarget> targets;
     if (!selection_.resize_this_image.empty()) {
-        for (const std::string& file : selection_.selected_files) targets.push_back({file, false});
+        for (const std::string& file : selection_.selected_files) targets.push_back({file, false, {}});
     } else if (!selection_.resize_this_folder.empty()) {
         if (selection_.with_subfolders) {
             for (const FolderToResize& found : folders_to_resize(selection_.resize_this_folder, core_.new_size, true)) {
-                if (found.images > 0) targets.push_back({found.path, true});
+                if (found.images > 0) targets.push_back({found.path, true, found.key});
             }
         } else {
-            targets.push_back({selection_.resize_this_folder, true});
+            targets.push_back({selection_.resize_this_folder, true, {}});
         }
     }
     if (targets.empty()) {

@@ -82,7 +82,7 @@ bool ResizeRun::resize_folder(const std::string& folder_name, int tot) {
 }
 
 bool ResizeRun::run_folder(const std::string& folder_name, int tot) {
-    plan({{folder_name, true}});
+    plan({{folder_name, true, {}}});
     output_folder_ =
         prepare_output_folder(profile_, folder_name, [this](const std::string& text) { say_failure(text); });
     if (output_folder_.empty()) return false;

@@ -106,7 +106,7 @@ bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
     // the list's order; a stop drops what went out ahead. The list is planned
     // as a whole first.
     std::vector<RunTarget> targets;
-    for (const std::string& image_file : image_files) targets.push_back({image_file, false});
+    for (const std::string& image_file : image_files) targets.push_back({image_file, false, {}});
     plan(targets);
     std::vector<std::optional<ImageJob>> jobs;
     for (const std::string& image_file : image_files) {

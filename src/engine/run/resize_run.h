@@ -43,6 +43,7 @@ struct RunSummary {
 struct RunTarget {
     std::string path;
     bool folder = false;
+    std::string key;  // a folder's same_file_key when the caller has it (FolderToResize::key)
 };
 
 // What became of one image.
@@ -61,7 +62,8 @@ public:
     // Plans the targets the run is about to resize, all together, before the
     // first is written: what the plan decides for an output holds for the
     // whole run. Targets the run meets without a plan are planned as they
-    // come, against everything planned before them. Nothing is written.
+    // come, against everything planned before them. Nothing is written. A
+    // stop signal or request ends the planning.
     void plan(const std::vector<RunTarget>& targets);
     const RunPlan& run_plan() const { return plan_; }
 
@@ -134,7 +136,7 @@ private:
     std::string output_folder_;  // the output folder of the image or folder at hand
     RunSummary counts_;          // saved, kept, failed and the first failure
     RunPlan plan_;
-    std::set<std::string> planned_folders_;  // keys of the folders whose images are in the plan
+    std::set<std::string> planned_folders_;  // the folders whose images are in the plan: as named, and their keys
     std::set<std::string> handled_;          // the inputs of the targets handled
 };
 

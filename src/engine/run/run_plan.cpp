@@ -2,8 +2,10 @@
 
 #include "engine/run/messages.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 
 namespace scalora {
 
@@ -12,6 +14,25 @@ std::string same_file_key(const std::string& path) {
     std::filesystem::path key = std::filesystem::weakly_canonical(path, error);
     if (error) key = std::filesystem::absolute(path, error).lexically_normal();
     return error ? path : key.string();
+}
+
+std::string same_file_key_below(const std::string& folder_key, const std::string& folder, const std::string& name) {
+    std::string key = folder_key;
+    std::string path = folder;
+    for (std::size_t start = 0; start <= name.size();) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string level = name.substr(start, end - start);
+        start = end + 1;
+        if (level.empty() || level == ".") continue;
+        path = path == "/" ? path + level : path + "/" + level;
+        // A link, or a step up, is resolved as any path is.
+        struct stat status {};
+        if (level == ".." || (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))) {
+            return same_file_key(folder + "/" + name);
+        }
+        key = key == "/" ? key + level : key + "/" + level;
+    }
+    return key;
 }
 
 void RunPlan::add(std::vector<PlannedTarget> targets, const ExistingOutputs& rules) {

@@ -54,6 +54,11 @@ struct ExistingOutputs {
 // the absolute path alike.
 std::string same_file_key(const std::string& path);
 
+// same_file_key of `name` (one level or more) inside `folder`, whose key is
+// `folder_key`: worked out from the folder's key, so that a deep tree is not
+// resolved from the root again for every path in it.
+std::string same_file_key_below(const std::string& folder_key, const std::string& folder, const std::string& name);
+
 class RunPlan {
 public:
     // Adds targets, in their order, and decides each against the whole plan:
