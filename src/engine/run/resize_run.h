@@ -63,7 +63,7 @@ public:
     // first is written: what the plan decides for an output holds for the
     // whole run. Targets the run meets without a plan are planned as they
     // come, against everything planned before them. Nothing is written. A
-    // stop signal or request ends the planning.
+    // stop signal ends the planning.
     void plan(const std::vector<RunTarget>& targets);
     const RunPlan& run_plan() const { return plan_; }
 

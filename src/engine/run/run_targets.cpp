@@ -93,7 +93,7 @@ std::vector<PlannedTarget> ResizeRun::targets_of(const RunTarget& target) const 
 void ResizeRun::plan(const std::vector<RunTarget>& targets) {
     std::vector<PlannedTarget> planned;
     for (const RunTarget& target : targets) {
-        if (stop_signal_caught() || stop_requested_) break;
+        if (stop_signal_caught()) break;
         if (target.folder) {
             // A folder the run comes to as planned is found without resolving it again.
             const std::string folder = without_trailing_slashes(target.path);
