@@ -287,6 +287,20 @@ bool replace_file_contents(const std::filesystem::path& file, std::string_view d
     return replace_file_checked(file, data, std::nullopt, sink) == ReplaceResult::done;
 }
 
+bool link_in_place_of(const std::filesystem::path& file, const std::filesystem::path& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path temporary = temporary_name_beside(name);
+        if (::link(file.c_str(), temporary.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        if (::rename(temporary.c_str(), name.c_str()) == 0) return true;
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return false;
+}
+
 ReplaceResult replace_file_checked(const std::filesystem::path& file, std::string_view data,
                                    const std::optional<FileIdentity>& expected, ContentSink* sink) {
     PosixSink posix_sink;

@@ -60,6 +60,10 @@ std::optional<FileIdentity> identity_of(const std::filesystem::path& path);
 // temporary file is left behind, and false is returned.
 bool replace_file_contents(const std::filesystem::path& file, std::string_view data, ContentSink* sink = nullptr);
 
+// Makes `name` another name of `file` in one rename, in place of what it
+// named: a hard link of a replaced file stays one. False when it cannot.
+bool link_in_place_of(const std::filesystem::path& file, const std::filesystem::path& name);
+
 enum class ReplaceResult {
     done,
     changed,  // the file is no longer the one expected: it was left as it is

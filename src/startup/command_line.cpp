@@ -96,7 +96,7 @@ std::vector<RunTarget> run_targets(const Core& core, const std::vector<std::stri
         if (piece.empty()) continue;
         std::error_code error;
         if (!std::filesystem::is_directory(piece, error)) {
-            targets.push_back({piece, false});
+            targets.push_back({piece, false, {}});
             continue;
         }
         const std::vector<RunTarget> folders = folder_run_targets(piece, core.new_size, recurse);
@@ -245,7 +245,8 @@ int run_batch(Core& core, Console& console, const std::vector<std::string>& argu
     ResizeRun run(core, options);
     // The whole run is planned before the first file is written.
     run.plan(run_targets(core, arguments, scan.first_target, scan.switches.recurse));
-    if (scan.switches.dry_run) {
+    // A stop while the plan is made ends the run as any stop does.
+    if (scan.switches.dry_run && !stop_signal_caught()) {
         return print_plan(core, console, arguments, scan.first_target, scan.switches.recurse, run.run_plan());
     }
     bool all_handled = true;

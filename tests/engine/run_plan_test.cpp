@@ -99,16 +99,64 @@ TEST_F(RunChecks, AReplacedOriginalGoesToTheTrash) {
     EXPECT_FALSE(std::filesystem::exists(temp / "data/Trash/files/c.png"));
 }
 
-// Where no Trash can take an original, it is replaced as ever, and the run
-// says so once.
-TEST_F(RunChecks, WithoutATrashOriginalsAreReplacedAndThatIsSaidOnce) {
+// Where no Trash can take an original, it is kept and its target fails,
+// with why; [Options] Originals=Replace replaces it without a copy.
+TEST_F(RunChecks, WhereNoTrashCanTakeAnOriginalItIsKept) {
+    const std::filesystem::path trash = temp / "data/Trash";
+    const struct {
+        const char* fault;
+        std::function<bool()> make;  // false: this system cannot make the fault
+        std::string cause;
+    } cases[] = {
+        {"a plain file",
+         [&] {
+             testing::write_file(trash, "not a folder");
+             return true;
+         },
+         trash.string() + " is not a folder"},
+        {"files/ a link",
+         [&] {
+             std::filesystem::create_directories(temp / "elsewhere");
+             std::filesystem::create_directories(trash);
+             std::filesystem::create_directory_symlink(temp / "elsewhere", trash / "files");
+             return true;
+         },
+         trash.string() + "/files is a symbolic link"},
+        {"files/ immutable",
+         [&] {
+             std::filesystem::create_directories(trash / "files");
+             return std::system(("chattr +i '" + (trash / "files").string() + "' 2>/dev/null").c_str()) == 0;
+         },
+         trash.string() + "/files: Operation not permitted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        frontend.messages.clear();
+        std::filesystem::create_directories(temp / "data");
+        if (!c.make()) continue;
+        write_gradient(temp / "pics/a.png", 120, 80);
+        write_gradient(temp / "pics/b.png", 120, 80);
+        const std::string a = read_file(temp / "pics/a.png");
+        EXPECT_FALSE(new_run({.replace_inputs = true}).resize_folder(path("pics"), 0));
+        EXPECT_EQ(frontend.messages,
+                  (std::vector<std::string>{
+                      "No Trash can keep a copy of " + path("pics/a.png") + ": " + c.cause + " - kept",
+                      "No Trash can keep a copy of " + path("pics/b.png") + ": " + c.cause + " - kept"}));
+        EXPECT_EQ(read_file(temp / "pics/a.png"), a);
+        EXPECT_EQ(run->summary().failed, 2);
+        EXPECT_TRUE(!std::filesystem::exists(temp / "elsewhere") || std::filesystem::is_empty(temp / "elsewhere"));
+        std::system(("chattr -i '" + (trash / "files").string() + "' 2>/dev/null").c_str());
+        std::filesystem::remove_all(temp / "data");
+    }
+
     std::filesystem::create_directories(temp / "data");
-    testing::write_file(temp / "data/Trash", "a file where the Trash would be");
-    write_gradient(temp / "pics/a.png", 120, 80);
-    write_gradient(temp / "pics/b.png", 120, 80);
+    testing::write_file(trash, "not a folder");
+    const testing::TempFolder settings_folder;
+    core.settings = Settings(settings_folder / "scalora.ini");
+    ASSERT_TRUE(core.settings.WriteProfileString("Options", "Originals", "Replace"));
+    frontend.messages.clear();
     EXPECT_TRUE(new_run({.replace_inputs = true}).resize_folder(path("pics"), 0));
-    EXPECT_EQ(frontend.messages, std::vector<std::string>{"No Trash can keep " + path("pics/a.png") +
-                                                          ": the originals of this run are replaced without a copy"});
+    EXPECT_TRUE(frontend.messages.empty());
     EXPECT_EQ(testing::read_image_info(temp / "pics/a.png")->width, 60);
     EXPECT_EQ(testing::read_image_info(temp / "pics/b.png")->width, 60);
 }

@@ -82,7 +82,7 @@ bool ResizeRun::resize_folder(const std::string& folder_name, int tot) {
 }
 
 bool ResizeRun::run_folder(const std::string& folder_name, int tot) {
-    plan({{folder_name, true}});
+    plan({{folder_name, true, {}}});
     output_folder_ =
         prepare_output_folder(profile_, folder_name, [this](const std::string& text) { say_failure(text); });
     if (output_folder_.empty()) return false;
@@ -123,9 +123,9 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
         const std::string& name = names[i];
         current_image_ = name;
         if (!is_folder_image_name(name)) continue;
-        // An image the run has handled already (named on its own, or in a
-        // folder named twice) is the same target.
-        if (!handled_.insert(same_file_key(join_path(folder_name, name))).second) continue;
+        // An image the run has handled already (named on its own, in a
+        // folder named twice, or as another name of its file) is the same target.
+        if (!first_time(join_path(folder_name, name))) continue;
 
         // The console decides for itself whether it shows progress.
         observer_.folder_progress(name, counter, total);

@@ -9,7 +9,7 @@ namespace scalora {
 std::vector<RunTarget> folder_run_targets(const std::string& folder, const SizeProfile& profile, bool with_subfolders) {
     std::vector<RunTarget> targets;
     for (const FolderToResize& found : folders_to_resize(folder, profile, with_subfolders)) {
-        if (found.images > 0) targets.push_back({found.path, true});
+        if (found.images > 0) targets.push_back({found.path, true, found.key});
     }
     return targets;
 }

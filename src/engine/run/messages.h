@@ -27,8 +27,8 @@ inline std::string could_not_save(const std::string& path) { return "Could not s
 inline std::string changed_while_resizing(const std::string& image) {
     return image + " changed while it was being resized - kept";
 }
-inline std::string no_trash_for(const std::string& path) {
-    return "No Trash can keep " + path + ": the originals of this run are replaced without a copy";
+inline std::string no_trash_for(const std::string& path, const std::string& cause) {
+    return "No Trash can keep a copy of " + path + ": " + cause + " - kept";
 }
 inline std::string would_overwrite(const std::string& image, const std::string& first_input) {
     return image + " would overwrite " + first_input + " - skipped";

@@ -54,6 +54,14 @@ std::optional<std::string> why_unreadable(const std::string& path) {
     return std::string(std::strerror(errno));
 }
 
+// The original's other names in the run (hard links) name the new file as
+// well, those that still name the file that was read.
+void keep_other_names(const PlannedTarget& planned, const std::string& output_path) {
+    for (const std::string& name : planned.other_names) {
+        if (planned.input_identity && identity_of(name) == planned.input_identity) link_in_place_of(output_path, name);
+    }
+}
+
 }  // namespace
 
 ResizeRun::ResizeRun(Core& core, RunOptions options)
@@ -100,7 +108,7 @@ bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
     // the list's order; a stop drops what went out ahead. The list is planned
     // as a whole first.
     std::vector<RunTarget> targets;
-    for (const std::string& image_file : image_files) targets.push_back({image_file, false});
+    for (const std::string& image_file : image_files) targets.push_back({image_file, false, {}});
     plan(targets);
     std::vector<std::optional<ImageJob>> jobs;
     for (const std::string& image_file : image_files) {
@@ -128,7 +136,7 @@ bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
 
 bool ResizeRun::resize_image_with(const std::string& image_file, const JobResult& result) {
     // The same file named again is the same target, handled once.
-    if (!handled_.insert(same_file_key(image_file)).second) return true;
+    if (!first_time(image_file)) return true;
     try {
         if (resize_one(image_file, result)) return true;
     } catch (const std::exception&) {
@@ -168,6 +176,11 @@ bool ResizeRun::resize_one(const std::string& image_file, const JobResult& resul
     if (outcome == ImageOutcome::failed) return false;
     count(outcome);
     return true;
+}
+
+bool ResizeRun::first_time(const std::string& input) {
+    const PlannedTarget* planned = planned_target(input);
+    return handled_.insert(planned != nullptr ? planned->input : same_file_key(input)).second;
 }
 
 // The window's stop gives up the jobs under way, as a stop signal does on the
@@ -237,18 +250,22 @@ ImageOutcome ResizeRun::replace_with(const PlannedTarget* planned, const std::st
     // An original is replaced only while it is still the file that was read.
     const std::optional<FileIdentity> expected =
         planned->output_is_input ? planned->input_identity : std::optional<FileIdentity>();
-    // The original goes to the Trash first, as a second name of the same
-    // file: the rename below still replaces it in one step.
+    // Whatever the new file replaces (the original, an earlier output, any
+    // file in the way) goes to the Trash first, as a second name of the same
+    // file: the rename below still replaces it in one step. A file that no
+    // Trash can take stays.
     std::optional<TrashedOriginal> trashed;
-    if (planned->output_is_input && originals_to_trash_ && is_writable_regular_file(output_path)) {
-        trashed = link_into_trash(output_path);
-        if (!trashed && !no_trash_said_) {
-            no_trash_said_ = true;
-            say(message::no_trash_for(output_path));
+    if (originals_to_trash_ && is_writable_regular_file(output_path)) {
+        TrashAttempt attempt = link_into_trash(output_path);
+        if (!attempt.trashed) {
+            say_failure(message::no_trash_for(output_path, attempt.failure));
+            return ImageOutcome::failed;
         }
+        trashed = std::move(attempt.trashed);
     }
     const ReplaceResult result = replace_file_checked(output_path, content, expected, core_.output_sink);
     if (result != ReplaceResult::done && trashed) take_back(*trashed);
+    if (result == ReplaceResult::done && planned->output_is_input) keep_other_names(*planned, output_path);
     switch (result) {
         case ReplaceResult::done: return ImageOutcome::saved;
         case ReplaceResult::changed: say_failure(message::changed_while_resizing(current_image_)); break;

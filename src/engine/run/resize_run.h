@@ -43,6 +43,7 @@ struct RunSummary {
 struct RunTarget {
     std::string path;
     bool folder = false;
+    std::string key;  // a folder's same_file_key when the caller has it (FolderToResize::key)
 };
 
 // What became of one image.
@@ -61,7 +62,8 @@ public:
     // Plans the targets the run is about to resize, all together, before the
     // first is written: what the plan decides for an output holds for the
     // whole run. Targets the run meets without a plan are planned as they
-    // come, against everything planned before them. Nothing is written.
+    // come, against everything planned before them. Nothing is written. A
+    // stop signal ends the planning.
     void plan(const std::vector<RunTarget>& targets);
     const RunPlan& run_plan() const { return plan_; }
 
@@ -104,6 +106,9 @@ private:
     // What the plan says about the image read from `load_path`; planned now
     // when the run meets it unplanned.
     const PlannedTarget* planned_target(const std::string& load_path);
+    // True the first time the run comes to the target that reads `input`:
+    // one named twice, or by another name of its file, is one target.
+    bool first_time(const std::string& input);
     std::vector<PlannedTarget> targets_of(const RunTarget& target) const;
     ExistingOutputs existing_outputs() const;
     void report_job_failure(const PreparedImage& prepared, const std::string& load_path, const std::string& output_path,
@@ -124,16 +129,15 @@ private:
     bool replace_all_;
     bool replace_inputs_;
     bool collect_images_first_;
-    bool originals_to_trash_;     // [Options] Originals= is not "Replace"
-    bool no_trash_said_ = false;  // said once a run
+    bool originals_to_trash_;  // [Options] Originals= is not "Replace"
     std::set<std::string> said_once_;
     bool stop_requested_ = false;
     std::string current_image_;  // names the image in messages
     std::string output_folder_;  // the output folder of the image or folder at hand
     RunSummary counts_;          // saved, kept, failed and the first failure
     RunPlan plan_;
-    std::set<std::string> planned_folders_;  // keys of the folders whose images are in the plan
-    std::set<std::string> handled_;          // keys of the inputs handled: one named twice is one target
+    std::set<std::string> planned_folders_;  // the folders whose images are in the plan: as named, and their keys
+    std::set<std::string> handled_;          // the inputs of the targets handled
 };
 
 }  // namespace scalora

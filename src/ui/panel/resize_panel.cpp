@@ -291,7 +291,7 @@ void ResizePanel::show_plan() {
     ResizeRun run(core_, run_options());
     std::vector<RunTarget> targets;
     if (!selection_.resize_this_image.empty()) {
-        for (const std::string& file : selection_.selected_files) targets.push_back({file, false});
+        for (const std::string& file : selection_.selected_files) targets.push_back({file, false, {}});
     } else if (!selection_.resize_this_folder.empty()) {
         targets = folder_run_targets(selection_.resize_this_folder, core_.new_size, selection_.with_subfolders);
     }
