@@ -198,6 +198,7 @@ sed -i '/^\[Size01\]/,/^\[Size02\]/{/^Name=/s/.*/Name=/}' "$prog/scalora.ini"
 grep -qF '<action><name>Mine</name><unique-id>77</unique-id><command>true %F</command></action>' "$thunar" ||
     fail "the person's own Thunar action changed"
 grep -q 'scalora-size01' "$thunar" && fail "Thunar keeps the removed size"
+[[ $(grep -c '<unique-id>scalora-window</unique-id>' "$thunar") -eq 1 ]] || fail "Thunar's Choose a Size… is not there once"
 grep -q 'Name=Small Web' "$dolphin" && fail "Dolphin keeps the removed size"
 [[ -e $share/nemo/actions/scalora-size01.nemo_action ]] && fail "Nemo keeps the removed size"
 [[ -e $scripts/Small\ Web ]] && fail "Nautilus's scripts keep the removed size"
