@@ -300,6 +300,8 @@ TEST(RunPlanning, AFileNamedAgainIsOneTarget) {
     const std::string b = (folder / "b.jpg").string();
     const std::string link = (folder / "link.jpg").string();
     const std::string again = (folder / "." / "a.jpg").string();
+    std::filesystem::create_hard_link(folder / "a.jpg", folder / "hard.jpg");
+    const std::string hard = (folder / "hard.jpg").string();
     const struct {
         std::vector<std::string> files;
         std::vector<std::string> distinct;
@@ -309,6 +311,7 @@ TEST(RunPlanning, AFileNamedAgainIsOneTarget) {
         {{a, a, a}, {a}},
         {{a, b, again, link}, {a, b}},
         {{link, a}, {link}},
+        {{a, hard, b}, {a, b}},  // one file under two names
         {{b, (folder / "missing.jpg").string(), b}, {b, (folder / "missing.jpg").string()}},
     };
     for (const auto& c : cases) EXPECT_EQ(distinct_files(c.files), c.distinct);

@@ -20,7 +20,11 @@ std::vector<std::string> distinct_files(const std::vector<std::string>& files) {
     std::vector<std::string> distinct;
     std::set<std::string> keys;
     for (const std::string& file : files) {
-        if (keys.insert(same_file_key(file)).second) distinct.push_back(file);
+        // A hard link is the same file under another name, as the plan takes it.
+        const std::optional<FileIdentity> identity = identity_of(file);
+        const std::string key =
+            identity ? std::to_string(identity->device) + ":" + std::to_string(identity->inode) : same_file_key(file);
+        if (keys.insert(key).second) distinct.push_back(file);
     }
     return distinct;
 }

@@ -55,7 +55,8 @@ struct ExistingOutputs {
 std::string same_file_key(const std::string& path);
 
 // The files in their order, each file once: a later name of a file met
-// before (by same_file_key) is left out, as the run takes it as one target.
+// before (the same file, a link or a hard link to it) is left out, as the
+// run takes it as one target.
 std::vector<std::string> distinct_files(const std::vector<std::string>& files);
 
 // same_file_key of `name` (one level or more) inside `folder`, whose key is
