@@ -5,6 +5,7 @@
 #include "engine/formats/encoded_structure.h"
 #include "engine/run/image_name.h"
 #include "engine/worker/jobs_ahead.h"
+#include "engine/worker/run_timeline.h"
 #include "engine/run/messages.h"
 #include "engine/run/output_folder.h"
 #include "engine/run/profile_job.h"
@@ -248,6 +249,7 @@ ImageOutcome ResizeRun::replace_with(const PlannedTarget* planned, const std::st
         }
     }
     const ReplaceResult result = replace_file_checked(output_path, content, expected, core_.output_sink);
+    note_on_timeline("written");
     if (result != ReplaceResult::done && trashed) take_back(*trashed);
     switch (result) {
         case ReplaceResult::done: return ImageOutcome::saved;

@@ -1,6 +1,7 @@
 #include "engine/worker/worker_pool.h"
 
 #include "engine/worker/answer_sides.h"
+#include "engine/worker/run_timeline.h"
 #include "engine/worker/worker_environment.h"
 #include "engine/worker/worker_protocol.h"
 
@@ -58,7 +59,14 @@ WorkerPool::WorkerPool(std::filesystem::path worker_program, int workers, std::i
 }
 
 WorkerPool::~WorkerPool() {
+    note_on_timeline("pool-end");
+    // Every idle worker is told at once, so that they give back their memory
+    // side by side rather than one after another.
+    for (Worker& worker : workers_) {
+        if (!worker.busy) close_fd(worker.to_worker);
+    }
     for (Worker& worker : workers_) stop(worker);
+    note_on_timeline("workers-gone");
 }
 
 bool WorkerPool::start(Worker& worker) {
@@ -82,7 +90,9 @@ bool WorkerPool::start(Worker& worker) {
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
+    note_on_timeline("spawn", 0, static_cast<int>(&worker - workers_.data()));
     const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    note_on_timeline("spawned", 0, static_cast<int>(&worker - workers_.data()));
     posix_spawn_file_actions_destroy(&actions);
     close_fd(request[0]);
     close_fd(response[1]);
@@ -146,6 +156,7 @@ bool WorkerPool::send(Worker& worker, const std::string& request) {
 
 JobTicket WorkerPool::submit(ImageJob job) {
     job.sequence = next_sequence_++;
+    note_on_timeline("submit", job.sequence);
     // A file whose header is not read here (HEIC and AVIF, or a damaged
     // one) is given an equal share of the budget, so that a folder of phone
     // photographs still keeps every worker busy; its worker is held to that
@@ -183,6 +194,7 @@ void WorkerPool::dispatch() {
         idle->busy = true;
         idle->started = std::chrono::steady_clock::now();
         entry.worker = static_cast<int>(idle - workers_.begin());
+        note_on_timeline("sent", entry.job.sequence, entry.worker);
         in_use_ += entry.need;
         const auto running = std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return w.busy; });
         most_jobs_at_once_ = std::max(most_jobs_at_once_, static_cast<int>(running));
@@ -245,6 +257,7 @@ void WorkerPool::take_from(Worker& worker) {
         if (!result && std::chrono::steady_clock::now() >= wait.deadline) {
             return finish(worker, std::nullopt, JobStatus::too_slow);
         }
+        note_on_timeline("answered", entry != entries_.end() ? entry->job.sequence : 0, index);
         if (after_read) after_read(result);
         // A worker that gave no answer is asked how it ended; one that
         // answered for another job is taken as one that babbles.
@@ -327,6 +340,7 @@ PreparedImage WorkerPool::take_result(JobTicket ticket) {
         if (!entry_of(ticket)->result) wait_for_results();
     }
     PreparedImage result = std::move(*entry_of(ticket)->result);
+    note_on_timeline("taken", ticket);
     // The worker this job had is free again: the next waiting job starts now
     // rather than at the next call. Should that fail, it starts at the next call.
     try {
