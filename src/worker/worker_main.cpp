@@ -4,6 +4,7 @@
 // sends the image library astray ends this process only.
 #include "engine/pipeline/prepare_image.h"
 #include "engine/formats/image_library.h"
+#include "engine/worker/run_timeline.h"
 #include "engine/worker/worker_protocol.h"
 
 #include <cerrno>
@@ -30,6 +31,12 @@ constexpr bool address_sanitizer = true;  // its shadow memory needs a vast addr
 #else
 constexpr bool address_sanitizer = false;
 #endif
+
+// A little behind the program that feeds it: with a worker on every core,
+// the program's own work between pictures (taking an answer, writing its
+// file, sending the next job) would otherwise wait for a core, and every
+// worker that finished meanwhile with it.
+constexpr int niceness_behind_the_program = 5;
 
 void no_core_files() {
     const rlimit none{0, 0};
@@ -95,14 +102,18 @@ int main() {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, kept_free_heap);
     no_core_files();
+    ::setpriority(PRIO_PROCESS, 0, ::getpriority(PRIO_PROCESS, 0) + niceness_behind_the_program);
     scalora::quiet_image_library();
     while (const auto frame = scalora::read_frame(STDIN_FILENO, scalora::largest_job_frame)) {
         const auto job = scalora::decode_job(*frame);
         if (!job) return 1;
         allow_processor_time_for_one_job();
         limit_memory_to(*job);
+        scalora::note_on_timeline("decode", job->sequence);
+        const scalora::PreparedImage result = prepare_within_limits(*job);
+        scalora::note_on_timeline("decoded", job->sequence);
         // The result names its job, so the program can check what it is given.
-        if (!scalora::write_result_frame(STDOUT_FILENO, prepare_within_limits(*job))) return 1;
+        if (!scalora::write_result_frame(STDOUT_FILENO, result)) return 1;
     }
     return 0;
 }

@@ -42,7 +42,10 @@ public:
 
     JobTicket submit(ImageJob job) override;
     PreparedImage take_result(JobTicket ticket) override;
-    int capacity() const override { return static_cast<int>(workers_.size()) * 2; }
+    // Jobs enough that a run of slow pictures (a progressive JPEG takes five
+    // times as long as a baseline one), or the program's own work on a
+    // result, never leaves a worker without a next job.
+    int capacity() const override { return static_cast<int>(workers_.size()) * 4; }
 
     // How long one job may take before its worker is stopped; the job then
     // fails as too slow.
