@@ -60,13 +60,20 @@ WorkerPool::WorkerPool(std::filesystem::path worker_program, int workers, std::i
 
 WorkerPool::~WorkerPool() {
     note_on_timeline("pool-end");
+    rest();
+    for (Worker& worker : workers_) stop(worker);
+    note_on_timeline("workers-gone");
+}
+
+void WorkerPool::rest() {
     // Every idle worker is told at once, so that they give back their memory
     // side by side rather than one after another.
     for (Worker& worker : workers_) {
         if (!worker.busy) close_fd(worker.to_worker);
     }
-    for (Worker& worker : workers_) stop(worker);
-    note_on_timeline("workers-gone");
+    for (Worker& worker : workers_) {
+        if (!worker.busy) stop(worker);
+    }
 }
 
 bool WorkerPool::start(Worker& worker) {
@@ -269,7 +276,7 @@ void WorkerPool::take_from(Worker& worker) {
     }
 }
 
-void WorkerPool::wait_for_results() {
+bool WorkerPool::wait_for_results(int also_fd) {
     std::vector<pollfd> waits;
     std::vector<Worker*> waiting;
     for (Worker& worker : workers_) {
@@ -277,19 +284,33 @@ void WorkerPool::wait_for_results() {
         waits.push_back(pollfd{worker.from_worker, POLLIN, 0});
         waiting.push_back(&worker);
     }
-    if (waits.empty()) return;
+    if (also_fd >= 0) waits.push_back(pollfd{also_fd, POLLIN, 0});
+    if (waits.empty()) return false;
     // A stop signal cuts the wait short; the timeout only bounds a signal
     // that came just before it.
-    if (::poll(waits.data(), waits.size(), 250) < 0) return;  // interrupted: look again
+    if (::poll(waits.data(), waits.size(), 250) < 0) return false;  // interrupted: look again
 
     const auto now = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < waits.size(); ++i) {
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
         Worker& worker = *waiting[i];
         if (waits[i].revents != 0) {
             take_from(worker);
         } else if (now - worker.started > job_time_limit) {
             finish(worker, std::nullopt, JobStatus::too_slow);  // out of time: stop it
         }
+    }
+    return also_fd >= 0 && waits.back().revents != 0;
+}
+
+void WorkerPool::serve_until_readable(int fd) {
+    for (;;) {
+        // After a stop nothing new starts; the jobs under way go when their results are asked for.
+        if (!(stop_requested && stop_requested())) {
+            try {
+                dispatch();
+            } catch (...) {}
+        }
+        if (wait_for_results(fd)) return;
     }
 }
 
