@@ -5,6 +5,7 @@
 #include "engine/pipeline/prepare_image.h"
 #include "engine/formats/image_library.h"
 #include "engine/worker/stall_watch.h"
+#include "engine/worker/run_timeline.h"
 #include "engine/worker/worker_protocol.h"
 
 #include <algorithm>
@@ -35,6 +36,12 @@ constexpr bool address_sanitizer = true;  // its shadow memory needs a vast addr
 #else
 constexpr bool address_sanitizer = false;
 #endif
+
+// A little behind the program that feeds it: with a worker on every core,
+// the program's own work between pictures (taking an answer, writing its
+// file, sending the next job) would otherwise wait for a core, and every
+// worker that finished meanwhile with it.
+constexpr int niceness_behind_the_program = 5;
 
 void no_core_files() {
     const rlimit none{0, 0};
@@ -131,6 +138,7 @@ int main() {
     mallopt(M_TRIM_THRESHOLD, kept_free_heap);
     no_core_files();
     small_thread_stacks();
+    ::setpriority(PRIO_PROCESS, 0, ::getpriority(PRIO_PROCESS, 0) + niceness_behind_the_program);
     scalora::quiet_image_library();
     // A job whose threads wait for each other forever (a decoder's thread
     // that could not start for want of memory) ends this worker as the
@@ -144,7 +152,9 @@ int main() {
         allow_processor_time_for_one_job();
         limit_memory_to(*job);
         stall_watch.job_started();
+        scalora::note_on_timeline("decode", job->sequence);
         const scalora::PreparedImage result = prepare_within_limits(*job);
+        scalora::note_on_timeline("decoded", job->sequence);
         stall_watch.job_ended();
         // The result names its job, so the program can check what it is given.
         if (!scalora::write_result_frame(STDOUT_FILENO, result)) return 1;

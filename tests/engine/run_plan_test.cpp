@@ -242,6 +242,7 @@ TEST_F(RunChecks, AJobOutOfTimeIsSaidToHaveTakenTooLong) {
     write_gradient(temp / "pics/a.png", 120, 80);
     EXPECT_FALSE(new_run({.replace_inputs = true, .runner = &hanging}).resize_image(path("pics/a.png")));
     EXPECT_EQ(frontend.messages, std::vector<std::string>{path("pics/a.png") + " took too long to resize"});
+    run.reset();  // it ends its runner's idle workers, so it goes first
 }
 
 // The sides each output format declares, as the library writes it, and

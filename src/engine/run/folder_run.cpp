@@ -114,6 +114,7 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
         jobs[i] = job_for_profile(profile_, join_path(folder_name, names[i]), format, JobPurpose::folder_run);
         jobs[i]->decoding_threads = decoding_threads_for(names.size());
     }
+    had_jobs_ = true;
     JobsAhead ahead(runner_, std::move(jobs), static_cast<std::size_t>(std::max(1, runner_.capacity())));
 
     int counter = 0;  // images met so far; files of other kinds do not count

@@ -5,6 +5,7 @@
 #include "engine/formats/encoded_structure.h"
 #include "engine/run/image_name.h"
 #include "engine/worker/jobs_ahead.h"
+#include "engine/worker/run_timeline.h"
 #include "engine/run/messages.h"
 #include "engine/run/output_folder.h"
 #include "engine/run/profile_job.h"
@@ -74,6 +75,17 @@ ResizeRun::ResizeRun(Core& core, RunOptions options)
       collect_images_first_(options.collect_images_first),
       originals_to_trash_(!originals_replaced(core.settings)) {}
 
+ResizeRun::~ResizeRun() {
+    // Only then: a run that only plans (the window's plan line, while another
+    // run may be waiting in the runner on another thread) leaves it alone.
+    if (!had_jobs_) return;
+    try {
+        runner_.rest();
+    } catch (...) {
+        // Workers that cannot be ended now end with the program.
+    }
+}
+
 RunSummary ResizeRun::summary() const {
     RunSummary summary = counts_;
     summary.stopped = stop_requested_;
@@ -121,6 +133,7 @@ bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
             jobs.back()->decoding_threads = decoding_threads_for(image_files.size());
         }
     }
+    had_jobs_ = true;
     JobsAhead ahead(runner_, std::move(jobs), static_cast<std::size_t>(std::max(1, runner_.capacity())));
     bool all_handled = true;
     for (std::size_t i = 0; i < image_files.size() && !stop_requested_; ++i) {
@@ -164,6 +177,7 @@ bool ResizeRun::resize_one(const std::string& image_file, const JobResult& resul
     planned_target(image_file);  // the plan notes the input as it is before it is read
     ImageJob job = job_for_profile(profile_, image_file, format, JobPurpose::single_image);
     job.decoding_threads = decoding_threads_for(1);
+    had_jobs_ = true;
     const PreparedImage prepared = result(std::move(job));
     const std::string output_path = output_file_path(output_folder_, profile_.Prefix, front, profile_.suffix,
                                                      output_extension_for(profile_, split.name));
@@ -263,7 +277,13 @@ ImageOutcome ResizeRun::replace_with(const PlannedTarget* planned, const std::st
         }
         trashed = std::move(attempt.trashed);
     }
-    const ReplaceResult result = replace_file_checked(output_path, content, expected, core_.output_sink);
+    // Written on a thread of its own while the workers are kept fed: the
+    // flush to disk now and then stalls for tens of milliseconds, and with
+    // it every worker that finished meanwhile.
+    ReplaceResult result = ReplaceResult::failed;
+    writer_.run([&] { result = replace_file_checked(output_path, content, expected, core_.output_sink); },
+                [this](int done) { runner_.serve_until_readable(done); });
+    note_on_timeline("written");
     if (result != ReplaceResult::done && trashed) take_back(*trashed);
     if (result == ReplaceResult::done && planned->output_is_input) keep_other_names(*planned, output_path);
     switch (result) {

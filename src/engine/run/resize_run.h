@@ -9,6 +9,7 @@
 #include "engine/run/frontend.h"
 #include "engine/run/run_plan.h"
 #include "engine/records/image_job.h"
+#include "engine/worker/background_call.h"
 #include "engine/worker/job_runner.h"
 #include "profiles/resize_profile.h"
 
@@ -58,6 +59,10 @@ class ResizeRun {
 public:
     // The run resizes with the profile loaded in `core` at this moment.
     explicit ResizeRun(Core& core, RunOptions options = {});
+    ResizeRun(const ResizeRun&) = delete;
+    ResizeRun& operator=(const ResizeRun&) = delete;
+    // The workers left idle by a run that had jobs end with it.
+    ~ResizeRun();
 
     // Plans the targets the run is about to resize, all together, before the
     // first is written: what the plan decides for an output holds for the
@@ -138,6 +143,8 @@ private:
     RunPlan plan_;
     std::set<std::string> planned_folders_;  // the folders whose images are in the plan: as named, and their keys
     std::set<std::string> handled_;          // the inputs of the targets handled
+    BackgroundCall writer_;                  // writes the outputs
+    bool had_jobs_ = false;                  // jobs went to the runner: its idle workers end with the run
 };
 
 }  // namespace scalora

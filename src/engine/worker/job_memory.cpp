@@ -36,7 +36,11 @@ Bitmap header_of(const std::string& prefix, std::int16_t format) {
 constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
 
 // The most of a file this program reads to estimate a job's need, and the
-// longest it waits for those bytes.
+// longest it waits for those bytes. Most headers lie in the first few
+// kilobytes, which are read first: a megabyte for every picture is fresh
+// memory, and its faults and copies are the program's own serial work,
+// which keeps the workers of a machine of many cores waiting.
+constexpr std::int64_t first_header_prefix = 64 * 1024;
 constexpr std::int64_t header_prefix = mebibyte;
 constexpr std::chrono::milliseconds header_read_time{1000};
 
@@ -59,22 +63,22 @@ struct DeclaredLayout {
     std::optional<int> orientation = 1;  // none: the format may carry one that was not read
 };
 
-// The first bytes of a file, at most header_prefix of them; nothing when it
+// The first bytes of a file, at most `most` of them; nothing when it
 // is no regular file, cannot be read, or does not give its bytes within
 // header_read_time (a slow or hung file system).
-std::optional<std::string> read_prefix(const std::string& path) {
+std::optional<std::string> read_prefix(const std::string& path, std::int64_t most) {
     // Only a regular file is opened here: opening a FIFO would wait for a
     // writer, or wake one. O_NONBLOCK for a FIFO put in its place meanwhile.
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
     return read_in_time(
-        [path]() -> std::optional<std::string> {
+        [path, most]() -> std::optional<std::string> {
             const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
             if (fd < 0) return std::nullopt;
             struct stat status {};
             std::string bytes;
             if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-                bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(status.st_size, header_prefix)));
+                bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(status.st_size, most)));
                 std::size_t got = 0;
                 while (got < bytes.size()) {
                     const ssize_t part = ::read(fd, bytes.data() + got, bytes.size() - got);
@@ -91,15 +95,12 @@ std::optional<std::string> read_prefix(const std::string& path) {
         header_read_time);
 }
 
-std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std::int16_t format) {
-    // Only the first bytes are read here, whatever the file: a header that
-    // lies further in is read by the worker, and the job takes an equal share.
-    const std::optional<std::string> prefix = read_prefix(path);
-    if (!prefix) return std::nullopt;
+// The layout that the first bytes of a file declare.
+std::optional<DeclaredLayout> layout_in(const std::string& prefix, const std::string& path, std::int16_t format) {
     // Read by the program's own header readers; their pixels are decoded as
     // 24 or 32 bits.
     if (format == format_code::jpeg) {
-        std::istringstream stream(*prefix);
+        std::istringstream stream(prefix);
         const std::optional<JpegFrame> frame = read_jpeg_frame(stream);
         if (!frame) return std::nullopt;
         // Every coefficient, two bytes each, of every component at full size.
@@ -108,13 +109,13 @@ std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std:
         return DeclaredLayout{frame->size, least_working_bytes_per_pixel, coefficients, frame->orientation};
     }
     if (format == format_code::gif) {
-        const std::optional<ImageSize> size = read_declared_size_in(*prefix, format);
+        const std::optional<ImageSize> size = read_declared_size_in(prefix, format);
         if (!size) return std::nullopt;
         return DeclaredLayout{*size, least_working_bytes_per_pixel};
     }
     if (!can_read_declared_size(format)) return std::nullopt;
     quiet_image_library();
-    const Bitmap header = header_of(*prefix, format);
+    const Bitmap header = header_of(prefix, format);
     if (!header) return std::nullopt;
     const std::int64_t bytes = (static_cast<std::int64_t>(FreeImage_GetBPP(header.get())) + 7) / 8;
     ImageSize size{static_cast<std::int32_t>(std::min<unsigned>(FreeImage_GetWidth(header.get()), largest_side + 1)),
@@ -130,6 +131,18 @@ std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std:
     // Only a BMP carries no orientation among these.
     const std::optional<int> orientation = format == format_code::bmp ? std::optional<int>(1) : std::nullopt;
     return DeclaredLayout{size, std::max(least_working_bytes_per_pixel, bytes), 0, orientation};
+}
+
+std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std::int16_t format) {
+    // Only the first bytes are read here, whatever the file: a header that
+    // lies further in is read by the worker, and the job takes an equal share.
+    const std::optional<std::string> first = read_prefix(path, first_header_prefix);
+    if (!first) return std::nullopt;
+    if (std::optional<DeclaredLayout> layout = layout_in(*first, path, format)) return layout;
+    if (static_cast<std::int64_t>(first->size()) < first_header_prefix) return std::nullopt;  // the whole file
+    const std::optional<std::string> longer = read_prefix(path, header_prefix);
+    if (!longer) return std::nullopt;
+    return layout_in(*longer, path, format);
 }
 
 // The formats whose header read here gives the sides a worker decodes the

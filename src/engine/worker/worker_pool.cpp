@@ -1,6 +1,7 @@
 #include "engine/worker/worker_pool.h"
 
 #include "engine/worker/answer_sides.h"
+#include "engine/worker/run_timeline.h"
 #include "engine/worker/worker_environment.h"
 #include "engine/worker/worker_protocol.h"
 
@@ -58,7 +59,21 @@ WorkerPool::WorkerPool(std::filesystem::path worker_program, int workers, std::i
 }
 
 WorkerPool::~WorkerPool() {
+    note_on_timeline("pool-end");
+    rest();
     for (Worker& worker : workers_) stop(worker);
+    note_on_timeline("workers-gone");
+}
+
+void WorkerPool::rest() {
+    // Every idle worker is told at once, so that they give back their memory
+    // side by side rather than one after another.
+    for (Worker& worker : workers_) {
+        if (!worker.busy) close_fd(worker.to_worker);
+    }
+    for (Worker& worker : workers_) {
+        if (!worker.busy) stop(worker);
+    }
 }
 
 bool WorkerPool::start(Worker& worker) {
@@ -82,7 +97,9 @@ bool WorkerPool::start(Worker& worker) {
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
+    note_on_timeline("spawn", 0, static_cast<int>(&worker - workers_.data()));
     const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    note_on_timeline("spawned", 0, static_cast<int>(&worker - workers_.data()));
     posix_spawn_file_actions_destroy(&actions);
     close_fd(request[0]);
     close_fd(response[1]);
@@ -146,6 +163,7 @@ bool WorkerPool::send(Worker& worker, const std::string& request) {
 
 JobTicket WorkerPool::submit(ImageJob job) {
     job.sequence = next_sequence_++;
+    note_on_timeline("submit", job.sequence);
     // A file whose header is not read here (HEIC and AVIF, or a damaged
     // one) is given an equal share of the budget, so that a folder of phone
     // photographs still keeps every worker busy; its worker is held to that
@@ -183,6 +201,7 @@ void WorkerPool::dispatch() {
         idle->busy = true;
         idle->started = std::chrono::steady_clock::now();
         entry.worker = static_cast<int>(idle - workers_.begin());
+        note_on_timeline("sent", entry.job.sequence, entry.worker);
         in_use_ += entry.need;
         const auto running = std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return w.busy; });
         most_jobs_at_once_ = std::max(most_jobs_at_once_, static_cast<int>(running));
@@ -245,6 +264,7 @@ void WorkerPool::take_from(Worker& worker) {
         if (!result && std::chrono::steady_clock::now() >= wait.deadline) {
             return finish(worker, std::nullopt, JobStatus::too_slow);
         }
+        note_on_timeline("answered", entry != entries_.end() ? entry->job.sequence : 0, index);
         if (after_read) after_read(result);
         // A worker that gave no answer is asked how it ended; one that
         // answered for another job is taken as one that babbles.
@@ -256,7 +276,7 @@ void WorkerPool::take_from(Worker& worker) {
     }
 }
 
-void WorkerPool::wait_for_results() {
+bool WorkerPool::wait_for_results(int also_fd) {
     std::vector<pollfd> waits;
     std::vector<Worker*> waiting;
     for (Worker& worker : workers_) {
@@ -264,19 +284,33 @@ void WorkerPool::wait_for_results() {
         waits.push_back(pollfd{worker.from_worker, POLLIN, 0});
         waiting.push_back(&worker);
     }
-    if (waits.empty()) return;
+    if (also_fd >= 0) waits.push_back(pollfd{also_fd, POLLIN, 0});
+    if (waits.empty()) return false;
     // A stop signal cuts the wait short; the timeout only bounds a signal
     // that came just before it.
-    if (::poll(waits.data(), waits.size(), 250) < 0) return;  // interrupted: look again
+    if (::poll(waits.data(), waits.size(), 250) < 0) return false;  // interrupted: look again
 
     const auto now = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < waits.size(); ++i) {
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
         Worker& worker = *waiting[i];
         if (waits[i].revents != 0) {
             take_from(worker);
         } else if (now - worker.started > job_time_limit) {
             finish(worker, std::nullopt, JobStatus::too_slow);  // out of time: stop it
         }
+    }
+    return also_fd >= 0 && waits.back().revents != 0;
+}
+
+void WorkerPool::serve_until_readable(int fd) {
+    for (;;) {
+        // After a stop nothing new starts; the jobs under way go when their results are asked for.
+        if (!(stop_requested && stop_requested())) {
+            try {
+                dispatch();
+            } catch (...) {}
+        }
+        if (wait_for_results(fd)) return;
     }
 }
 
@@ -327,6 +361,7 @@ PreparedImage WorkerPool::take_result(JobTicket ticket) {
         if (!entry_of(ticket)->result) wait_for_results();
     }
     PreparedImage result = std::move(*entry_of(ticket)->result);
+    note_on_timeline("taken", ticket);
     // The worker this job had is free again: the next waiting job starts now
     // rather than at the next call. Should that fail, it starts at the next call.
     try {

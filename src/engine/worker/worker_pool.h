@@ -42,7 +42,15 @@ public:
 
     JobTicket submit(ImageJob job) override;
     PreparedImage take_result(JobTicket ticket) override;
-    int capacity() const override { return static_cast<int>(workers_.size()) * 2; }
+    // Jobs enough that a run of slow pictures (a progressive JPEG takes five
+    // times as long as a baseline one), or the program's own work on a
+    // result, never leaves a worker without a next job.
+    void serve_until_readable(int fd) override;
+    // Ends the idle workers, side by side: each keeps the heap of the largest
+    // picture it worked on (hundreds of megabytes), which a window waiting
+    // for its next run must not hold. The next job starts a worker again.
+    void rest() override;
+    int capacity() const override { return static_cast<int>(workers_.size()) * 4; }
 
     // How long one job may take before its worker is stopped; the job then
     // fails as too slow.
@@ -90,7 +98,9 @@ private:
     WorkerEnd end_of_silent(Worker& worker);
     bool send(Worker& worker, const std::string& request);
     void dispatch();
-    void wait_for_results();
+    // Takes the answers that come within a while; true when `also_fd`
+    // (when one is given) became readable meanwhile.
+    bool wait_for_results(int also_fd = -1);
     void take_from(Worker& worker);
     void finish(Worker& worker, std::optional<PreparedImage> result, std::optional<JobStatus> failure);
     void release(Entry& entry);
