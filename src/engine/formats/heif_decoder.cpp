@@ -1,5 +1,6 @@
 #include "engine/formats/heif_decoder.h"
 
+#include "engine/formats/image_library.h"
 #include "engine/photo/bitmap_metadata.h"
 #include "engine/pixels/target_size.h"
 #include "profiles/resize_profile.h"
@@ -35,7 +36,11 @@ using ImageHandle = std::unique_ptr<const heif_image_handle, HandleRelease>;
 using Image = std::unique_ptr<const heif_image, ImageRelease>;
 using DecodingOptions = std::unique_ptr<heif_decoding_options, OptionsFree>;
 
-LoadedImage unreadable() { return {LoadStatus::unreadable, nullptr, {}}; }
+// A file libheif refused, in its words.
+LoadedImage unreadable(const heif_error& error) {
+    const std::string words = one_line(error.message != nullptr ? error.message : "");
+    return unreadable_because(words.empty() ? "the HEIF decoder refused it" : words);
+}
 
 // libheif refuses sides beyond its own limit while it reads the container,
 // as a damaged file. Set above the program's limit, it leaves sides up to
@@ -169,7 +174,7 @@ int reduction_factor(ImageSize size, ImageSize target, bool multi_step) {
 // The handle's pixels, decoded with its turns, mirrorings and crop, as a
 // bitmap of exactly the sides the handle states; null when libheif finds
 // anything amiss.
-Bitmap decode_handle(const heif_image_handle* handle, std::optional<ImageSize> target = std::nullopt,
+Bitmap decode_handle(const heif_image_handle* handle, std::string& why, std::optional<ImageSize> target = std::nullopt,
                      bool multi_step = false) {
     const DecodingOptions options(heif_decoding_options_alloc());
     if (!options) return nullptr;
@@ -183,8 +188,15 @@ Bitmap decode_handle(const heif_image_handle* handle, std::optional<ImageSize> t
         heif_decode_image(handle, &raw_image, heif_colorspace_RGB,
                           alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
     const Image image(raw_image);
-    if (decoded.code != heif_error_Ok || !image) return nullptr;
-    if (heif_image_get_decoding_warnings(raw_image, 0, nullptr, 0) > 0) return nullptr;
+    if (decoded.code != heif_error_Ok || !image) {
+        why = one_line(decoded.message != nullptr ? decoded.message : "");
+        return nullptr;
+    }
+    heif_error warning{};
+    if (heif_image_get_decoding_warnings(raw_image, 0, &warning, 1) > 0) {
+        why = one_line(warning.message != nullptr ? warning.message : "");
+        return nullptr;
+    }
     if (heif_image_get_bits_per_pixel_range(raw_image, heif_channel_interleaved) != 8) return nullptr;
     // The decoded sides decide, as for every other format.
     const ImageSize size{heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
@@ -251,7 +263,8 @@ ImageHandle thumbnail_for(const heif_image_handle* primary, ImageSize full, Imag
 
 LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
     heif_image_handle* raw_handle = nullptr;
-    if (heif_context_get_primary_image_handle(context, &raw_handle).code != heif_error_Ok) return unreadable();
+    const heif_error primary = heif_context_get_primary_image_handle(context, &raw_handle);
+    if (primary.code != heif_error_Ok) return unreadable(primary);
     const ImageHandle handle(raw_handle);
 
     // The sides as the container states them, after its turns, mirrorings and
@@ -259,9 +272,9 @@ LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
     // pixel is decoded.
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
-    if (width <= 0 || height <= 0) return unreadable();
+    if (width <= 0 || height <= 0) return unreadable_because("its picture has no size");
     if (exceeds_largest_side(static_cast<unsigned>(width), static_cast<unsigned>(height))) {
-        return {LoadStatus::too_large, nullptr, {}};
+        return {LoadStatus::too_large, nullptr, {}, {}};
     }
     const ImageSize size{width, height};
 
@@ -283,15 +296,17 @@ LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
     if (target) {
         // A thumbnail that turns out damaged leaves the picture to decide.
         if (const ImageHandle thumbnail = thumbnail_for(handle.get(), size, *target)) {
-            bitmap = decode_handle(thumbnail.get(), target, reading.multi_step);
+            std::string thumbnail_fault;
+            bitmap = decode_handle(thumbnail.get(), thumbnail_fault, target, reading.multi_step);
         }
     }
-    if (!bitmap) bitmap = decode_handle(handle.get(), target, reading.multi_step);
-    if (!bitmap) return unreadable();
+    std::string why;
+    if (!bitmap) bitmap = decode_handle(handle.get(), why, target, reading.multi_step);
+    if (!bitmap) return unreadable_because(why.empty() ? "the HEIF decoder could not decode it" : why);
     carry_exif(handle.get(), bitmap.get());
     carry_xmp(handle.get(), bitmap.get());
     carry_icc_profile(handle.get(), bitmap.get());
-    return {LoadStatus::ok, std::move(bitmap), size};
+    return {LoadStatus::ok, std::move(bitmap), size, {}};
 }
 
 }  // namespace
@@ -302,22 +317,21 @@ bool is_heif_format(std::int16_t format) {
 }
 
 LoadedImage load_heif_image(const std::string& path, std::int16_t format, HeifReading reading) {
-    if (!is_heif_format(format)) return unreadable();
+    if (!is_heif_format(format)) return unreadable_because("it is no HEIF file");
     const Context context = new_context();
-    if (!context || heif_context_read_from_file(context.get(), path.c_str(), nullptr).code != heif_error_Ok) {
-        return unreadable();
-    }
+    if (!context) return unreadable_because("the HEIF decoder could not start");
+    const heif_error read = heif_context_read_from_file(context.get(), path.c_str(), nullptr);
+    if (read.code != heif_error_Ok) return unreadable(read);
     return decode_primary_image(context.get(), reading);
 }
 
 LoadedImage decode_heif_image(std::span<const std::uint8_t> content, std::int16_t format, HeifReading reading) {
-    if (!is_heif_format(format)) return unreadable();
+    if (!is_heif_format(format)) return unreadable_because("it is no HEIF file");
     const Context context = new_context();
-    if (!context ||
-        heif_context_read_from_memory_without_copy(context.get(), content.data(), content.size(), nullptr).code !=
-            heif_error_Ok) {
-        return unreadable();
-    }
+    if (!context) return unreadable_because("the HEIF decoder could not start");
+    const heif_error read =
+        heif_context_read_from_memory_without_copy(context.get(), content.data(), content.size(), nullptr);
+    if (read.code != heif_error_Ok) return unreadable(read);
     return decode_primary_image(context.get(), reading);
 }
 
