@@ -71,8 +71,10 @@ enum class ReplaceResult {
 };
 
 // As replace_file_contents, and when `expected` is given, the file must
-// still be that one right before the new content takes its place.
+// still be that one right before the new content takes its place. On
+// failure `cause`, when given, receives why in the system's words.
 ReplaceResult replace_file_checked(const std::filesystem::path& file, std::string_view data,
-                                   const std::optional<FileIdentity>& expected, ContentSink* sink = nullptr);
+                                   const std::optional<FileIdentity>& expected, ContentSink* sink = nullptr,
+                                   std::string* cause = nullptr);
 
 }  // namespace scalora

@@ -184,8 +184,9 @@ TEST_F(RunChecks, AnAnswerThatIsNoFileOfThePlannedFormatWritesNothing) {
         ChangingRunner runner(workers, c.change);
         EXPECT_FALSE(new_run({.replace_inputs = true, .runner = &runner})
                          .resize_images({path("a.png"), path("b.jpg")}, [](std::size_t) {}));
-        EXPECT_EQ(frontend.messages,
-                  (std::vector<std::string>{"Could not resize " + path("a.png"), "Could not resize " + path("b.jpg")}));
+        EXPECT_EQ(frontend.messages, (std::vector<std::string>{
+                                         "Could not resize " + path("a.png") + ": the worker's answer was damaged",
+                                         "Could not resize " + path("b.jpg") + ": the worker's answer was damaged"}));
         EXPECT_EQ(read_file(temp / "a.png"), a);
         EXPECT_EQ(read_file(temp / "b.jpg"), b);
     }
@@ -241,7 +242,9 @@ TEST_F(RunChecks, AJobOutOfTimeIsSaidToHaveTakenTooLong) {
     hanging.job_time_limit = std::chrono::seconds(1);
     write_gradient(temp / "pics/a.png", 120, 80);
     EXPECT_FALSE(new_run({.replace_inputs = true, .runner = &hanging}).resize_image(path("pics/a.png")));
-    EXPECT_EQ(frontend.messages, std::vector<std::string>{path("pics/a.png") + " took too long to resize"});
+    EXPECT_EQ(frontend.messages,
+              std::vector<std::string>{path("pics/a.png") +
+                                       " took too long to resize: the worker was stopped at its time limit of 1 s"});
     run.reset();  // it ends its runner's idle workers, so it goes first
 }
 

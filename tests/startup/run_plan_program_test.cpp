@@ -301,7 +301,7 @@ TEST_F(RunPlanProgram, AHugeFileWithoutMarkersIsRefusedWithoutBeingReadThrough) 
     fs::resize_file(sparse, std::uintmax_t{10} << 30);  // sparse: no disk space is taken
     const ProgramRun result = run({"-t", "sparse.jpg"});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.errors, "sparse.jpg not a valid image file\n");
+    EXPECT_EQ(result.errors, "sparse.jpg not a valid image file: its header is damaged\n");
     EXPECT_LT(result.peak_memory_kb, 100 * 1024);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/formats/heif_decoder.h"
 
+#include "engine/formats/image_library.h"
 #include "engine/photo/bitmap_metadata.h"
 #include "engine/pixels/target_size.h"
 #include "profiles/resize_profile.h"
@@ -36,8 +37,13 @@ using ImageHandle = std::unique_ptr<const heif_image_handle, HandleRelease>;
 using Image = std::unique_ptr<const heif_image, ImageRelease>;
 using DecodingOptions = std::unique_ptr<heif_decoding_options, OptionsFree>;
 
-LoadedImage unreadable() { return {LoadStatus::unreadable, nullptr, {}}; }
-LoadedImage too_large() { return {LoadStatus::too_large, nullptr, {}}; }
+LoadedImage too_large() { return {LoadStatus::too_large, nullptr, {}, {}}; }
+
+// A file libheif refused, in its words.
+LoadedImage unreadable(const heif_error& error, const char* otherwise = "the HEIF decoder refused it") {
+    const std::string words = one_line(error.message != nullptr ? error.message : "");
+    return unreadable_because(words.empty() ? otherwise : words);
+}
 
 // libheif refuses sides beyond its own limit while it reads the container,
 // as a damaged file. Set above the program's limit, it leaves sides up to
@@ -193,20 +199,25 @@ LoadedImage decode_handle(const heif_image_handle* handle, std::optional<ImageSi
     }
     const Image image(raw_image);
     if (decoded.code == heif_error_Memory_allocation_error) return too_large();
-    if (decoded.code != heif_error_Ok || !image) return unreadable();
-    if (heif_image_get_decoding_warnings(raw_image, 0, nullptr, 0) > 0) return unreadable();
-    if (heif_image_get_bits_per_pixel_range(raw_image, heif_channel_interleaved) != 8) return unreadable();
+    if (decoded.code != heif_error_Ok || !image) return unreadable(decoded, "the HEIF decoder could not decode it");
+    heif_error warning{};
+    if (heif_image_get_decoding_warnings(raw_image, 0, &warning, 1) > 0) {
+        return unreadable(warning, "the HEIF decoder found it damaged");
+    }
+    if (heif_image_get_bits_per_pixel_range(raw_image, heif_channel_interleaved) != 8) {
+        return unreadable_because("its pixels did not come as 8 bits");
+    }
     // The decoded sides decide, as for every other format.
     const ImageSize size{heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
     if (heif_image_get_width(raw_image, heif_channel_interleaved) != size.width ||
         heif_image_get_height(raw_image, heif_channel_interleaved) != size.height) {
-        return unreadable();
+        return unreadable_because("its decoded sides differ from those it states");
     }
     // Pixels with alpha are copied whole: averaging them needs weighting.
     const int factor = target && !alpha ? reduction_factor(size, *target, multi_step) : 1;
     Bitmap bitmap = factor > 1 ? to_reduced_bitmap(image.get(), factor) : to_bitmap(image.get(), alpha);
-    if (!bitmap) return unreadable();
-    return {LoadStatus::ok, std::move(bitmap), {}};
+    if (!bitmap) return unreadable_because("its pixels could not be taken from the decoder");
+    return {LoadStatus::ok, std::move(bitmap), {}, {}};
 }
 
 std::string raw_colour_profile(const heif_image_handle* handle) {
@@ -263,7 +274,8 @@ ImageHandle thumbnail_for(const heif_image_handle* primary, ImageSize full, Imag
 
 LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
     heif_image_handle* raw_handle = nullptr;
-    if (heif_context_get_primary_image_handle(context, &raw_handle).code != heif_error_Ok) return unreadable();
+    const heif_error primary = heif_context_get_primary_image_handle(context, &raw_handle);
+    if (primary.code != heif_error_Ok) return unreadable(primary);
     const ImageHandle handle(raw_handle);
 
     // The sides as the container states them, after its turns, mirrorings and
@@ -271,7 +283,7 @@ LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
     // pixel is decoded.
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
-    if (width <= 0 || height <= 0) return unreadable();
+    if (width <= 0 || height <= 0) return unreadable_because("its picture has no size");
     if (exceeds_largest_side(static_cast<unsigned>(width), static_cast<unsigned>(height))) {
         return too_large();
     }
@@ -315,22 +327,21 @@ bool is_heif_format(std::int16_t format) {
 }
 
 LoadedImage load_heif_image(const std::string& path, std::int16_t format, HeifReading reading) {
-    if (!is_heif_format(format)) return unreadable();
+    if (!is_heif_format(format)) return unreadable_because("it is no HEIF file");
     const Context context = new_context();
-    if (!context || heif_context_read_from_file(context.get(), path.c_str(), nullptr).code != heif_error_Ok) {
-        return unreadable();
-    }
+    if (!context) return unreadable_because("the HEIF decoder could not start");
+    const heif_error read = heif_context_read_from_file(context.get(), path.c_str(), nullptr);
+    if (read.code != heif_error_Ok) return unreadable(read);
     return decode_primary_image(context.get(), reading);
 }
 
 LoadedImage decode_heif_image(std::span<const std::uint8_t> content, std::int16_t format, HeifReading reading) {
-    if (!is_heif_format(format)) return unreadable();
+    if (!is_heif_format(format)) return unreadable_because("it is no HEIF file");
     const Context context = new_context();
-    if (!context ||
-        heif_context_read_from_memory_without_copy(context.get(), content.data(), content.size(), nullptr).code !=
-            heif_error_Ok) {
-        return unreadable();
-    }
+    if (!context) return unreadable_because("the HEIF decoder could not start");
+    const heif_error read =
+        heif_context_read_from_memory_without_copy(context.get(), content.data(), content.size(), nullptr);
+    if (read.code != heif_error_Ok) return unreadable(read);
     return decode_primary_image(context.get(), reading);
 }
 

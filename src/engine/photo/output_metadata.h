@@ -40,7 +40,8 @@ public:
     // What `mode` keeps of the metadata of the file at `path`, read in the
     // input's format, and of `decoded`, the bitmap as it was loaded: its
     // text comments, and for HEIF and AVIF its Exif and XMP, which the file
-    // holds in boxes of its own. Metadata that cannot be read is left out.
+    // holds in boxes of its own. Metadata that cannot be read is left out,
+    // and lost() says why.
     static OutputMetadata of_file(const std::string& path, std::int16_t input_format, FIBITMAP* decoded,
                                   MetadataMode mode);
 
@@ -56,16 +57,22 @@ public:
     // put_comments_on, with the kept Exif, XMP and IPTC written into it, as
     // far as the format holds them; `size` is its pixel size. The file as it
     // was when nothing is kept or its format holds none of them; the file
-    // without them (never with more) when writing them fails.
-    std::string written_into(std::string encoded, std::int16_t format, ImageSize size) const;
+    // without them (never with more) when writing them fails, and then
+    // `lost`, when given, receives Exiv2's words for why.
+    std::string written_into(std::string encoded, std::int16_t format, ImageSize size,
+                             std::string* lost = nullptr) const;
 
     // Whether anything beyond comments is kept.
     bool empty() const;
+
+    // Why the input's metadata could not be read, in Exiv2's words; "" when it could.
+    const std::string& lost() const { return lost_; }
 
     struct Kept;  // what is kept, in Exiv2's terms
 
 private:
     std::unique_ptr<Kept> kept_;
+    std::string lost_;
 };
 
 }  // namespace scalora

@@ -135,8 +135,15 @@ bool set_animation_value(FIBITMAP* bitmap, const char* key, std::int32_t value) 
            FreeImage_SetTagValue(tag.get(), &value) && FreeImage_SetMetadata(FIMD_ANIMATION, bitmap, key, tag.get());
 }
 
+// A failed job, said in words of its step when the library gave none.
 PreparedImage failed(PreparedImage result, JobStatus status) {
     result.status = status;
+    switch (status) {
+        case JobStatus::load_failed: result.cause = "its frames could not be read"; break;
+        case JobStatus::resize_failed: result.cause = "a frame could not be resized"; break;
+        case JobStatus::encode_failed: result.cause = "its frames could not be saved"; break;
+        default: break;
+    }
     return result;
 }
 
@@ -230,7 +237,9 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
     }
     std::optional<std::string> encoded = encoder.finish(job.output.save_flags);
     if (!encoded) return failed(result, JobStatus::encode_failed);
-    result.encoded = metadata.written_into(std::move(*encoded), job.output.format, targets.front());
+    result.encoded =
+        metadata.written_into(std::move(*encoded), job.output.format, targets.front(), &result.metadata_lost);
+    if (result.metadata_lost.empty()) result.metadata_lost = metadata.lost();
     result.status = JobStatus::ok;
     return result;
 }

@@ -75,8 +75,8 @@ std::string without_trailing_slashes(std::string folder) {
 bool ResizeRun::resize_folder(const std::string& folder_name, int tot) {
     try {
         return run_folder(without_trailing_slashes(folder_name), tot);
-    } catch (const std::exception&) {
-        say_failure(message::could_not_resize(folder_name));
+    } catch (const std::exception& error) {
+        say_failure(message::because(message::could_not_resize(folder_name), error.what()));
         return false;
     }
 }
@@ -138,8 +138,8 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
         ImageOutcome outcome = ImageOutcome::failed;
         try {
             outcome = finish_folder_image(folder_name, name, fronts[i], ahead.take(i));
-        } catch (const std::exception&) {
-            say_failure(message::could_not_resize(join_path(folder_name, name)));
+        } catch (const std::exception& error) {
+            say_failure(message::because(message::could_not_resize(join_path(folder_name, name)), error.what()));
         }
         count(outcome);
         if (outcome == ImageOutcome::saved) ++saved;

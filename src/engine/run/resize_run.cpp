@@ -152,8 +152,8 @@ bool ResizeRun::resize_image_with(const std::string& image_file, const JobResult
     if (!first_time(image_file)) return true;
     try {
         if (resize_one(image_file, result)) return true;
-    } catch (const std::exception&) {
-        say_failure(message::could_not_resize(image_file));
+    } catch (const std::exception& error) {
+        say_failure(message::because(message::could_not_resize(image_file), error.what()));
     }
     count(ImageOutcome::failed);
     return false;
@@ -218,7 +218,8 @@ void ResizeRun::report_job_failure(const PreparedImage& prepared, const std::str
             return;
         }
     }
-    say_failure(message::job_failure(prepared.status, {current_image_, load_path, output_path, load_failure}));
+    say_failure(
+        message::job_failure(prepared.status, {current_image_, load_path, output_path, load_failure, prepared.cause}));
 }
 
 ImageOutcome ResizeRun::write_output(const std::string& load_path, const std::string& output_path,
@@ -229,16 +230,28 @@ ImageOutcome ResizeRun::write_output(const std::string& load_path, const std::st
     note_stop_after_this_file();
     const PlannedTarget* planned = planned_target(load_path);
     if (planned == nullptr || planned->output != output_path || planned->action == PlannedAction::skip) {
-        say_failure(planned != nullptr && !planned->message.empty() ? planned->message
-                                                                    : message::could_not_resize(load_path));
+        say_failure(planned != nullptr && !planned->message.empty()
+                        ? planned->message
+                        : message::because(message::could_not_resize(load_path), "its output was not planned"));
         return ImageOutcome::failed;
     }
     std::string front;
     const std::int16_t input_format = image_format_of_name(split_image_path(load_path).name, front);
     if (!is_sound_answer(prepared, output_options_for(profile_, input_format, JobPurpose::folder_run).format)) {
-        say_failure(message::could_not_resize(load_path));
+        say_failure(message::because(message::could_not_resize(load_path), "the worker's answer was damaged"));
         return ImageOutcome::failed;
     }
+    const ImageOutcome outcome = write_sound_output(planned, output_path, prepared);
+    // The picture is written without the metadata that could not go with
+    // it: the loss is said, and the image counts as written.
+    if (outcome == ImageOutcome::saved && !prepared.metadata_lost.empty()) {
+        observer_.image_failure(message::written_without_metadata(output_path, prepared.metadata_lost));
+    }
+    return outcome;
+}
+
+ImageOutcome ResizeRun::write_sound_output(const PlannedTarget* planned, const std::string& output_path,
+                                           const PreparedImage& prepared) {
     switch (planned->action) {
         case PlannedAction::keep: return ImageOutcome::kept;
         case PlannedAction::replace_input:
@@ -280,8 +293,9 @@ ImageOutcome ResizeRun::replace_with(const PlannedTarget* planned, const std::st
     // Written on a thread of its own while the workers are kept fed: the
     // flush to disk now and then stalls for tens of milliseconds, and with
     // it every worker that finished meanwhile.
+    std::string cause;
     ReplaceResult result = ReplaceResult::failed;
-    writer_.run([&] { result = replace_file_checked(output_path, content, expected, core_.output_sink); },
+    writer_.run([&] { result = replace_file_checked(output_path, content, expected, core_.output_sink, &cause); },
                 [this](int done) { runner_.serve_until_readable(done); });
     note_on_timeline("written");
     if (result != ReplaceResult::done && trashed) take_back(*trashed);
@@ -289,7 +303,7 @@ ImageOutcome ResizeRun::replace_with(const PlannedTarget* planned, const std::st
     switch (result) {
         case ReplaceResult::done: return ImageOutcome::saved;
         case ReplaceResult::changed: say_failure(message::changed_while_resizing(current_image_)); break;
-        case ReplaceResult::failed: say_failure(message::could_not_save(output_path)); break;
+        case ReplaceResult::failed: say_failure(message::because(message::could_not_save(output_path), cause)); break;
     }
     return ImageOutcome::failed;
 }

@@ -107,6 +107,9 @@ private:
                                      const PreparedImage& prepared);
     ImageOutcome write_output(const std::string& load_path, const std::string& output_path,
                               const PreparedImage& prepared);
+    // Writes, keeps or asks, as the plan says, an answer found sound.
+    ImageOutcome write_sound_output(const PlannedTarget* planned, const std::string& output_path,
+                                    const PreparedImage& prepared);
     ImageOutcome replace_with(const PlannedTarget* planned, const std::string& output_path, const std::string& content);
     // What the plan says about the image read from `load_path`; planned now
     // when the run meets it unplanned.

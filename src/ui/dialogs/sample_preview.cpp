@@ -54,7 +54,7 @@ void run_sample_preview(Core& core, const std::filesystem::path& data_folder, co
     }
     if (!made) {
         const std::string unreadable = message::not_a_valid_image(source);
-        core.show_message(message::job_failure(prepared.status, {source, source, "", unreadable}));
+        core.show_message(message::job_failure(prepared.status, {source, source, "", unreadable, prepared.cause}));
         return;
     }
     DisplaySample(parent, working_file.string());

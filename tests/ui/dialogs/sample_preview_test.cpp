@@ -253,8 +253,8 @@ void SamplePreviewTest::a_failed_sample_shows_no_old_picture() {
     QCOMPARE(answers.unexpected.size(), 0u);
     QCOMPARE(answers.seen.size(), 1u);  // the message only: no window with an old picture
     if (failure == "missing") {
-        QCOMPARE(answers.seen[0].text.toStdString(),
-                 (program.program_folder / "sample.jpg").string() + " not a valid image file");
+        QCOMPARE(answers.seen[0].text.toStdString(), (program.program_folder / "sample.jpg").string() +
+                                                         " not a valid image file: No such file or directory");
     }
     QVERIFY(!fs::exists(working));  // and the old picture cannot come back later
 }

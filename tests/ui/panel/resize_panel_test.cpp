@@ -4,6 +4,7 @@
 
 #include "ui/ui_test_support.h"
 
+#include "support/locked_folder.h"
 #include "support/test_images.h"
 #include "ui/panel/resize_panel.h"
 #include "ui/common/twips.h"
@@ -90,6 +91,7 @@ private slots:
     void enter_starts_the_run_and_then_closes_the_panel();
     void failures_of_a_run_come_in_one_list_data();
     void failures_of_a_run_come_in_one_list();
+    void the_list_says_why_each_failed();
     void a_run_of_one_image_keeps_its_box();
     void images_dropped_on_a_size_button_use_that_size();
     void the_status_line_says_how_a_run_ended_data();
@@ -320,6 +322,39 @@ void ResizePanelTest::failures_of_a_run_come_in_one_list() {
     QVERIFY(lines[1].startsWith(c + "\t"));
 }
 
+// Three files whose output folder takes nothing new: each line of the list
+// says which file could not be saved, and the system's reason.
+void ResizePanelTest::the_list_says_why_each_failed() {
+    WindowProgram program;
+    const fs::path folder = program.images / "imm";
+    fs::create_directories(folder / "web_small");
+    const std::vector<std::string> names = {"a.jpg", "b.jpg", "c.jpg"};
+    for (const std::string& name : names) write_gradient(folder / name, 300, 200);
+    const LockedFolder lock(folder / "web_small");
+    if (!lock.locked()) QSKIP("this file system cannot lock a folder");
+    size_entries(*program.window)[0]->trigger();
+
+    QStringList reasons;
+    ModalAnswers answers;
+    answers.then(choose_files(folder, {"a.jpg", "b.jpg", "c.jpg"}));
+    answers.then(act_then_click(
+        [&](QWidget* list) {
+            auto* tree = list->findChild<QTreeWidget*>("lstFailures");
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) reasons << tree->topLevelItem(i)->text(1);
+        },
+        "cmdClose"));
+    program.button("cmdImage")->click();
+    program.button("cmdOk")->click();
+
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QStringList expected;
+    for (const std::string& name : names) {
+        expected << QString::fromStdString("Could not save " + (folder / "web_small" / name).string() + ": " +
+                                           lock.refusal());
+    }
+    QCOMPARE(reasons, expected);
+}
+
 void ResizePanelTest::a_run_of_one_image_keeps_its_box() {
     WindowProgram program;
     write_file(program.images / "broken.jpg", "no picture");
@@ -488,7 +523,9 @@ void ResizePanelTest::a_bad_file_among_several_is_reported_and_the_run_goes_on()
     // Said once, in the list at the run's end.
     QCOMPARE(answers.seen.size(), 2u);
     QCOMPARE(answers.seen[1].object_name, QString("frmFailures"));
-    QCOMPARE(answers.seen[1].text.toStdString(), (program.images / "scan.tif").string() + " not a valid image file");
+    QCOMPARE(answers.seen[1].text.toStdString(),
+             (program.images / "scan.tif").string() +
+                 " not a valid image file: its content is not a picture the program reads");
     QCOMPARE(answers.seen[1].title, QString("Scalora"));
     QVERIFY(fs::exists(program.images / "web_small" / "a.jpg"));
     QVERIFY(fs::exists(program.images / "web_small" / "c.jpg"));
@@ -511,9 +548,10 @@ void ResizePanelTest::a_missing_worker_is_said_once_and_each_image_fails() {
              QString::fromStdString("Could not start " + (program.program_folder / "scalora-worker").string()));
     // Each image's failure, in the one list at the end.
     QCOMPARE(answers.seen[2].object_name, QString("frmFailures"));
+    const std::string cause = ": the worker could not be started: No such file or directory";
     QCOMPARE(answers.seen[2].text,
-             QString::fromStdString((program.images / "a.jpg").string() + " not a valid image file\n" +
-                                    (program.images / "b.jpg").string() + " not a valid image file"));
+             QString::fromStdString("Could not resize " + (program.images / "a.jpg").string() + cause + "\n" +
+                                    "Could not resize " + (program.images / "b.jpg").string() + cause));
     QVERIFY(fs::is_empty(program.images / "web_small"));  // made before the images were read
 }
 
