@@ -142,7 +142,7 @@ TEST_F(ResizeFolder, AFileThatCannotBeReadIsReportedAndTheRunGoesOn) {
     core.in_batch = true;
     EXPECT_FALSE(new_run().resize_folder(path("pics") + "/", 4));
     EXPECT_EQ(frontend.messages,
-              std::vector<std::string>{path("pics/b.bmp") + "  -  Not a valid image file." + not_a_picture});
+              std::vector<std::string>{path("pics/b.bmp") + "  -  Not a valid image file" + not_a_picture + "."});
     EXPECT_EQ(listing("pics/small"), (std::vector<std::string>{"B.png", "a.png", "c.png"}));
 }
 
@@ -222,7 +222,7 @@ TEST_F(SameFolderLimit, ThreeThousandImagesAreAllResized) {
     run_over_many();
     EXPECT_TRUE(frontend.boxes.empty());
     ASSERT_EQ(frontend.messages.size(), 3000u);
-    EXPECT_EQ(frontend.messages.back(), path("many/2999.bmp") + "  -  Not a valid image file." + not_a_picture);
+    EXPECT_EQ(frontend.messages.back(), path("many/2999.bmp") + "  -  Not a valid image file" + not_a_picture + ".");
 }
 
 TEST_F(SameFolderLimit, TheImageAfterThreeThousandIsLeftOut) {
@@ -230,8 +230,8 @@ TEST_F(SameFolderLimit, TheImageAfterThreeThousandIsLeftOut) {
     run_over_many();
     EXPECT_EQ(frontend.boxes, std::vector<std::string>{"Resizing in same folder is limited to 3000 images"});
     ASSERT_EQ(frontend.messages.size(), 3000u);
-    EXPECT_EQ(frontend.messages.front(), path("many/0000.bmp") + "  -  Not a valid image file." + not_a_picture);
-    EXPECT_EQ(frontend.messages.back(), path("many/2999.bmp") + "  -  Not a valid image file." + not_a_picture);
+    EXPECT_EQ(frontend.messages.front(), path("many/0000.bmp") + "  -  Not a valid image file" + not_a_picture + ".");
+    EXPECT_EQ(frontend.messages.back(), path("many/2999.bmp") + "  -  Not a valid image file" + not_a_picture + ".");
 }
 
 // The faults that once shifted every later picture by one image: each is made

@@ -95,11 +95,13 @@ bool must_be_refused(Expect expect) { return expect == Expect::refused || expect
 std::string without_cause(const std::string& text) {
     const bool line_end = text.ends_with('\n');
     const std::string line = line_end ? text.substr(0, text.size() - 1) : text;
-    for (const std::string marker :
-         {" not a valid image file", "  -  Not a valid image file.", " is too large to resize"}) {
+    // The folder run's sentence takes the cause before its full stop.
+    for (const auto& [marker, end] : {std::pair<std::string, std::string>{" not a valid image file", ""},
+                                      {"  -  Not a valid image file", "."},
+                                      {" is too large to resize", ""}}) {
         const std::size_t at = line.rfind(marker + ": ");
         if (at != std::string::npos && line.size() > at + marker.size() + 2) {
-            return line.substr(0, at + marker.size()) + (line_end ? "\n" : "");
+            return line.substr(0, at + marker.size()) + end + (line_end ? "\n" : "");
         }
     }
     EXPECT_EQ(line.find("ot a valid image file"), std::string::npos) << "no cause: " << line;

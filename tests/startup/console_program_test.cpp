@@ -401,12 +401,12 @@ TEST_F(ConsoleProgram, ParallelFolderRunMatchesAOneAtATimeRun) {
     EXPECT_EQ(parallel.output, "");
     EXPECT_EQ(serial.output, "");
     EXPECT_EQ(parallel.errors,
-              "parallel/c broken.jpg  -  Not a valid image file.: its content is not a picture the program reads\n"
-              "parallel/p5 broken.jpg  -  Not a valid image file.: its content is not a picture the program reads\n"
+              "parallel/c broken.jpg  -  Not a valid image file: its content is not a picture the program reads.\n"
+              "parallel/p5 broken.jpg  -  Not a valid image file: its content is not a picture the program reads.\n"
               "same.png would overwrite same.gif - skipped\n");
     EXPECT_EQ(serial.errors,
-              "serial/c broken.jpg  -  Not a valid image file.: its content is not a picture the program reads\n"
-              "serial/p5 broken.jpg  -  Not a valid image file.: its content is not a picture the program reads\n"
+              "serial/c broken.jpg  -  Not a valid image file: its content is not a picture the program reads.\n"
+              "serial/p5 broken.jpg  -  Not a valid image file: its content is not a picture the program reads.\n"
               "same.png would overwrite same.gif - skipped\n");
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(pics / "serial" / "bitmaps")) {
@@ -472,7 +472,7 @@ TEST_F(ConsoleProgram, FolderProgressOnlyWhenStandardErrorIsATerminal) {
     EXPECT_EQ(piped.exit_status, 1);
     EXPECT_EQ(piped.output, "");
     EXPECT_EQ(piped.errors,
-              "piped/c broken.jpg  -  Not a valid image file.: its content is not a picture the program reads\n");
+              "piped/c broken.jpg  -  Not a valid image file: its content is not a picture the program reads.\n");
 
     // On a terminal: one line redrawn before each image, taken away before
     // the message and at the end, then the closing line (the terminal shows
@@ -484,7 +484,7 @@ TEST_F(ConsoleProgram, FolderProgressOnlyWhenStandardErrorIsATerminal) {
         "\r1 of 4 images done, \\d+:\\d\\d left: b\\.png\x1b\\[K"
         "\r2 of 4 images done, \\d+:\\d\\d left: c broken\\.jpg\x1b\\[K"
         "\r\x1b\\[K"  // before the message about c
-        "shown/c broken\\.jpg  -  Not a valid image file\\.: its content is not a picture the program reads\r\n"
+        "shown/c broken\\.jpg  -  Not a valid image file: its content is not a picture the program reads\\.\r\n"
         "\r3 of 4 images done, \\d+:\\d\\d left: d\\.jpg\x1b\\[K"
         "\r\x1b\\[K"  // the folder is done
         "2 written, 1 kept, 1 failed in \\d+\\.\\d seconds\r\n");

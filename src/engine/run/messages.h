@@ -11,9 +11,14 @@
 namespace scalora::message {
 
 // A message with why it came to pass after it, in the system's or the
-// library's words; the message alone when the cause is not known.
+// library's words; the message alone when the cause is not known. A message
+// that ends a sentence keeps its full stop at the end.
 inline std::string because(const std::string& text, const std::string& cause) {
-    return cause.empty() ? text : text + ": " + cause;
+    if (cause.empty()) return text;
+    if (text.ends_with('.')) {
+        return text.substr(0, text.size() - 1) + ": " + (cause.ends_with('.') ? cause : cause + ".");
+    }
+    return text + ": " + cause;
 }
 
 // Names and images.
