@@ -1,8 +1,10 @@
-// The check of a worker's answer: the sides that any bytes declare as a file
-// of each output format, and whether they are whole as one, read without
-// going past their end.
+// The check of a worker's answer: the bytes as a result frame, whose fields
+// (the cause of a failure and of lost metadata among them) read back as they
+// were written; and the sides that any bytes declare as a file of each output
+// format, and whether they are whole as one, read without going past their end.
 #include "engine/formats/encoded_header.h"
 #include "engine/formats/encoded_structure.h"
+#include "engine/worker/worker_protocol.h"
 #include "fuzz_support.h"
 #include "profiles/image_formats.h"
 
@@ -11,6 +13,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace scalora;
     const std::string_view bytes = fuzzing::as_text(data, size);
+    if (const std::optional<PreparedImage> result = decode_result(bytes)) {
+        fuzzing::check(encode_result(*result) == bytes, "a result frame reads back as it was written");
+        fuzzing::check(result->cause.size() + result->metadata_lost.size() + result->load_path.size() <= bytes.size(),
+                       "a result's texts lie within its frame");
+    }
     for (const std::int16_t format : {format_code::jpeg, format_code::png, format_code::gif, format_code::bmp,
                                       format_code::tiff, format_code::ico, format_code::webp}) {
         // Only a TIFF's directories may lie before bytes to spare.

@@ -36,23 +36,24 @@ std::string without_nemo_codes(std::string_view text) {
     return label;
 }
 
-std::string thunar_action(const MenuSize& size, const MenuPrograms& programs) {
+// One action of the submenu; `command` is already quoted for the shell.
+std::string thunar_action(std::string_view id, std::string_view name, const std::string& command) {
     return "<action>\n"
            "\t<icon>scalora</icon>\n"
            "\t<name>" +
-           xml_text(menu_label(size.name, '_')) +
+           xml_text(menu_label(name, '_')) +
            "</name>\n"
            "\t<submenu>" +
            std::string(menu_title) +
            "</submenu>\n"
-           "\t<unique-id>scalora-size" +
-           slot_id(size) +
+           "\t<unique-id>" +
+           std::string(id) +
            "</unique-id>\n"
            "\t<command>" +
-           xml_text(shell_word(programs.resize_runner.string()) + " " + shell_word(size.option)) +
+           xml_text(command) +
            " %F</command>\n"
            "\t<description>" +
-           xml_text(std::string(menu_title) + ": " + size.name) +
+           xml_text(std::string(menu_title) + ": " + std::string(name)) +
            "</description>\n"
            "\t<range></range>\n"
            "\t<patterns>*</patterns>\n"
@@ -61,7 +62,27 @@ std::string thunar_action(const MenuSize& size, const MenuPrograms& programs) {
            "</action>\n";
 }
 
-bool is_ours(std::string_view action) { return action.find("<unique-id>scalora-size") != std::string_view::npos; }
+// The conditions are the MIME types alone: an Extensions key, even "any",
+// would be enough on its own for Nemo and offer the entry on every file.
+std::string nemo_action_text(std::string_view label, const std::string& command) {
+    return "[Nemo Action]\n"
+           "Active=true\n"
+           "Name=" +
+           key_file_value(without_nemo_codes(menu_label(std::string(menu_title) + ": " + std::string(label), '_'))) +
+           "\n"
+           "Comment=" +
+           key_file_value(without_nemo_codes(std::string(menu_title) + ": " + std::string(label))) +
+           "\n"
+           "Exec=" +
+           key_file_value(command) +
+           " %F\n"
+           "Icon-Name=scalora\n"
+           "Selection=notnone\n"
+           "Mimetypes=" +
+           types_list(true) + "\n";
+}
+
+bool is_ours(std::string_view action) { return action.find("<unique-id>scalora-") != std::string_view::npos; }
 
 }  // namespace
 
@@ -87,7 +108,7 @@ std::string dolphin_service_menu(const std::vector<MenuSize>& sizes, const MenuP
     }
     actions += "window;";
     entries += "\n[Desktop Action window]\n";
-    entries += "Name=Choose a Size…\n";
+    entries += "Name=" + key_file_value(menu_label(window_entry, '&')) + "\n";
     entries += "Icon=scalora\n";
     entries += "Exec=" + key_file_value(desktop_exec_argument(programs.window.string())) + " %F\n";
     return "[Desktop Entry]\n"
@@ -111,23 +132,11 @@ std::string nemo_action_file(const MenuSize& size) { return "scalora-size" + slo
 
 std::optional<std::string> nemo_action(const MenuSize& size, const MenuPrograms& programs) {
     if (size.option.find('%') != std::string::npos) return std::nullopt;
-    const std::string label = without_nemo_codes(menu_label(std::string(menu_title) + ": " + size.name, '_'));
-    return "[Nemo Action]\n"
-           "Active=true\n"
-           "Name=" +
-           key_file_value(label) +
-           "\n"
-           "Comment=" +
-           key_file_value(without_nemo_codes(std::string(menu_title) + ": " + size.name)) +
-           "\n"
-           "Exec=" +
-           key_file_value(shell_word(programs.resize_runner.string()) + " " + shell_word(size.option)) +
-           " %F\n"
-           "Icon-Name=scalora\n"
-           "Selection=notnone\n"
-           "Extensions=any;\n"
-           "Mimetypes=" +
-           types_list(true) + "\n";
+    return nemo_action_text(size.name, shell_word(programs.resize_runner.string()) + " " + shell_word(size.option));
+}
+
+std::string nemo_window_action(const MenuPrograms& programs) {
+    return nemo_action_text(window_entry, shell_word(programs.window.string()));
 }
 
 std::string nautilus_script_name(const MenuSize& size) {
@@ -180,8 +189,11 @@ std::optional<std::string> thunar_actions(std::string_view existing, const std::
 
     std::string ours;
     for (const MenuSize& size : sizes) {
-        if (size.option.find('%') == std::string::npos) ours += thunar_action(size, programs);
+        if (size.option.find('%') != std::string::npos) continue;
+        ours += thunar_action("scalora-size" + slot_id(size), size.name,
+                              shell_word(programs.resize_runner.string()) + " " + shell_word(size.option));
     }
+    ours += thunar_action("scalora-window", window_entry, shell_word(programs.window.string()));
     kept.insert(new_closing, ours);
     return kept;
 }

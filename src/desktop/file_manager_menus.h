@@ -22,6 +22,9 @@ struct MenuPrograms {
 // The submenu (Dolphin, Thunar) or the label's start (Nemo).
 inline constexpr std::string_view menu_title = "Resize with Scalora";
 
+// The entry of every menu that opens the window with the chosen files.
+inline constexpr std::string_view window_entry = "Choose a Size…";
+
 // The picture types the programs read, as the desktop entry lists them.
 const std::vector<std::string_view>& picture_types();
 
@@ -35,6 +38,9 @@ std::string dolphin_service_menu(const std::vector<MenuSize>& sizes, const MenuP
 // holds a %, which Nemo would take for one of its codes.
 std::string nemo_action_file(const MenuSize& size);
 std::optional<std::string> nemo_action(const MenuSize& size, const MenuPrograms& programs);
+// The Nemo action that opens the window, beside those of the sizes.
+inline constexpr std::string_view nemo_window_action_file = "scalora-window.nemo_action";
+std::string nemo_window_action(const MenuPrograms& programs);
 
 // A script of Nautilus's scripts folder, named after the size.
 std::string nautilus_script_name(const MenuSize& size);
@@ -44,8 +50,9 @@ inline constexpr std::string_view nautilus_script_mark = "# Resize with Scalora:
 
 // Thunar's uca.xml with the person's own actions as they were and this
 // program's actions those of `sizes` (sizes whose option holds a % are left
-// out, as with Nemo). Nothing when `existing` is not an actions file that
-// can be added to: it is then left alone.
+// out, as with Nemo) and the one that opens the window. Nothing when
+// `existing` is not an actions file that can be added to: it is then left
+// alone.
 std::optional<std::string> thunar_actions(std::string_view existing, const std::vector<MenuSize>& sizes,
                                           const MenuPrograms& programs);
 

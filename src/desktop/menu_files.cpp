@@ -67,6 +67,8 @@ void update_nemo(const std::vector<MenuSize>& sizes, const MenuPrograms& program
             writer.write(folder / nemo_action_file(size), *text, false);
         }
     }
+    writer.write(folder / nemo_window_action_file, nemo_window_action(programs), false);
+    wanted.insert(std::string(nemo_window_action_file));
     const auto ours = [](const fs::path& file) {
         const std::string name = file.filename().string();
         return name.starts_with("scalora-size") && name.ends_with(".nemo_action");

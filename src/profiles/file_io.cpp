@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -188,22 +189,37 @@ bool fill(int fd, std::string_view data, const Keep& keep, ContentSink& sink) {
 
 enum class Outcome { done, failed, unsupported, changed };
 
+// A failure, with the system's number for why (0 when the system gave none),
+// taken before anything that cleans up can change errno.
+Outcome failed(int& error) {
+    error = errno;
+    return Outcome::failed;
+}
+
+// Fills the file; on failure `error` holds why.
+bool fill_noting(int fd, std::string_view data, const Keep& keep, ContentSink& sink, int& error) {
+    errno = 0;
+    if (fill(fd, data, keep, sink)) return true;
+    error = errno;
+    return false;
+}
+
 // The new content is written into a file without a name, which only gets
 // one once it is complete: an interrupted run leaves nothing behind.
 Outcome replace_through_unnamed_file(const std::filesystem::path& file, std::string_view data, const Keep& keep,
-                                     ContentSink& sink) {
+                                     ContentSink& sink, int& error) {
     FileDescriptor fd(::open(folder_of(file).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, keep.mode));
     if (fd.get() < 0) {
         // A file system that cannot make such files says so in one of these ways.
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT) return Outcome::unsupported;
-        return Outcome::failed;
+        return failed(error);
     }
-    if (!fill(fd.get(), data, keep, sink)) return Outcome::failed;
+    if (!fill_noting(fd.get(), data, keep, sink, error)) return Outcome::failed;
 
     if (!keep.replacing) {
         if (link_unnamed(fd.get(), file)) return Outcome::done;
         // A file that turned up meanwhile is someone else's: it is not taken.
-        return errno == EEXIST ? Outcome::failed : Outcome::unsupported;
+        return errno == EEXIST ? failed(error) : Outcome::unsupported;
     }
     // A link cannot take an existing name: the file gets a short-lived name
     // first and is renamed over the old one.
@@ -215,21 +231,24 @@ Outcome replace_through_unnamed_file(const std::filesystem::path& file, std::str
                 return Outcome::changed;
             }
             if (::rename(temporary.c_str(), file.c_str()) == 0) return Outcome::done;
+            failed(error);
             ::unlink(temporary.c_str());
             return Outcome::failed;
         }
-        if (errno != EEXIST) return attempt == 0 ? Outcome::unsupported : Outcome::failed;
+        if (errno != EEXIST) return attempt == 0 ? Outcome::unsupported : failed(error);
     }
-    return Outcome::failed;
+    return failed(error);
 }
 
 Outcome replace_through_named_file(const std::filesystem::path& file, std::string_view data, const Keep& keep,
-                                   ContentSink& sink) {
+                                   ContentSink& sink, int& error) {
     std::filesystem::path temporary;
     FileDescriptor fd(create_temporary_beside(file, temporary, keep.mode));
-    if (fd.get() < 0) return Outcome::failed;
-    const bool written = fill(fd.get(), data, keep, sink);
-    if (!fd.close() || !written) {
+    if (fd.get() < 0) return failed(error);
+    const bool written = fill_noting(fd.get(), data, keep, sink, error);
+    const bool closed = fd.close();
+    if (written && !closed) error = errno;
+    if (!written || !closed) {
         ::unlink(temporary.c_str());
         return Outcome::failed;
     }
@@ -238,10 +257,16 @@ Outcome replace_through_named_file(const std::filesystem::path& file, std::strin
         return Outcome::changed;
     }
     if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        failed(error);
         ::unlink(temporary.c_str());
         return Outcome::failed;
     }
     return Outcome::done;
+}
+
+// The words for a failure to write: the system's, or ours when it gave none.
+std::string failure_words(int error) {
+    return error != 0 ? std::string(std::strerror(error)) : std::string("the file could not be written");
 }
 
 }  // namespace
@@ -287,31 +312,51 @@ bool replace_file_contents(const std::filesystem::path& file, std::string_view d
     return replace_file_checked(file, data, std::nullopt, sink) == ReplaceResult::done;
 }
 
+bool link_in_place_of(const std::filesystem::path& file, const std::filesystem::path& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path temporary = temporary_name_beside(name);
+        if (::link(file.c_str(), temporary.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        if (::rename(temporary.c_str(), name.c_str()) == 0) return true;
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return false;
+}
+
 ReplaceResult replace_file_checked(const std::filesystem::path& file, std::string_view data,
-                                   const std::optional<FileIdentity>& expected, ContentSink* sink) {
+                                   const std::optional<FileIdentity>& expected, ContentSink* sink, std::string* cause) {
     PosixSink posix_sink;
     if (sink == nullptr) sink = &posix_sink;
+    const auto failed_because = [cause](std::string words) {
+        if (cause != nullptr) *cause = std::move(words);
+        return ReplaceResult::failed;
+    };
 
     Keep keep;
     struct stat old_status {};
     if (::stat(file.c_str(), &old_status) == 0) {
         // The rename would go round the file's own permissions: a file that
         // may not be written is not replaced either.
-        if (!is_writable_regular_file(file)) return ReplaceResult::failed;
+        if (!S_ISREG(old_status.st_mode)) return failed_because("it is not a regular file");
+        if (!is_writable_regular_file(file)) return failed_because(std::strerror(EACCES));
         keep = {true, old_status.st_uid, old_status.st_gid, static_cast<mode_t>(old_status.st_mode & 07777),
                 file, expected};
         if (!still_expected(keep)) return ReplaceResult::changed;
     } else if (errno != ENOENT) {
-        return ReplaceResult::failed;
+        return failed_because(std::strerror(errno));
     } else if (expected) {
         return ReplaceResult::changed;  // the file read is gone
     }
 
-    Outcome outcome =
-        sink->nameless_files_allowed() ? replace_through_unnamed_file(file, data, keep, *sink) : Outcome::unsupported;
-    if (outcome == Outcome::unsupported) outcome = replace_through_named_file(file, data, keep, *sink);
+    int error = 0;
+    Outcome outcome = sink->nameless_files_allowed() ? replace_through_unnamed_file(file, data, keep, *sink, error)
+                                                     : Outcome::unsupported;
+    if (outcome == Outcome::unsupported) outcome = replace_through_named_file(file, data, keep, *sink, error);
     if (outcome == Outcome::changed) return ReplaceResult::changed;
-    if (outcome != Outcome::done) return ReplaceResult::failed;
+    if (outcome != Outcome::done) return failed_because(failure_words(error));
     flush_folder(folder_of(file));
     return ReplaceResult::done;
 }

@@ -60,6 +60,10 @@ std::optional<FileIdentity> identity_of(const std::filesystem::path& path);
 // temporary file is left behind, and false is returned.
 bool replace_file_contents(const std::filesystem::path& file, std::string_view data, ContentSink* sink = nullptr);
 
+// Makes `name` another name of `file` in one rename, in place of what it
+// named: a hard link of a replaced file stays one. False when it cannot.
+bool link_in_place_of(const std::filesystem::path& file, const std::filesystem::path& name);
+
 enum class ReplaceResult {
     done,
     changed,  // the file is no longer the one expected: it was left as it is
@@ -67,8 +71,10 @@ enum class ReplaceResult {
 };
 
 // As replace_file_contents, and when `expected` is given, the file must
-// still be that one right before the new content takes its place.
+// still be that one right before the new content takes its place. On
+// failure `cause`, when given, receives why in the system's words.
 ReplaceResult replace_file_checked(const std::filesystem::path& file, std::string_view data,
-                                   const std::optional<FileIdentity>& expected, ContentSink* sink = nullptr);
+                                   const std::optional<FileIdentity>& expected, ContentSink* sink = nullptr,
+                                   std::string* cause = nullptr);
 
 }  // namespace scalora

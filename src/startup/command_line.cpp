@@ -1,6 +1,7 @@
 #include "startup/command_line.h"
 
 #include "engine/run/core.h"
+#include "engine/run/folder_target.h"
 #include "engine/run/folder_tree.h"
 #include "engine/run/messages.h"
 #include "engine/run/resize_run.h"
@@ -77,18 +78,7 @@ bool chk_image_arg(Core& core, const Console& console, const std::string& image_
 // Resizes a folder target: the folder, or with /RECURSE the folders of its
 // tree, each as a folder run of its own. True when every picture was handled.
 bool resize_folder_target(Core& core, const Console& console, ResizeRun& run, const std::string& folder, bool recurse) {
-    bool all_handled = true;
-    bool any_images = false;
-    for (const FolderToResize& found : folders_to_resize(folder, core.new_size, recurse)) {
-        if (stop_signal_caught()) break;
-        if (found.images == unreadable_folder) {
-            core.show_message(message::could_not_read_folder(found.path));
-            all_handled = false;
-        } else if (found.images > 0) {
-            any_images = true;
-            all_handled = run.resize_folder(found.path, found.images) && all_handled;
-        }
-    }
+    const auto [all_handled, any_images] = resize_folder_target(core, run, folder, recurse, stop_signal_caught);
     // Said, but not a failure: nothing in it was left undone.
     if (!any_images && all_handled && !stop_signal_caught()) {
         console.write_error(message::no_image_files_in(folder) + line_end);
@@ -106,12 +96,11 @@ std::vector<RunTarget> run_targets(const Core& core, const std::vector<std::stri
         if (piece.empty()) continue;
         std::error_code error;
         if (!std::filesystem::is_directory(piece, error)) {
-            targets.push_back({piece, false});
+            targets.push_back({piece, false, {}});
             continue;
         }
-        for (const FolderToResize& found : folders_to_resize(piece, core.new_size, recurse)) {
-            if (found.images > 0) targets.push_back({found.path, true});
-        }
+        const std::vector<RunTarget> folders = folder_run_targets(piece, core.new_size, recurse);
+        targets.insert(targets.end(), folders.begin(), folders.end());
     }
     return targets;
 }
@@ -256,7 +245,8 @@ int run_batch(Core& core, Console& console, const std::vector<std::string>& argu
     ResizeRun run(core, options);
     // The whole run is planned before the first file is written.
     run.plan(run_targets(core, arguments, scan.first_target, scan.switches.recurse));
-    if (scan.switches.dry_run) {
+    // A stop while the plan is made ends the run as any stop does.
+    if (scan.switches.dry_run && !stop_signal_caught()) {
         return print_plan(core, console, arguments, scan.first_target, scan.switches.recurse, run.run_plan());
     }
     bool all_handled = true;

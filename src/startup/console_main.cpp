@@ -3,6 +3,7 @@
 #include "engine/run/core.h"
 #include "engine/run/messages.h"
 #include "engine/run/stop_signals.h"
+#include "engine/worker/run_timeline.h"
 #include "engine/worker/worker_pool.h"
 #include "profiles/file_io.h"
 #include "startup/command_line.h"
@@ -18,6 +19,7 @@
 namespace scalora {
 
 int console_main(int argc, char** argv) {
+    note_on_timeline("start");
     // A reader that goes away (a pipe into head) must not end a run half-way.
     std::signal(SIGPIPE, SIG_IGN);
 

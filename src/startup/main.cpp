@@ -4,7 +4,7 @@
 #if SCALORA_CONSOLE_BUILD
 #include "startup/console_main.h"
 #else
-#include "ui/windowed_main.h"
+#include "ui/window/windowed_main.h"
 #endif
 
 int main(int argc, char** argv) {

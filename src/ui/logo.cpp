@@ -1,6 +1,6 @@
 #include "ui/logo.h"
 
-#include "ui/fonts.h"
+#include "ui/common/fonts.h"
 #include "ui/product_info.h"
 
 #include <QLinearGradient>

@@ -21,6 +21,8 @@ public:
     // Runs the window's event loop until the result is there.
     PreparedImage take_result(JobTicket ticket) override;
     int capacity() const override { return jobs_at_once_; }
+    void serve_until_readable(int fd) override { inner_.serve_until_readable(fd); }
+    void rest() override { inner_.rest(); }
 
     // Cancel or closing the window: the jobs under way are given up at once
     // (the workers' hook asks `stopping`, from the waiting thread), so that

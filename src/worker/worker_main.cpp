@@ -4,13 +4,19 @@
 // sends the image library astray ends this process only.
 #include "engine/pipeline/prepare_image.h"
 #include "engine/formats/image_library.h"
+#include "engine/worker/stall_watch.h"
+#include "engine/worker/run_timeline.h"
 #include "engine/worker/worker_protocol.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <malloc.h>
+#include <pthread.h>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -31,30 +37,66 @@ constexpr bool address_sanitizer = true;  // its shadow memory needs a vast addr
 constexpr bool address_sanitizer = false;
 #endif
 
+// A little behind the program that feeds it: with a worker on every core,
+// the program's own work between pictures (taking an answer, writing its
+// file, sending the next job) would otherwise wait for a core, and every
+// worker that finished meanwhile with it.
+constexpr int niceness_behind_the_program = 5;
+
 void no_core_files() {
     const rlimit none{0, 0};
     ::setrlimit(RLIMIT_CORE, &none);
 }
 
-// The address space this process holds now: its code, its libraries and the
-// heap it keeps between jobs.
-rlim_t address_space_in_use() {
-    std::ifstream statm("/proc/self/statm");
-    unsigned long long pages = 0;
-    if (!(statm >> pages)) return 0;
-    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+// The memory for data this process holds now: its heap, its writable
+// mappings and its threads' stacks, as the limit on data counts them.
+rlim_t data_in_use() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        unsigned long long kib = 0;
+        if (std::sscanf(line.c_str(), "VmData: %llu kB", &kib) == 1) return static_cast<rlim_t>(kib) << 10;
+    }
+    return 0;
 }
 
-// Each job may map what its worker holds plus the memory the program set
-// aside for it. Only the soft limit moves, so the next job can raise it again.
+// The stack of each thread an image library starts. glibc would give each
+// the main thread's 8 MB, and the limit on data counts a stack whole,
+// however little of it is touched; the HEVC decoder and libheif's tile
+// threads need a small part of this (musl gives threads 128 KiB).
+constexpr std::size_t thread_stack = std::size_t{1} << 20;
+
+void small_thread_stacks() {
+    pthread_attr_t defaults;
+    if (::pthread_getattr_default_np(&defaults) != 0) return;
+    ::pthread_attr_setstacksize(&defaults, thread_stack);
+    ::pthread_setattr_default_np(&defaults);
+    ::pthread_attr_destroy(&defaults);
+}
+
+// The stacks of the threads a job may start to decode: a HEIC grid's tiles
+// are decoded on up to `threads` threads (or on the worker's own), and the
+// HEVC decoder starts one thread of its own for each tile.
+rlim_t decoding_stacks(int threads) {
+    const auto tiles_at_once = static_cast<rlim_t>(std::max(threads, 1));
+    return 2 * tiles_at_once * static_cast<rlim_t>(thread_stack + ::sysconf(_SC_PAGESIZE));  // with its guard page
+}
+
+// Each job may hold, for its data, what its worker holds plus the memory the
+// program set aside for it and its decoding threads' stacks. The limit is on
+// data rather than on address space: glibc gives each thread that allocates
+// an arena of its own, which takes 64 MB of address space (128 MB while it
+// is being placed) however little it holds, so a grid decoded on 15 threads
+// took more address space than the job was given, while holding 60 MB.
+// Only the soft limit moves, so the next job can raise it again.
 void limit_memory_to(const scalora::ImageJob& job) {
     if (address_sanitizer) return;
     const rlim_t job_memory = job.memory_limit > 0 ? static_cast<rlim_t>(job.memory_limit) : default_job_memory;
     rlimit limit{};
-    ::getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = address_space_in_use() + job_memory;
+    ::getrlimit(RLIMIT_DATA, &limit);
+    limit.rlim_cur = data_in_use() + job_memory + decoding_stacks(job.decoding_threads);
     if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max) limit.rlim_cur = limit.rlim_max;
-    ::setrlimit(RLIMIT_AS, &limit);
+    ::setrlimit(RLIMIT_DATA, &limit);
 }
 
 // The limit counts the process's whole life, so it is moved on before each job.
@@ -95,14 +137,27 @@ int main() {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, kept_free_heap);
     no_core_files();
+    small_thread_stacks();
+    ::setpriority(PRIO_PROCESS, 0, ::getpriority(PRIO_PROCESS, 0) + niceness_behind_the_program);
     scalora::quiet_image_library();
+    // A job whose threads wait for each other forever (a decoder's thread
+    // that could not start for want of memory) ends this worker as the
+    // kernel ends one out of memory, so the program calls the file too
+    // large rather than waiting out its time. Started before any limit, so
+    // that its own thread always exists.
+    scalora::StallWatch stall_watch([] { ::kill(::getpid(), SIGKILL); });
     while (const auto frame = scalora::read_frame(STDIN_FILENO, scalora::largest_job_frame)) {
         const auto job = scalora::decode_job(*frame);
         if (!job) return 1;
         allow_processor_time_for_one_job();
         limit_memory_to(*job);
+        stall_watch.job_started();
+        scalora::note_on_timeline("decode", job->sequence);
+        const scalora::PreparedImage result = prepare_within_limits(*job);
+        scalora::note_on_timeline("decoded", job->sequence);
+        stall_watch.job_ended();
         // The result names its job, so the program can check what it is given.
-        if (!scalora::write_result_frame(STDOUT_FILENO, prepare_within_limits(*job))) return 1;
+        if (!scalora::write_result_frame(STDOUT_FILENO, result)) return 1;
     }
     return 0;
 }

@@ -19,6 +19,9 @@
 
 namespace scalora::testing {
 
+// What a file of text named as a picture is said to be, after its message.
+inline const std::string not_a_picture = ": its content is not a picture the program reads";
+
 class EngineTest : public ::testing::Test {
 protected:
     TempFolder temp;

@@ -9,6 +9,7 @@
 namespace scalora {
 namespace {
 
+using testing::not_a_picture;
 using testing::Progress;
 using testing::read_file;
 using testing::read_image_info;
@@ -140,7 +141,8 @@ TEST_F(ResizeFolder, AFileThatCannotBeReadIsReportedAndTheRunGoesOn) {
     write_file(temp / "pics/b.bmp", "no picture");
     core.in_batch = true;
     EXPECT_FALSE(new_run().resize_folder(path("pics") + "/", 4));
-    EXPECT_EQ(frontend.messages, std::vector<std::string>{path("pics/b.bmp") + "  -  Not a valid image file."});
+    EXPECT_EQ(frontend.messages,
+              std::vector<std::string>{path("pics/b.bmp") + "  -  Not a valid image file" + not_a_picture + "."});
     EXPECT_EQ(listing("pics/small"), (std::vector<std::string>{"B.png", "a.png", "c.png"}));
 }
 
@@ -220,7 +222,7 @@ TEST_F(SameFolderLimit, ThreeThousandImagesAreAllResized) {
     run_over_many();
     EXPECT_TRUE(frontend.boxes.empty());
     ASSERT_EQ(frontend.messages.size(), 3000u);
-    EXPECT_EQ(frontend.messages.back(), path("many/2999.bmp") + "  -  Not a valid image file.");
+    EXPECT_EQ(frontend.messages.back(), path("many/2999.bmp") + "  -  Not a valid image file" + not_a_picture + ".");
 }
 
 TEST_F(SameFolderLimit, TheImageAfterThreeThousandIsLeftOut) {
@@ -228,8 +230,8 @@ TEST_F(SameFolderLimit, TheImageAfterThreeThousandIsLeftOut) {
     run_over_many();
     EXPECT_EQ(frontend.boxes, std::vector<std::string>{"Resizing in same folder is limited to 3000 images"});
     ASSERT_EQ(frontend.messages.size(), 3000u);
-    EXPECT_EQ(frontend.messages.front(), path("many/0000.bmp") + "  -  Not a valid image file.");
-    EXPECT_EQ(frontend.messages.back(), path("many/2999.bmp") + "  -  Not a valid image file.");
+    EXPECT_EQ(frontend.messages.front(), path("many/0000.bmp") + "  -  Not a valid image file" + not_a_picture + ".");
+    EXPECT_EQ(frontend.messages.back(), path("many/2999.bmp") + "  -  Not a valid image file" + not_a_picture + ".");
 }
 
 // The faults that once shifted every later picture by one image: each is made
@@ -336,8 +338,13 @@ private:
 };
 
 TEST_F(TakingResults, TheRunWritesOnlyAResultThatNamesItsJob) {
-    for (const auto fault :
-         {FaultyRunner::Fault::throws, FaultyRunner::Fault::another_sequence, FaultyRunner::Fault::another_file}) {
+    // Each is said with why: the runner's exception, or a result of another job.
+    const std::pair<FaultyRunner::Fault, std::string> faults[] = {
+        {FaultyRunner::Fault::throws, "std::bad_alloc"},
+        {FaultyRunner::Fault::another_sequence, "the result of another job"},
+        {FaultyRunner::Fault::another_file, "the result of another job"},
+    };
+    for (const auto& [fault, cause] : faults) {
         SCOPED_TRACE(static_cast<int>(fault));
         std::filesystem::remove_all(temp / "pics/half");
         std::filesystem::remove_all(temp / "half");
@@ -345,7 +352,7 @@ TEST_F(TakingResults, TheRunWritesOnlyAResultThatNamesItsJob) {
         FaultyRunner runner(workers, fault);
         core.job_runner = &runner;
         expect_one_image_lost_and_said();
-        EXPECT_EQ(frontend.messages, std::vector<std::string>{"Could not resize " + path("pics/b.png")});
+        EXPECT_EQ(frontend.messages, std::vector<std::string>{"Could not resize " + path("pics/b.png") + ": " + cause});
         core.job_runner = &workers;
     }
 }

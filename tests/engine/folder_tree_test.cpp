@@ -1,10 +1,16 @@
 // Which folders a folder target stands for, and how many pictures each holds.
 #include "engine/run/folder_tree.h"
 
+#include "engine/run/stop_signals.h"
+
 #include "support/other_user.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace scalora {
 namespace {
@@ -110,6 +116,25 @@ TEST_F(FolderTree, AnOutputSubfolderOfSeveralLevels) {
     const std::vector<std::string> paths = paths_of(folders_to_resize(lib, profile, true));
     EXPECT_EQ(std::count(paths.begin(), paths.end(), lib + "/2023/02"), 0);
     EXPECT_EQ(std::count(paths.begin(), paths.end(), lib + "/2023/01"), 1);
+}
+
+// A stop signal ends the walk through a tree: the folders after it are not
+// looked at. (In a child process, as the signal's note lasts.)
+TEST(FolderTreeWalk, AStopSignalEndsTheWalk) {
+    TempFolder root;
+    for (int i = 0; i < 50; ++i) fs::create_directories(root / "top" / std::to_string(i) / "inner");
+    const std::string top = (root / "top").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        catch_stop_signals();
+        std::raise(SIGINT);
+        ::_exit(folders_to_resize(top, SizeProfile{}, true).size() <= 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -195,7 +195,8 @@ TEST_F(MultiFrame, AnOriginalThatCannotBeRewrittenWhollyIsKept) {
     FailingSink sink;
     core.output_sink = &sink;
     EXPECT_FALSE(resize_in_place("pics/anim.gif"));
-    EXPECT_EQ(frontend.messages, std::vector<std::string>{"Could not save " + path("pics/anim.gif")});
+    EXPECT_EQ(frontend.messages,
+              std::vector<std::string>{"Could not save " + path("pics/anim.gif") + ": the file could not be written"});
     EXPECT_EQ(read_file(temp / "pics/anim.gif"), original);
     EXPECT_EQ(listing("pics"), std::vector<std::string>{"anim.gif"});
 }
@@ -382,7 +383,8 @@ TEST_F(MultiFrame, ADamagedLaterFrameFailsTheWholeImage) {
     // The first frame alone would load well.
     write_file(temp / "pics/anim.gif", tiny_frames(3, 100, 2));
     EXPECT_FALSE(resize_in_place("pics/anim.gif"));
-    EXPECT_EQ(frontend.messages, std::vector<std::string>{path("pics/anim.gif") + " not a valid image file"});
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{path("pics/anim.gif") +
+                                                          " not a valid image file: its frames could not be read"});
     EXPECT_EQ(read_file(temp / "pics/anim.gif"), tiny_frames(3, 100, 2));
 }
 

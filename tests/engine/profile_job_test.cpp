@@ -64,6 +64,42 @@ TEST(ProfileJob, FormatEndingAndSaveFlagsOfEachInput) {
     }
 }
 
+TEST(ProfileJob, TheJpegQualityASizeWritesWith) {
+    const struct {
+        std::string word;
+        int quality;  // the size's own; 0 for none
+        JobPurpose purpose;
+        std::optional<int> written;
+    } cases[] = {
+        // Without a quality of its own: the library's default for chosen
+        // images, its best for folder runs and the sample.
+        {"jpg", 0, JobPurpose::single_image, 75},
+        {"jpg", 0, JobPurpose::folder_run, 100},
+        {"jpg", 0, JobPurpose::sample_preview, 100},
+        {std::string(same_format), 0, JobPurpose::single_image, 75},
+        {std::string(same_format), 0, JobPurpose::folder_run, 100},
+        // A word naming no written format keeps the input's: a JPEG input stays one.
+        {"", 0, JobPurpose::folder_run, 100},
+        {"xyz", 0, JobPurpose::single_image, 75},
+        {"heic", 0, JobPurpose::single_image, 75},
+        // The size's own quality holds for every purpose.
+        {"jpg", 85, JobPurpose::single_image, 85},
+        {"jpg", 85, JobPurpose::folder_run, 85},
+        {std::string(same_format), 1, JobPurpose::folder_run, 1},
+        // Another format named: no JPEG is written, except as the sample.
+        {"png", 0, JobPurpose::single_image, std::nullopt},
+        {"webp", 85, JobPurpose::folder_run, std::nullopt},
+        {"bmp", 0, JobPurpose::sample_preview, 100},
+    };
+    for (const auto& c : cases) {
+        SizeProfile profile;
+        profile.extension = c.word;
+        profile.choices.quality = c.quality;
+        EXPECT_EQ(jpeg_quality_written(profile, c.purpose), c.written)
+            << "'" << c.word << "' quality " << c.quality << " purpose " << static_cast<int>(c.purpose);
+    }
+}
+
 TEST(ProfileJob, TheSampleIsAJpegWhateverTheFormat) {
     for (const char* word : {"webp", "Same Format"}) {
         SizeProfile profile;

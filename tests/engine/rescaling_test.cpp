@@ -2,6 +2,7 @@
 
 #include "engine/pixels/bilinear_shrink.h"
 #include "engine/pixels/premultiplied_rescale.h"
+#include "engine/pixels/sharpening.h"
 #include "engine_images.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,7 @@ struct AlphaCase {
     ImageSize image;
     ImageSize target;
     bool multi_step;
+    const ResamplingFilter* filter = &bilinear_filter();
     friend void PrintTo(const AlphaCase& c, std::ostream* out) { *out << c.what; }
 };
 
@@ -228,7 +230,7 @@ class AlphaWeighted : public ::testing::TestWithParam<AlphaCase> {};
 
 TEST_P(AlphaWeighted, TransparentPixelsLendNoColour) {
     const AlphaCase& c = GetParam();
-    const Bitmap result = rescale_to_target(yellow_square_on_transparent_black(c), c.target, c.multi_step);
+    const Bitmap result = rescale_to_target(yellow_square_on_transparent_black(c), c.target, c.multi_step, *c.filter);
     ASSERT_TRUE(result);
     ASSERT_EQ(FreeImage_GetWidth(result.get()), static_cast<unsigned>(c.target.width));
     int partly_seen = 0;
@@ -252,7 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AlphaCase{"enlarged by the library", FIT_BITMAP, 32, {21, 17}, {50, 41}, false},
                       AlphaCase{"a palette with a transparent entry", FIT_BITMAP, 8, {101, 77}, {40, 31}, false},
                       AlphaCase{"16 bits a sample", FIT_RGBA16, 0, {101, 77}, {40, 31}, true},
-                      AlphaCase{"floating point", FIT_RGBAF, 0, {101, 77}, {40, 31}, false}),
+                      AlphaCase{"floating point", FIT_RGBAF, 0, {101, 77}, {40, 31}, false},
+                      AlphaCase{"Lanczos", FIT_BITMAP, 32, {101, 77}, {40, 31}, false, &lanczos_filter()},
+                      AlphaCase{"Lanczos in steps", FIT_BITMAP, 32, {1001, 801}, {150, 120}, true, &lanczos_filter()},
+                      AlphaCase{"Lanczos at 16 bits", FIT_RGBA16, 0, {101, 77}, {40, 31}, false, &lanczos_filter()}),
     [](const ::testing::TestParamInfo<AlphaCase>& info) { return std::to_string(info.index); });
 
 TEST(ShrinkBilinear, KeepsTheMetadataAsTheLibraryDoes) {
@@ -283,6 +288,90 @@ TEST(ShrinkBilinear, LeavesOtherBitmapsAndEnlargingToTheLibrary) {
     EXPECT_FALSE(shrink_bilinear(busy_bitmap(100, 100, 24).get(), {101, 50}));
     EXPECT_FALSE(shrink_bilinear(busy_bitmap(100, 100, 24).get(), {50, 0}));
     EXPECT_FALSE(shrink_bilinear(nullptr, {50, 50}));
+}
+
+TEST(ResamplingFilter, ChosenByNameBilinearByDefault) {
+    for (const char* name : {"Bilinear", "bilinear", "", "cubic", "lanczos3"}) {
+        EXPECT_EQ(filter_named(name).name, "bilinear") << name;
+    }
+    for (const char* name : {"Lanczos", "LANCZOS"}) EXPECT_EQ(filter_named(name).name, "lanczos") << name;
+    EXPECT_EQ(sharpening_named("Light"), Sharpening::light);
+    EXPECT_EQ(sharpening_named("STRONG"), Sharpening::strong);
+    for (const char* name : {"No", "", "medium"}) EXPECT_EQ(sharpening_named(name), Sharpening::none) << name;
+}
+
+// A grey picture of vertical stripes, a sine of `period` pixels across.
+Bitmap stripes(int width, int height, double period) {
+    Bitmap bitmap(FreeImage_Allocate(width, height, 24));
+    for (int y = 0; y < height; ++y) {
+        BYTE* line = FreeImage_GetScanLine(bitmap.get(), y);
+        for (int x = 0; x < width; ++x) {
+            const auto grey = static_cast<BYTE>(std::lround(128 + 100 * std::sin(2 * M_PI * (x + 0.5) / period)));
+            for (int c = 0; c < 3; ++c) line[x * 3 + c] = grey;
+        }
+    }
+    return bitmap;
+}
+
+// How far the middle row's greys swing, from the lowest to the highest.
+int swing(FIBITMAP* bitmap) {
+    const BYTE* line = FreeImage_GetScanLine(bitmap, static_cast<int>(FreeImage_GetHeight(bitmap) / 2));
+    int low = 255, high = 0;
+    for (unsigned x = 2; x + 2 < FreeImage_GetWidth(bitmap); ++x) {
+        low = std::min<int>(low, line[x * 3]);
+        high = std::max<int>(high, line[x * 3]);
+    }
+    return high - low;
+}
+
+// Stripes four output pixels apart: bilinear blurs them, Lanczos keeps
+// most of their contrast, and sharpening adds to it.
+TEST(ResamplingFilter, LanczosKeepsFineDetailThatBilinearBlurs) {
+    const ImageSize target{100, 20};
+    const Bitmap soft = rescale_to_target(stripes(400, 80, 16), target, false, bilinear_filter());
+    const Bitmap crisp = rescale_to_target(stripes(400, 80, 16), target, false, lanczos_filter());
+    ASSERT_TRUE(soft && crisp);
+    EXPECT_GT(swing(crisp.get()), swing(soft.get()) + 20) << swing(crisp.get()) << " against " << swing(soft.get());
+    EXPECT_GT(swing(crisp.get()), 130);  // of 200 in the picture
+
+    const Bitmap light(FreeImage_Clone(crisp.get()));
+    const Bitmap strong(FreeImage_Clone(crisp.get()));
+    ASSERT_TRUE(sharpen(light.get(), Sharpening::light) && sharpen(strong.get(), Sharpening::strong));
+    EXPECT_GT(swing(light.get()), swing(crisp.get()));
+    EXPECT_GT(swing(strong.get()), swing(light.get()));
+}
+
+// Sharpening lifts all three colours alike, so a flat colour stays as it is
+// and an edge between two colours keeps each side's hue; alpha is not touched.
+TEST(Sharpening, MovesLuminanceOnlyAtEdges) {
+    for (const FREE_IMAGE_TYPE type : {FIT_BITMAP, FIT_RGBA16}) {
+        Bitmap bitmap(FreeImage_AllocateT(type, 20, 4, type == FIT_BITMAP ? 32 : 64));
+        for (int y = 0; y < 4; ++y) {
+            BYTE* line = FreeImage_GetScanLine(bitmap.get(), y);
+            for (int x = 0; x < 20; ++x) {
+                const bool dark = x < 10;
+                if (type == FIT_BITMAP) {
+                    BYTE* p = line + x * 4;
+                    p[FI_RGBA_RED] = dark ? 100 : 200;
+                    p[FI_RGBA_GREEN] = dark ? 60 : 160;
+                    p[FI_RGBA_BLUE] = 40;
+                    p[FI_RGBA_ALPHA] = 90;
+                } else {
+                    reinterpret_cast<FIRGBA16*>(line)[x] = {WORD(dark ? 25700 : 51400), WORD(dark ? 15420 : 41120),
+                                                            10280, 23130};
+                }
+            }
+        }
+        ASSERT_TRUE(sharpen(bitmap.get(), Sharpening::strong));
+        const std::array<int, 4> far_dark = rgba_8_bits(bitmap.get(), 0, 1);
+        const std::array<int, 4> near_dark = rgba_8_bits(bitmap.get(), 9, 1);
+        const std::array<int, 4> near_light = rgba_8_bits(bitmap.get(), 10, 1);
+        EXPECT_EQ(far_dark, (std::array<int, 4>{100, 60, 40, 90})) << type;  // flat: unchanged
+        EXPECT_LT(near_dark[0], 100) << type;
+        EXPECT_GT(near_light[0], 200) << type;
+        EXPECT_NEAR(near_dark[0] - near_dark[1], 40, 1) << type;  // the same lift for each colour
+        EXPECT_EQ(near_dark[3], 90) << type;
+    }
 }
 
 }  // namespace

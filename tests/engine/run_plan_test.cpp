@@ -99,16 +99,64 @@ TEST_F(RunChecks, AReplacedOriginalGoesToTheTrash) {
     EXPECT_FALSE(std::filesystem::exists(temp / "data/Trash/files/c.png"));
 }
 
-// Where no Trash can take an original, it is replaced as ever, and the run
-// says so once.
-TEST_F(RunChecks, WithoutATrashOriginalsAreReplacedAndThatIsSaidOnce) {
+// Where no Trash can take an original, it is kept and its target fails,
+// with why; [Options] Originals=Replace replaces it without a copy.
+TEST_F(RunChecks, WhereNoTrashCanTakeAnOriginalItIsKept) {
+    const std::filesystem::path trash = temp / "data/Trash";
+    const struct {
+        const char* fault;
+        std::function<bool()> make;  // false: this system cannot make the fault
+        std::string cause;
+    } cases[] = {
+        {"a plain file",
+         [&] {
+             testing::write_file(trash, "not a folder");
+             return true;
+         },
+         trash.string() + " is not a folder"},
+        {"files/ a link",
+         [&] {
+             std::filesystem::create_directories(temp / "elsewhere");
+             std::filesystem::create_directories(trash);
+             std::filesystem::create_directory_symlink(temp / "elsewhere", trash / "files");
+             return true;
+         },
+         trash.string() + "/files is a symbolic link"},
+        {"files/ immutable",
+         [&] {
+             std::filesystem::create_directories(trash / "files");
+             return std::system(("chattr +i '" + (trash / "files").string() + "' 2>/dev/null").c_str()) == 0;
+         },
+         trash.string() + "/files: Operation not permitted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        frontend.messages.clear();
+        std::filesystem::create_directories(temp / "data");
+        if (!c.make()) continue;
+        write_gradient(temp / "pics/a.png", 120, 80);
+        write_gradient(temp / "pics/b.png", 120, 80);
+        const std::string a = read_file(temp / "pics/a.png");
+        EXPECT_FALSE(new_run({.replace_inputs = true}).resize_folder(path("pics"), 0));
+        EXPECT_EQ(frontend.messages,
+                  (std::vector<std::string>{
+                      "No Trash can keep a copy of " + path("pics/a.png") + ": " + c.cause + " - kept",
+                      "No Trash can keep a copy of " + path("pics/b.png") + ": " + c.cause + " - kept"}));
+        EXPECT_EQ(read_file(temp / "pics/a.png"), a);
+        EXPECT_EQ(run->summary().failed, 2);
+        EXPECT_TRUE(!std::filesystem::exists(temp / "elsewhere") || std::filesystem::is_empty(temp / "elsewhere"));
+        std::system(("chattr -i '" + (trash / "files").string() + "' 2>/dev/null").c_str());
+        std::filesystem::remove_all(temp / "data");
+    }
+
     std::filesystem::create_directories(temp / "data");
-    testing::write_file(temp / "data/Trash", "a file where the Trash would be");
-    write_gradient(temp / "pics/a.png", 120, 80);
-    write_gradient(temp / "pics/b.png", 120, 80);
+    testing::write_file(trash, "not a folder");
+    const testing::TempFolder settings_folder;
+    core.settings = Settings(settings_folder / "scalora.ini");
+    ASSERT_TRUE(core.settings.WriteProfileString("Options", "Originals", "Replace"));
+    frontend.messages.clear();
     EXPECT_TRUE(new_run({.replace_inputs = true}).resize_folder(path("pics"), 0));
-    EXPECT_EQ(frontend.messages, std::vector<std::string>{"No Trash can keep " + path("pics/a.png") +
-                                                          ": the originals of this run are replaced without a copy"});
+    EXPECT_TRUE(frontend.messages.empty());
     EXPECT_EQ(testing::read_image_info(temp / "pics/a.png")->width, 60);
     EXPECT_EQ(testing::read_image_info(temp / "pics/b.png")->width, 60);
 }
@@ -136,8 +184,9 @@ TEST_F(RunChecks, AnAnswerThatIsNoFileOfThePlannedFormatWritesNothing) {
         ChangingRunner runner(workers, c.change);
         EXPECT_FALSE(new_run({.replace_inputs = true, .runner = &runner})
                          .resize_images({path("a.png"), path("b.jpg")}, [](std::size_t) {}));
-        EXPECT_EQ(frontend.messages,
-                  (std::vector<std::string>{"Could not resize " + path("a.png"), "Could not resize " + path("b.jpg")}));
+        EXPECT_EQ(frontend.messages, (std::vector<std::string>{
+                                         "Could not resize " + path("a.png") + ": the worker's answer was damaged",
+                                         "Could not resize " + path("b.jpg") + ": the worker's answer was damaged"}));
         EXPECT_EQ(read_file(temp / "a.png"), a);
         EXPECT_EQ(read_file(temp / "b.jpg"), b);
     }
@@ -193,7 +242,10 @@ TEST_F(RunChecks, AJobOutOfTimeIsSaidToHaveTakenTooLong) {
     hanging.job_time_limit = std::chrono::seconds(1);
     write_gradient(temp / "pics/a.png", 120, 80);
     EXPECT_FALSE(new_run({.replace_inputs = true, .runner = &hanging}).resize_image(path("pics/a.png")));
-    EXPECT_EQ(frontend.messages, std::vector<std::string>{path("pics/a.png") + " took too long to resize"});
+    EXPECT_EQ(frontend.messages,
+              std::vector<std::string>{path("pics/a.png") +
+                                       " took too long to resize: the worker was stopped at its time limit of 1 s"});
+    run.reset();  // it ends its runner's idle workers, so it goes first
 }
 
 // The sides each output format declares, as the library writes it, and
@@ -243,6 +295,32 @@ TEST(WorkerAnswers, AnAnnouncedSizeAboveTheJobsShareIsRefusedUnread) {
 
 // Outputs are given out once: to a target already planned, else to the
 // input that is its own output, else to the first in order.
+TEST(RunPlanning, AFileNamedAgainIsOneTarget) {
+    testing::TempFolder folder;
+    write_gradient(folder / "a.jpg", 8, 8);
+    write_gradient(folder / "b.jpg", 8, 8);
+    std::filesystem::create_symlink(folder / "a.jpg", folder / "link.jpg");
+    const std::string a = (folder / "a.jpg").string();
+    const std::string b = (folder / "b.jpg").string();
+    const std::string link = (folder / "link.jpg").string();
+    const std::string again = (folder / "." / "a.jpg").string();
+    std::filesystem::create_hard_link(folder / "a.jpg", folder / "hard.jpg");
+    const std::string hard = (folder / "hard.jpg").string();
+    const struct {
+        std::vector<std::string> files;
+        std::vector<std::string> distinct;
+    } cases[] = {
+        {{}, {}},
+        {{a, b}, {a, b}},
+        {{a, a, a}, {a}},
+        {{a, b, again, link}, {a, b}},
+        {{link, a}, {link}},
+        {{a, hard, b}, {a, b}},  // one file under two names
+        {{b, (folder / "missing.jpg").string(), b}, {b, (folder / "missing.jpg").string()}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(distinct_files(c.files), c.distinct);
+}
+
 TEST(RunPlanning, EachOutputGoesToOneTarget) {
     testing::TempFolder temp;
     for (const char* name : {"photo.jpg", "photo.heic", "x.png", "y.gif"}) testing::write_file(temp / name, name);

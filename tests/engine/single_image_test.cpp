@@ -8,6 +8,7 @@
 namespace scalora {
 namespace {
 
+using testing::not_a_picture;
 using testing::read_file;
 using testing::read_image_info;
 using testing::write_file;
@@ -185,11 +186,15 @@ TEST_F(ResizeImage, ImagesThatCannotBeResizedAreNamedAndNothingIsWritten) {
         std::string message;
     };
     const Case cases[] = {
-        {"pics/broken.png", 100, "png", format_code::png, path("pics/broken.png") + " not a valid image file"},
-        {"pics/missing.png", 100, "png", format_code::png, path("pics/missing.png") + " not a valid image file"},
+        {"pics/broken.png", 100, "png", format_code::png,
+         path("pics/broken.png") + " not a valid image file" + not_a_picture},
+        {"pics/missing.png", 100, "png", format_code::png,
+         path("pics/missing.png") + " not a valid image file: No such file or directory"},
         {"pics/wide.bmp", 100, "png", format_code::png, path("pics/wide.bmp") + " is too large to resize"},
         {"pics/beach.jpg", 0, "png", format_code::png, "Resize parameters are bad!!"},
-        {"pics/flat.png", 32, "ico", format_code::ico, "Could not save " + path("pics/out/flat.ico")},  // not square
+        {"pics/flat.png", 32, "ico", format_code::ico,
+         "Could not save " + path("pics/out/flat.ico") +
+             ": Unsupported icon size: width x height = 32 x 24"},  // not square
     };
     core.new_size.SubFolder = "out";
     for (const Case& c : cases) {
@@ -289,7 +294,8 @@ TEST_F(ResizeImage, AFailedSaveLeavesTheOldFileAsItWas) {
 
     EXPECT_FALSE(new_run({.replace_all = true}).resize_image(path("pics/beach.jpg")));
     EXPECT_EQ(sink.calls, 1);
-    EXPECT_EQ(frontend.messages, std::vector<std::string>{"Could not save " + path("pics/beach.jpg")});
+    EXPECT_EQ(frontend.messages,
+              std::vector<std::string>{"Could not save " + path("pics/beach.jpg") + ": the file could not be written"});
     EXPECT_EQ(read_file(temp / "pics/beach.jpg"), original);
     EXPECT_EQ(listing("pics"), std::vector<std::string>{"beach.jpg"});
 }
@@ -299,7 +305,8 @@ TEST_F(ResizeImage, AFailedSaveOfANewFileLeavesNothing) {
     FailingSink sink;
     core.output_sink = &sink;
     EXPECT_FALSE(new_run().resize_image(path("pics/beach.jpg")));
-    EXPECT_EQ(frontend.messages, std::vector<std::string>{"Could not save " + path("pics/thumbs/beachabc.jpg")});
+    EXPECT_EQ(frontend.messages, std::vector<std::string>{"Could not save " + path("pics/thumbs/beachabc.jpg") +
+                                                          ": the file could not be written"});
     EXPECT_TRUE(listing("pics/thumbs").empty());
 }
 

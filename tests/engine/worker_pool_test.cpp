@@ -6,6 +6,7 @@
 #include "engine/worker/read_in_time.h"
 #include "engine/worker/worker_environment.h"
 #include "engine/worker/worker_protocol.h"
+#include "support/heif_grid.h"
 #include "support/heif_images.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
@@ -71,6 +72,8 @@ TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     result.image_size = {4000, 3000};
     result.target_size = {450, 338};
     result.encoded = std::string("\0\x01\xff", 3);
+    result.cause = "TIFF directory is damaged";
+    result.metadata_lost = "Size of XMP JPEG segment is larger than 65535 bytes";
     const auto back = decode_result(encode_result(result));
     ASSERT_TRUE(back);
     EXPECT_TRUE(is_result_of(*back, 77, "/pics/a b.jpg"));
@@ -80,6 +83,8 @@ TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     EXPECT_EQ(back->image_size, result.image_size);
     EXPECT_EQ(back->target_size, result.target_size);
     EXPECT_EQ(back->encoded, result.encoded);
+    EXPECT_EQ(back->cause, result.cause);
+    EXPECT_EQ(back->metadata_lost, result.metadata_lost);
 
     // Anything cut short or with bytes to spare is refused.
     const std::string bytes = encode_result(result);
@@ -128,6 +133,8 @@ TEST(WorkerProtocol, ResultFramesCrossAPipe) {
     result.target_size = {1920, 1200};
     result.encoded.resize(3 << 20);
     for (std::size_t i = 0; i < result.encoded.size(); ++i) result.encoded[i] = static_cast<char>(i * 7 + i / 4096);
+    result.cause = "no cause, yet it crosses";
+    result.metadata_lost = "Exiv2's words";
 
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -140,6 +147,8 @@ TEST(WorkerProtocol, ResultFramesCrossAPipe) {
     EXPECT_EQ(back->image_size, result.image_size);
     EXPECT_EQ(back->target_size, result.target_size);
     EXPECT_TRUE(back->encoded == result.encoded);
+    EXPECT_EQ(back->cause, result.cause);
+    EXPECT_EQ(back->metadata_lost, result.metadata_lost);
 
     // The same bytes as a frame of encode_result, so either end may use either form.
     std::string framed;
@@ -234,7 +243,7 @@ TEST_F(WorkerPoolTest, AWorkerStartsWithTheWorkerEnvironment) {
     const auto seen = folder / "environment";
     ::setenv("SCALORA_TEST_MARK", "kept", 1);
     WorkerPool pool(script("telling", "env >'" + seen.string() + "'; head -c 8 >/dev/null"), 1);
-    EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::load_failed);
+    EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::worker_failed);
     ::unsetenv("SCALORA_TEST_MARK");
     const std::string environment = testing::read_file(seen);
     EXPECT_NE(environment.find("SCALORA_TEST_MARK=kept\n"), std::string::npos) << environment;
@@ -246,13 +255,16 @@ TEST_F(WorkerPoolTest, AWorkerThatDiesCostsItsJobOnly) {
     // Reads a little of the job, then crashes as the image library might.
     WorkerPool pool(script("crashing", "head -c 8 >/dev/null; kill -SEGV $$"), 1);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::load_failed);
+        EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::worker_failed);
 }
 
 TEST_F(WorkerPoolTest, AWorkerThatAnswersNonsenseIsReplaced) {
     WorkerPool pool(script("babbling", "printf 'nonsense-nonsense'; cat >/dev/null"), 1);
-    EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::load_failed);
-    EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, JobStatus::load_failed);
+    for (int i = 0; i < 2; ++i) {
+        const PreparedImage result = pool.run(job_for(folder / "wide.png", format_code::png, 50));
+        EXPECT_EQ(result.status, JobStatus::worker_failed);
+        EXPECT_EQ(result.cause, "the worker's answer was damaged");
+    }
 }
 
 TEST_F(WorkerPoolTest, AHangingWorkerIsStoppedAfterTheTimeLimit) {
@@ -279,24 +291,28 @@ TEST_F(WorkerPoolTest, AnAnswerTrickledOutIsStoppedAfterTheTimeLimit) {
 }
 
 // How a worker ends names the fault: its limit on memory means an image too
-// large to resize, its limit on processor time one that took too long,
-// anything else a file that could not be read.
+// large to resize, its limit on processor time one that took too long;
+// anything else is the worker's own fault, said with how it ended.
 TEST_F(WorkerPoolTest, TheWayAWorkerEndsNamesTheFault) {
     struct Case {
-        const char* signal;
+        const char* name;
+        const char* ending;
         JobStatus expected;
+        const char* cause;
     };
     const Case cases[] = {
-        {"XCPU", JobStatus::too_slow},     // its processor time ran out
-        {"KILL", JobStatus::too_large},    // the system ran out of memory
-        {"SEGV", JobStatus::load_failed},  // a crash in the library
-        {"ABRT", JobStatus::load_failed},  // the C library found its heap damaged
-        {"BUS", JobStatus::load_failed},
+        {"XCPU", "kill -XCPU $$", JobStatus::too_slow, "the worker stopped: killed by signal 24"},
+        {"KILL", "kill -KILL $$", JobStatus::too_large, "the worker stopped: killed by signal 9"},
+        {"SEGV", "kill -SEGV $$", JobStatus::worker_failed, "the worker stopped: killed by signal 11"},
+        {"ABRT", "kill -ABRT $$", JobStatus::worker_failed, "the worker stopped: killed by signal 6"},
+        {"BUS", "kill -BUS $$", JobStatus::worker_failed, "the worker stopped: killed by signal 7"},
+        {"exit", "exit 3", JobStatus::worker_failed, "the worker stopped: exit status 3"},
     };
     for (const Case& c : cases) {
-        WorkerPool pool(
-            script(std::string("ends-") + c.signal, std::string("head -c 8 >/dev/null; kill -") + c.signal + " $$"), 1);
-        EXPECT_EQ(pool.run(job_for(folder / "wide.png", format_code::png, 50)).status, c.expected) << c.signal;
+        WorkerPool pool(script(std::string("ends-") + c.name, std::string("head -c 8 >/dev/null; ") + c.ending), 1);
+        const PreparedImage result = pool.run(job_for(folder / "wide.png", format_code::png, 50));
+        EXPECT_EQ(result.status, c.expected) << c.name;
+        EXPECT_TRUE(result.cause.starts_with(c.cause)) << c.name << ": " << result.cause;
     }
 }
 
@@ -339,28 +355,35 @@ TEST_F(WorkerPoolTest, AWorkerProgramThatCannotStartIsSaidOnceAndNoJobRunsHere) 
         pool.on_start_failure = [&](const std::filesystem::path& worker) { said.push_back(worker.string()); };
         for (int i = 0; i < 3; ++i) {
             const PreparedImage result = pool.run(job_for(folder / "wide.png", format_code::png, 50));
-            EXPECT_EQ(result.status, JobStatus::load_failed);
+            EXPECT_EQ(result.status, JobStatus::worker_failed);
+            EXPECT_TRUE(result.cause.starts_with("the worker could not be started: ")) << result.cause;
             EXPECT_TRUE(result.encoded.empty());
         }
         EXPECT_EQ(said, std::vector<std::string>{program.string()});
     }
 }
 
-// One fault, made at one step of taking a result from a worker.
+// One fault, made at one step of taking a result from a worker, and what
+// the job is then said to have failed by.
 struct TakingFault {
     const char* step;
     std::function<void()> before_read;
     std::function<void(std::optional<PreparedImage>&)> after_read;
     JobStatus reported;
+    const char* cause;
 };
 
 std::vector<TakingFault> taking_faults() {
+    const JobStatus worker = JobStatus::worker_failed;
+    const char* damaged = "the worker's answer was damaged";
     return {
-        {"no memory to read", [] { throw std::bad_alloc(); }, nullptr, JobStatus::resize_failed},
-        {"the read fails", nullptr, [](auto& result) { result.reset(); }, JobStatus::load_failed},
-        {"no memory once read", nullptr, [](auto&) { throw std::bad_alloc(); }, JobStatus::resize_failed},
-        {"another job's sequence", nullptr, [](auto& result) { result->sequence += 1; }, JobStatus::load_failed},
-        {"another job's file", nullptr, [](auto& result) { result->load_path += "x"; }, JobStatus::load_failed},
+        {"no memory to read", [] { throw std::bad_alloc(); }, nullptr, worker,
+         "the worker's answer could not be taken: std::bad_alloc"},
+        {"the read fails", nullptr, [](auto& result) { result.reset(); }, worker, damaged},
+        {"no memory once read", nullptr, [](auto&) { throw std::bad_alloc(); }, worker,
+         "the worker's answer could not be taken: std::bad_alloc"},
+        {"another job's sequence", nullptr, [](auto& result) { result->sequence += 1; }, worker, damaged},
+        {"another job's file", nullptr, [](auto& result) { result->load_path += "x"; }, worker, damaged},
     };
 }
 
@@ -394,6 +417,7 @@ TEST_F(WorkerPoolTest, AFaultWhileTakingAResultFailsThatJobAlone) {
                     EXPECT_EQ(result.target_size, inputs[i].second);
                 } else {
                     EXPECT_EQ(result.status, fault.reported);
+                    EXPECT_EQ(result.cause, fault.cause);
                     EXPECT_TRUE(result.encoded.empty());
                     ++failed;
                 }
@@ -443,6 +467,39 @@ TEST_F(WorkerPoolTest, PhonePhotographsShareTheBudgetWithoutTheirHeaderRead) {
     for (const JobTicket ticket : tickets) EXPECT_EQ(pool.take_result(ticket).status, JobStatus::ok);
     EXPECT_EQ(pool.most_jobs_at_once(), 2);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)  // the address sanitizer needs a worker without a memory limit
+// A HEIC's sides are not read outside a worker, so its worker alone holds it
+// to its share of the budget: a share too small for the picture refuses it
+// soon, however many threads decode its tiles, and a large one decodes it
+// whole.
+TEST_F(WorkerPoolTest, ATiledHeicIsHeldToItsShareOfTheBudget) {
+    write_file(folder / "tiled.heic", testing::encode_heif_grid(3024, 4032, 512));
+    struct Case {
+        std::int64_t budget;
+        int threads;
+        bool fits;
+    };
+    constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
+    for (const Case c :
+         {Case{16 * mebibyte, 0, false}, Case{16 * mebibyte, 15, false}, Case{512 * mebibyte, 15, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.budget / mebibyte << " MB, " << c.threads << " threads");
+        WorkerPool pool(SCALORA_WORKER_PROGRAM, 1, c.budget);
+        pool.job_time_limit = std::chrono::seconds(60);
+        ImageJob job = job_for(folder / "tiled.heic", format_code::heif, 400);
+        job.decoding_threads = c.threads;
+        const JobStatus status = pool.run(job).status;
+        if (c.fits) {
+            EXPECT_EQ(status, JobStatus::ok);
+        } else {
+            // Called too large, or unreadable when libheif lost the cause, or
+            // a worker that stopped when libde265 aborted for want of memory.
+            EXPECT_TRUE(status == JobStatus::too_large || status == JobStatus::load_failed ||
+                        status == JobStatus::worker_failed);
+        }
+    }
+}
+#endif
 
 TEST_F(WorkerPoolTest, AJobLargerThanTheWholeBudgetIsTooLarge) {
     const ImageJob job = job_for(folder / "wide.png", format_code::png, 50);

@@ -146,6 +146,40 @@ fi
 [[ -e $scratch/pictures/dolphin-odd/pwned || -e pwned || -n $(find "$scratch" -name pwned) ]] &&
     fail "a name or an option ran a command"
 
+# A right click offers the entries on pictures and folders, and on nothing
+# else, by each file manager's own reading of the conditions.
+offered=$scratch/pictures/offered
+mkdir -p "$offered/folder"
+convert -size 8x8 xc:red "$offered/picture.jpg"
+echo notes >"$offered/notes.txt"
+entries=("dolphin $dolphin -" "nemo $share/nemo/actions/scalora-size01.nemo_action -"
+    "nemo $share/nemo/actions/scalora-window.nemo_action -" "thunar $thunar scalora-size01"
+    "thunar $thunar scalora-window")
+for menu_entry in "${entries[@]}"; do
+    read -r kind menu entry <<<"$menu_entry"
+    for file in picture.jpg folder notes.txt; do
+        expected=yes
+        [[ $file == notes.txt ]] && expected=no
+        got=no
+        python3 "$here/menu_offered.py" "$kind" "$menu" "$entry" "$offered/$file" && got=yes
+        [[ $got == "$expected" ]] || fail "$kind $entry: offered on $file: $got"
+    done
+done
+
+# "Choose a Size…" of every menu opens the window with the chosen files.
+grep -qx 'Name=Resize with Scalora: Choose a Size…' "$share/nemo/actions/scalora-window.nemo_action" ||
+    fail "Nemo has no Choose a Size…"
+grep -q '<name>Choose a Size…</name>' "$thunar" || fail "Thunar has no Choose a Size…"
+mapfile -d '' files < <(absolute "$scratch/pictures/dolphin")
+for menu_entry in "dolphin $dolphin window" "nemo $share/nemo/actions/scalora-window.nemo_action -" \
+    "thunar $thunar scalora-window"; do
+    read -r kind menu entry <<<"$menu_entry"
+    rm -f "$scratch/window-opened"
+    python3 "$here/run_menu_entry.py" "$kind" "$menu" "$entry" "${files[@]}"
+    [[ -f $scratch/window-opened && $(cat "$scratch/window-opened") == "$(printf '%s\n' "${files[@]}")" ]] ||
+        fail "$kind: Choose a Size… did not open the window with the files"
+done
+
 # A run that needs a question (an output is there already) opens the window
 # with the files instead.
 folder=$scratch/pictures/dolphin
@@ -164,6 +198,7 @@ sed -i '/^\[Size01\]/,/^\[Size02\]/{/^Name=/s/.*/Name=/}' "$prog/scalora.ini"
 grep -qF '<action><name>Mine</name><unique-id>77</unique-id><command>true %F</command></action>' "$thunar" ||
     fail "the person's own Thunar action changed"
 grep -q 'scalora-size01' "$thunar" && fail "Thunar keeps the removed size"
+[[ $(grep -c '<unique-id>scalora-window</unique-id>' "$thunar") -eq 1 ]] || fail "Thunar's Choose a Size… is not there once"
 grep -q 'Name=Small Web' "$dolphin" && fail "Dolphin keeps the removed size"
 [[ -e $share/nemo/actions/scalora-size01.nemo_action ]] && fail "Nemo keeps the removed size"
 [[ -e $scripts/Small\ Web ]] && fail "Nautilus's scripts keep the removed size"

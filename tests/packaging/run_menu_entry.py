@@ -62,14 +62,15 @@ def quoted_command(command, files):
     return shlex.split(command.replace("%F", " ".join(shlex.quote(f) for f in files)))
 
 
-kind, menu, entry, files = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
-if kind == "dolphin":
-    arguments = desktop_exec_arguments(key_file_groups(menu)["Desktop Action " + entry]["Exec"], files)
-elif kind == "nemo":
-    arguments = quoted_command(key_file_unescape(key_file_groups(menu)["Nemo Action"]["Exec"]), files)
-elif kind == "thunar":
-    action = next(a for a in ElementTree.parse(menu).getroot() if a.findtext("unique-id") == entry)
-    arguments = quoted_command(action.findtext("command"), files)
-else:
-    sys.exit("unknown kind " + kind)
-sys.exit(subprocess.call(arguments))
+if __name__ == "__main__":
+    kind, menu, entry, files = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+    if kind == "dolphin":
+        arguments = desktop_exec_arguments(key_file_groups(menu)["Desktop Action " + entry]["Exec"], files)
+    elif kind == "nemo":
+        arguments = quoted_command(key_file_unescape(key_file_groups(menu)["Nemo Action"]["Exec"]), files)
+    elif kind == "thunar":
+        action = next(a for a in ElementTree.parse(menu).getroot() if a.findtext("unique-id") == entry)
+        arguments = quoted_command(action.findtext("command"), files)
+    else:
+        sys.exit("unknown kind " + kind)
+    sys.exit(subprocess.call(arguments))

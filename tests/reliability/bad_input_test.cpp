@@ -90,6 +90,24 @@ bool is_picture_of_size(const fs::path& file, int width, int height) {
 
 bool must_be_refused(Expect expect) { return expect == Expect::refused || expect == Expect::too_large; }
 
+// A refusal line, or the whole errors of one image, with the cause said
+// after the message taken off. A file that could not be read always says why.
+std::string without_cause(const std::string& text) {
+    const bool line_end = text.ends_with('\n');
+    const std::string line = line_end ? text.substr(0, text.size() - 1) : text;
+    // The folder run's sentence takes the cause before its full stop.
+    for (const auto& [marker, end] : {std::pair<std::string, std::string>{" not a valid image file", ""},
+                                      {"  -  Not a valid image file", "."},
+                                      {" is too large to resize", ""}}) {
+        const std::size_t at = line.rfind(marker + ": ");
+        if (at != std::string::npos && line.size() > at + marker.size() + 2) {
+            return line.substr(0, at + marker.size()) + end + (line_end ? "\n" : "");
+        }
+    }
+    EXPECT_EQ(line.find("ot a valid image file"), std::string::npos) << "no cause: " << line;
+    return text;
+}
+
 class BadInput : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -147,7 +165,7 @@ TEST_F(BadInput, EachCaseAloneIsRefusedAndTheNextTargetStillResized) {
         EXPECT_EQ(result.output, "");
         EXPECT_TRUE(is_picture_of_size(pics / "thumbs" / "goodabc.jpg", 100, 67)) << "the run did not go on";
         const fs::path output = pics / corpus / thumbnail_of(c.name);
-        const bool refused = single_refusals(c).count(result.errors) > 0;
+        const bool refused = single_refusals(c).count(without_cause(result.errors)) > 0;
         switch (c.expect) {
             case Expect::refused:
             case Expect::too_large: EXPECT_TRUE(refused) << "errors: " << result.errors; break;
@@ -188,7 +206,7 @@ TEST_F(BadInput, EachCaseAloneInPlaceLeavesABadInputAsItWas) {
         EXPECT_TRUE(is_picture_of_size(pics / "good.png", 100, 100)) << "the run did not go on";
         const fs::path input = pics / corpus / c.name;
         const fs::path output = pics / corpus / in_place_output_of(c.name);
-        const bool refused = single_refusals(c).count(result.errors) > 0;
+        const bool refused = single_refusals(c).count(without_cause(result.errors)) > 0;
         const bool unchanged = !before.count(c.name) || testing::read_file(input) == before.at(c.name);
         if (must_be_refused(c.expect)) {
             EXPECT_TRUE(refused) << "errors: " << result.errors;
@@ -227,7 +245,7 @@ TEST_F(BadInput, EachCaseAloneInPlaceLeavesABadInputAsItWas) {
 class FolderRunCheck {
 public:
     FolderRunCheck(const ProgramRun& result) {
-        for (const std::string& line : lines_of(result.errors)) lines_.insert(line);
+        for (const std::string& line : lines_of(result.errors)) lines_.insert(without_cause(line));
         unexplained_ = lines_;
     }
 

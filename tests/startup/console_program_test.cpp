@@ -28,24 +28,7 @@ using testing::read_image_info;
 using testing::write_file;
 using testing::write_gradient;
 
-class ConsoleProgram : public testing::CopiedProgram {
-protected:
-    // Puts a size into the free slot [Size07] of the default settings file:
-    // `keys` are lines "Key=value", `option` its command-line option.
-    void add_size_by_hand(const std::string& keys, const std::string& option) {
-        ASSERT_EQ(run({"?"}).exit_status, 0);  // writes the default file
-        std::string settings = read_file(app / "scalora.ini");
-        const std::string free_slot = "[Size07]\nName=\nWidth=\n";
-        const std::size_t slot = settings.find(free_slot);
-        ASSERT_NE(slot, std::string::npos);
-        settings.replace(slot, free_slot.size(), "[Size07]\n" + keys);
-        const std::string no_option = "Cmdline Option=\nDescription=\n\n[Size08]";
-        const std::size_t at = settings.find(no_option);
-        ASSERT_NE(at, std::string::npos);
-        settings.replace(at, no_option.size(), "Cmdline Option=" + option + "\nDescription=\n\n[Size08]");
-        write_file(app / "scalora.ini", settings);
-    }
-};
+using ConsoleProgram = testing::CopiedProgram;
 
 TEST_F(ConsoleProgram, ThumbnailOptionWritesIntoTheThumbsFolderWithTheSuffix) {
     write_gradient(pics / "beach.jpg", 1600, 1200);
@@ -387,10 +370,10 @@ TEST_F(ConsoleProgram, AnImageWhoseWorkerCrashesCostsThatImageOnly) {
     const ProgramRun result = run({"-t", "a.jpg", "trip"});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors,
-              "a.jpg not a valid image file\n"
-              "trip/b.jpg  -  Not a valid image file.\n"
-              "trip/c.jpg  -  Not a valid image file.\n");
+    // The worker's end is said, not taken for a fault of the file.
+    const std::string crashed = ": the worker stopped: killed by signal 11 (Segmentation fault)\n";
+    EXPECT_EQ(result.errors, "Could not resize a.jpg" + crashed + "Could not resize trip/b.jpg" + crashed +
+                                 "Could not resize trip/c.jpg" + crashed);
     EXPECT_FALSE(fs::exists(pics / "thumbs" / "aabc.jpg"));
     EXPECT_EQ(size_of(pics / "a.jpg"), std::pair(300, 200));
 }
@@ -418,12 +401,12 @@ TEST_F(ConsoleProgram, ParallelFolderRunMatchesAOneAtATimeRun) {
     EXPECT_EQ(parallel.output, "");
     EXPECT_EQ(serial.output, "");
     EXPECT_EQ(parallel.errors,
-              "parallel/c broken.jpg  -  Not a valid image file.\n"
-              "parallel/p5 broken.jpg  -  Not a valid image file.\n"
+              "parallel/c broken.jpg  -  Not a valid image file: its content is not a picture the program reads.\n"
+              "parallel/p5 broken.jpg  -  Not a valid image file: its content is not a picture the program reads.\n"
               "same.png would overwrite same.gif - skipped\n");
     EXPECT_EQ(serial.errors,
-              "serial/c broken.jpg  -  Not a valid image file.\n"
-              "serial/p5 broken.jpg  -  Not a valid image file.\n"
+              "serial/c broken.jpg  -  Not a valid image file: its content is not a picture the program reads.\n"
+              "serial/p5 broken.jpg  -  Not a valid image file: its content is not a picture the program reads.\n"
               "same.png would overwrite same.gif - skipped\n");
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(pics / "serial" / "bitmaps")) {
@@ -488,7 +471,8 @@ TEST_F(ConsoleProgram, FolderProgressOnlyWhenStandardErrorIsATerminal) {
     // Pipes and files see only the messages.
     EXPECT_EQ(piped.exit_status, 1);
     EXPECT_EQ(piped.output, "");
-    EXPECT_EQ(piped.errors, "piped/c broken.jpg  -  Not a valid image file.\n");
+    EXPECT_EQ(piped.errors,
+              "piped/c broken.jpg  -  Not a valid image file: its content is not a picture the program reads.\n");
 
     // On a terminal: one line redrawn before each image, taken away before
     // the message and at the end, then the closing line (the terminal shows
@@ -500,7 +484,7 @@ TEST_F(ConsoleProgram, FolderProgressOnlyWhenStandardErrorIsATerminal) {
         "\r1 of 4 images done, \\d+:\\d\\d left: b\\.png\x1b\\[K"
         "\r2 of 4 images done, \\d+:\\d\\d left: c broken\\.jpg\x1b\\[K"
         "\r\x1b\\[K"  // before the message about c
-        "shown/c broken\\.jpg  -  Not a valid image file\\.\r\n"
+        "shown/c broken\\.jpg  -  Not a valid image file: its content is not a picture the program reads\\.\r\n"
         "\r3 of 4 images done, \\d+:\\d\\d left: d\\.jpg\x1b\\[K"
         "\r\x1b\\[K"  // the folder is done
         "2 written, 1 kept, 1 failed in \\d+\\.\\d seconds\r\n");
@@ -577,6 +561,8 @@ TEST_F(ConsoleProgram, AWorkerProgramThatCannotStartIsABrokenInstallation) {
     write_gradient(pics / "trip" / "c.jpg", 300, 200);
     for (const bool present : {false, true}) {
         SCOPED_TRACE(present ? "not executable" : "missing");
+        const std::string cause = std::string(": the worker could not be started: ") +
+                                  (present ? "Permission denied" : "No such file or directory") + "\n";
         fs::remove(app / "scalora-worker");
         if (present) {
             fs::copy_file(SCALORA_WORKER_PROGRAM, app / "scalora-worker");
@@ -587,9 +573,9 @@ TEST_F(ConsoleProgram, AWorkerProgramThatCannotStartIsABrokenInstallation) {
         EXPECT_EQ(result.output, "");
         EXPECT_EQ(result.errors, "Could not start " + (app / "scalora-worker").string() +
                                      "\n"
-                                     "a.jpg not a valid image file\n"
-                                     "trip/b.jpg  -  Not a valid image file.\n"
-                                     "trip/c.jpg  -  Not a valid image file.\n");
+                                     "Could not resize a.jpg" +
+                                     cause + "Could not resize trip/b.jpg" + cause + "Could not resize trip/c.jpg" +
+                                     cause);
         EXPECT_FALSE(fs::exists(pics / "thumbs" / "aabc.jpg"));
         EXPECT_FALSE(fs::exists(pics / "trip" / "thumbs" / "babc.jpg"));
     }

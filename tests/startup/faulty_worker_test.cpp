@@ -69,12 +69,15 @@ TEST_F(FaultyWorker, AnAnswerThatIsNotThePlannedPictureIsNotWritten) {
     struct Case {
         const char* fault;
         std::vector<std::string> files;
+        const char* cause;
     };
+    const char* damaged = "the worker's answer was damaged";
+    const char* other_sides = "the worker's answer has other sides than planned";
     const std::vector<Case> cases = {
-        {"damaged-tail", {"a.jpg"}},
-        {"damaged-tail", {"a.png"}},
-        {"damaged-tail", {"a.gif"}},
-        {"wrong-sides", {"a.jpg", "b.png", "c.bmp"}},
+        {"damaged-tail", {"a.jpg"}, damaged},
+        {"damaged-tail", {"a.png"}, damaged},
+        {"damaged-tail", {"a.gif"}, damaged},
+        {"wrong-sides", {"a.jpg", "b.png", "c.bmp"}, other_sides},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fault) + " " + c.files.front());
@@ -88,7 +91,7 @@ TEST_F(FaultyWorker, AnAnswerThatIsNotThePlannedPictureIsNotWritten) {
             write_gradient(pics / name, 1000, 800);
             before.push_back(state_of(pics / name));
             arguments.push_back(name);
-            expected_errors += "Could not resize " + name + "\n";
+            expected_errors += "Could not resize " + name + ": " + c.cause + "\n";
         }
         const ProgramRun result = run(arguments);
         EXPECT_EQ(result.errors, expected_errors);

@@ -53,7 +53,7 @@ TEST_F(FileSafety, AnOriginalWithoutAnyWriteBitIsKeptAndTheRunGoesOn) {
     write_gradient(pics / "ok.jpg", 1000, 800);
     fs::permissions(pics / "ro.jpg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const ProgramRun result = run({"400x600", "ro.jpg", "ok.jpg"});
-    EXPECT_EQ(result.errors, "Could not save " + (pics / "ro.jpg").string() + "\n");
+    EXPECT_EQ(result.errors, "Could not save " + (pics / "ro.jpg").string() + ": Permission denied\n");
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(size_of(pics / "ro.jpg"), std::pair(1000, 800));
     EXPECT_EQ(fs::status(pics / "ro.jpg").permissions(),
@@ -108,8 +108,9 @@ TEST_F(FileSafety, AnOrdinaryUserNeitherReplacesWhatTheyMayNotWriteNorTakesItsOw
 
     const auto in_place = run_as_ordinary_user({"400x600", "read-only.jpg", "theirs.jpg"});
     if (!in_place) GTEST_SKIP() << "needs root to switch to an ordinary user";
-    EXPECT_EQ(in_place->errors, "Could not save " + (pics / "read-only.jpg").string() + "\nCould not save " +
-                                    (pics / "theirs.jpg").string() + "\n");
+    EXPECT_EQ(in_place->errors, "Could not save " + (pics / "read-only.jpg").string() +
+                                    ": Permission denied\nCould not save " + (pics / "theirs.jpg").string() +
+                                    ": Operation not permitted\n");
     EXPECT_EQ(in_place->exit_status, 1);
     for (const char* name : {"read-only.jpg", "theirs.jpg"}) {
         EXPECT_EQ(size_of(pics / name), std::pair(1000, 800)) << name;
@@ -232,7 +233,7 @@ TEST_F(FileSafety, AFifoIsRefusedWithoutBeingOpened) {
     int status = 0;
     ::waitpid(helper, &status, 0);
     EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the FIFO was opened";
-    EXPECT_EQ(result.errors, "pipe.jpg not a valid image file\n");
+    EXPECT_EQ(result.errors, "pipe.jpg not a valid image file: it is not a regular file\n");
     EXPECT_EQ(result.exit_status, 1);
 }
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <map>
@@ -74,10 +75,13 @@ TEST_F(RunPlanProgram, AHeightByWidthSizeKeepsAnotherPictureInTheWayOfAHeicsOutp
         EXPECT_EQ(both.errors, "photo" + ending + " would overwrite photo.jpg - skipped\n");
         EXPECT_EQ(size_of(pics / "photo.jpg"), std::pair(600, 400));
 
-        // The force switch replaces the other file when it is asked to.
+        // The force switch replaces the other file when it is asked to,
+        // and keeps it in the Trash.
         testing::write_file(pics / "photo.jpg", green);
+        fs::remove_all(root / "data/Trash");
         EXPECT_EQ(run({"400x600", "/FORCE", "photo" + ending}).exit_status, 0);
         EXPECT_EQ(size_of(pics / "photo.jpg"), std::pair(600, 400));
+        EXPECT_EQ(contents(root / "data/Trash/files"), (std::map<std::string, std::string>{{"photo.jpg", green}}));
     }
 }
 
@@ -90,6 +94,91 @@ TEST_F(RunPlanProgram, TheSameImageNamedTwiceIsOneTarget) {
     EXPECT_EQ(twice.output + twice.errors, "");
     EXPECT_EQ(size_of(pics / "web_small" / "a.jpg"), std::pair(450, 300));
     EXPECT_EQ(size_of(pics / "trip" / "web_small" / "b.jpg"), std::pair(450, 300));
+}
+
+// A file and a hard link to it are one picture: resized once, and after the
+// run both names are still one file, with one copy of the original in the
+// Trash.
+TEST_F(RunPlanProgram, AFileAndAHardLinkToItAreOneTarget) {
+    const std::vector<std::vector<std::string>> runs = {{"400x600", "a.jpg", "b.jpg"}, {"400x600", "."}};
+    for (const std::vector<std::string>& arguments : runs) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        for (const auto& entry : fs::directory_iterator(pics)) fs::remove_all(entry.path());
+        fs::remove_all(root / "data/Trash");
+        write_gradient(pics / "a.jpg", 800, 600);
+        const std::string original = read_file(pics / "a.jpg");
+        fs::create_hard_link(pics / "a.jpg", pics / "b.jpg");
+
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.output + result.errors, "");
+        EXPECT_EQ(size_of(pics / "a.jpg"), std::pair(600, 400));
+        EXPECT_TRUE(fs::equivalent(pics / "a.jpg", pics / "b.jpg"));
+        EXPECT_EQ(fs::hard_link_count(pics / "a.jpg"), 2u);
+        EXPECT_TRUE(contents(root / "data/Trash/files") == (std::map<std::string, std::string>{{"a.jpg", original}}));
+    }
+
+    // A size that writes elsewhere makes one output of it, and the dry run
+    // lists one target.
+    const ProgramRun dry = run({"-t", "--dry-run", "a.jpg", "b.jpg"});
+    EXPECT_EQ(dry.output, "would write " + (pics / "thumbs" / "aabc.jpg").string() + "\n");
+    EXPECT_EQ(run({"-t", "a.jpg", "b.jpg"}).exit_status, 0);
+    EXPECT_EQ(contents(pics / "thumbs").size(), 1u);
+}
+
+// A tree of folders inside each other is planned in time that grows with
+// its folders, not with their square: 800 of them took half a minute.
+TEST_F(RunPlanProgram, ADeepTreeIsPlannedInTime) {
+    fs::path deepest = "d";
+    for (int level = 1; level < 800; ++level) deepest /= "d";
+    fs::create_directories(pics / deepest);
+    testing::write_file(pics / deepest / "a.jpg", "x");
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramRun dry = run({"-t", "--dry-run", "/RECURSE", "d"});
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(dry.exit_status, 0);
+    EXPECT_EQ(dry.output, "would write " + (deepest / "thumbs" / "aabc.jpg").string() + "\n");
+    EXPECT_LT(took.count(), 5.0);  // generous: far from a measure of speed
+}
+
+// Ctrl-C while a large tree is planned ends the program within a second or
+// two, having written nothing.
+TEST_F(RunPlanProgram, AStopSignalWhileATreeIsPlannedEndsTheProgram) {
+    fs::path deepest = "d";
+    for (int level = 1; level < 1000; ++level) {
+        for (int side = 0; side < 4; ++side) fs::create_directories(pics / deepest / ("s" + std::to_string(side)));
+        deepest /= "d";
+    }
+    fs::create_directories(pics / deepest);
+    write_gradient(pics / deepest / "a.jpg", 300, 200);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::chdir(pics.c_str()) != 0) ::_exit(127);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        const std::string program = (app / "scalora2").string();
+        ::execl(program.c_str(), "scalora2", "-t", "/RECURSE", "d", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::usleep(300'000);
+    ::kill(pid, SIGINT);
+    const auto signalled = std::chrono::steady_clock::now();
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0 &&
+           std::chrono::steady_clock::now() - signalled < std::chrono::seconds(3)) {
+        ::usleep(10'000);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - signalled;
+    if (::waitpid(pid, &status, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    EXPECT_LT(took.count(), 2.0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_FALSE(fs::exists(pics / deepest / "thumbs" / "aabc.jpg"));
 }
 
 // The dry run lists each target, writes nothing, not even a folder, and
@@ -212,7 +301,7 @@ TEST_F(RunPlanProgram, AHugeFileWithoutMarkersIsRefusedWithoutBeingReadThrough) 
     fs::resize_file(sparse, std::uintmax_t{10} << 30);  // sparse: no disk space is taken
     const ProgramRun result = run({"-t", "sparse.jpg"});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.errors, "sparse.jpg not a valid image file\n");
+    EXPECT_EQ(result.errors, "sparse.jpg not a valid image file: its header is damaged\n");
     EXPECT_LT(result.peak_memory_kb, 100 * 1024);
 }
 

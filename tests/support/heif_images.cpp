@@ -1,5 +1,7 @@
 #include "support/heif_images.h"
 
+#include "support/iso_boxes.h"
+
 #include <libheif/heif.h>
 
 #include <fstream>
@@ -232,47 +234,6 @@ int orientation_of_exif(const std::string& tiff) {
 namespace scalora::testing {
 
 namespace {
-
-std::uint32_t be(const std::string& b, std::size_t at, int bytes) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i) value = (value << 8) | static_cast<unsigned char>(b.at(at + i));
-    return value;
-}
-
-void put_be(std::string& b, std::size_t at, std::uint64_t value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i, value >>= 8) b.at(at + i) = static_cast<char>(value & 0xFF);
-}
-
-std::string be_bytes(std::uint32_t value, int bytes) {
-    std::string text(static_cast<std::size_t>(bytes), '\0');
-    put_be(text, 0, value, bytes);
-    return text;
-}
-
-struct Box {
-    std::size_t start = 0;  // of its header
-    std::size_t size = 0;
-    std::string type;
-};
-
-// The boxes lying one after the other in [from, to).
-std::vector<Box> boxes_in(const std::string& b, std::size_t from, std::size_t to) {
-    std::vector<Box> boxes;
-    while (from + 8 <= to) {
-        const std::size_t size = be(b, from, 4);
-        if (size < 8 || from + size > to) throw std::runtime_error("a box that is not whole");
-        boxes.push_back({from, size, b.substr(from + 4, 4)});
-        from += size;
-    }
-    return boxes;
-}
-
-const Box& find_box(const std::vector<Box>& boxes, const std::string& type) {
-    for (const Box& box : boxes) {
-        if (box.type == type) return box;
-    }
-    throw std::runtime_error("no " + type + " box");
-}
 
 // Moves every offset into the file of the item locations by `delta`.
 void move_locations(std::string& b, const Box& iloc, std::uint32_t delta) {

@@ -1,7 +1,7 @@
 #include "ui/ui_test_support.h"
 
 #include "profiles/default_settings.h"
-#include "ui/twips.h"
+#include "ui/common/twips.h"
 
 #include <QAbstractButton>
 #include <QApplication>

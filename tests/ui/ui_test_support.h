@@ -4,7 +4,7 @@
 
 #include "support/temp_folder.h"
 #include "startup/program_start.h"
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 #include <QObject>
 #include <QStringList>

@@ -56,6 +56,9 @@ struct FormatHome {
     // Saving. The quality folder runs and the sample write at when the size
     // names none; 0 for the format's own default.
     int best_quality = 0;
+    // The quality its encoder writes at when the options name none; 0 when
+    // not known.
+    int default_quality = 0;
     // Whether its pictures are stored lossy or lossless as the options'
     // `lossless` says.
     bool stores_either_way = false;
@@ -105,5 +108,9 @@ MetadataSource metadata_source_of(std::int16_t code);
 
 // The image library's save flags for the job's output.
 int library_save_flags(const ImageJob& job);
+
+// The quality an output is written at: the options' own when 1 to 100,
+// else its format's default_quality.
+int written_quality(const OutputOptions& options);
 
 }  // namespace scalora

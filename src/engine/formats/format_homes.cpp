@@ -48,4 +48,10 @@ int library_save_flags(const ImageJob& job) {
     return home != nullptr && home->save_flags != nullptr ? home->save_flags(job) : 0;
 }
 
+int written_quality(const OutputOptions& options) {
+    if (options.quality >= 1 && options.quality <= 100) return options.quality;
+    const FormatHome* home = format_home(options.format);
+    return home != nullptr ? home->default_quality : 0;
+}
+
 }  // namespace scalora

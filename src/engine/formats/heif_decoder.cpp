@@ -1,7 +1,7 @@
 #include "engine/formats/heif_decoder.h"
 
 #include "engine/formats/format_home.h"
-
+#include "engine/formats/image_library.h"
 #include "engine/photo/bitmap_metadata.h"
 #include "engine/pixels/target_size.h"
 #include "profiles/resize_profile.h"
@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace scalora {
@@ -37,7 +38,13 @@ using ImageHandle = std::unique_ptr<const heif_image_handle, HandleRelease>;
 using Image = std::unique_ptr<const heif_image, ImageRelease>;
 using DecodingOptions = std::unique_ptr<heif_decoding_options, OptionsFree>;
 
-LoadedImage unreadable() { return {LoadStatus::unreadable, nullptr, {}}; }
+LoadedImage too_large() { return {LoadStatus::too_large, nullptr, {}, {}}; }
+
+// A file libheif refused, in its words.
+LoadedImage unreadable(const heif_error& error, const char* otherwise = "the HEIF decoder refused it") {
+    const std::string words = one_line(error.message != nullptr ? error.message : "");
+    return unreadable_because(words.empty() ? otherwise : words);
+}
 
 // libheif refuses sides beyond its own limit while it reads the container,
 // as a damaged file. Set above the program's limit, it leaves sides up to
@@ -169,34 +176,49 @@ int reduction_factor(ImageSize size, ImageSize target, bool multi_step) {
 }
 
 // The handle's pixels, decoded with its turns, mirrorings and crop, as a
-// bitmap of exactly the sides the handle states; null when libheif finds
-// anything amiss.
-Bitmap decode_handle(const heif_image_handle* handle, std::optional<ImageSize> target = std::nullopt,
-                     bool multi_step = false) {
+// bitmap of exactly the sides the handle states (its full size is left to
+// the caller); unreadable when libheif finds anything amiss, too large when
+// it runs out of memory. A grid's tiles may be decoded on threads of
+// libheif's own, whose errno the worker never sees, so libheif's word is
+// taken for it.
+LoadedImage decode_handle(const heif_image_handle* handle, std::optional<ImageSize> target = std::nullopt,
+                          bool multi_step = false) {
     const DecodingOptions options(heif_decoding_options_alloc());
-    if (!options) return nullptr;
+    if (!options) return too_large();
     // Rotation and mirroring stay on (the default). Deeper images come as 8
     // bits, and damage is an error rather than a warning on a patched image.
     options->convert_hdr_to_8bit = 1;
     options->strict_decoding = 1;
     const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
     heif_image* raw_image = nullptr;
-    const heif_error decoded =
-        heif_decode_image(handle, &raw_image, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+    heif_error decoded{};
+    try {
+        decoded = heif_decode_image(handle, &raw_image, heif_colorspace_RGB,
+                                    alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+    } catch (const std::system_error&) {
+        return too_large();  // a thread for a tile could not start: no memory was left for its stack
+    }
     const Image image(raw_image);
-    if (decoded.code != heif_error_Ok || !image) return nullptr;
-    if (heif_image_get_decoding_warnings(raw_image, 0, nullptr, 0) > 0) return nullptr;
-    if (heif_image_get_bits_per_pixel_range(raw_image, heif_channel_interleaved) != 8) return nullptr;
+    if (decoded.code == heif_error_Memory_allocation_error) return too_large();
+    if (decoded.code != heif_error_Ok || !image) return unreadable(decoded, "the HEIF decoder could not decode it");
+    heif_error warning{};
+    if (heif_image_get_decoding_warnings(raw_image, 0, &warning, 1) > 0) {
+        return unreadable(warning, "the HEIF decoder found it damaged");
+    }
+    if (heif_image_get_bits_per_pixel_range(raw_image, heif_channel_interleaved) != 8) {
+        return unreadable_because("its pixels did not come as 8 bits");
+    }
     // The decoded sides decide, as for every other format.
     const ImageSize size{heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
     if (heif_image_get_width(raw_image, heif_channel_interleaved) != size.width ||
         heif_image_get_height(raw_image, heif_channel_interleaved) != size.height) {
-        return nullptr;
+        return unreadable_because("its decoded sides differ from those it states");
     }
     // Pixels with alpha are copied whole: averaging them needs weighting.
     const int factor = target && !alpha ? reduction_factor(size, *target, multi_step) : 1;
-    return factor > 1 ? to_reduced_bitmap(image.get(), factor) : to_bitmap(image.get(), alpha);
+    Bitmap bitmap = factor > 1 ? to_reduced_bitmap(image.get(), factor) : to_bitmap(image.get(), alpha);
+    if (!bitmap) return unreadable_because("its pixels could not be taken from the decoder");
+    return {LoadStatus::ok, std::move(bitmap), {}, {}};
 }
 
 std::string raw_colour_profile(const heif_image_handle* handle) {
@@ -253,7 +275,8 @@ ImageHandle thumbnail_for(const heif_image_handle* primary, ImageSize full, Imag
 
 LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
     heif_image_handle* raw_handle = nullptr;
-    if (heif_context_get_primary_image_handle(context, &raw_handle).code != heif_error_Ok) return unreadable();
+    const heif_error primary = heif_context_get_primary_image_handle(context, &raw_handle);
+    if (primary.code != heif_error_Ok) return unreadable(primary);
     const ImageHandle handle(raw_handle);
 
     // The sides as the container states them, after its turns, mirrorings and
@@ -261,9 +284,9 @@ LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
     // pixel is decoded.
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
-    if (width <= 0 || height <= 0) return unreadable();
+    if (width <= 0 || height <= 0) return unreadable_because("its picture has no size");
     if (exceeds_largest_side(static_cast<unsigned>(width), static_cast<unsigned>(height))) {
-        return {LoadStatus::too_large, nullptr, {}};
+        return too_large();
     }
     const ImageSize size{width, height};
 
@@ -281,19 +304,20 @@ LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
         const TargetSize computed = compute_target_size(size, *reading.rules);
         if (computed.status == SizeStatus::ok) target = computed.size;
     }
-    Bitmap bitmap;
+    LoadedImage decoded;
     if (target) {
         // A thumbnail that turns out damaged leaves the picture to decide.
         if (const ImageHandle thumbnail = thumbnail_for(handle.get(), size, *target)) {
-            bitmap = decode_handle(thumbnail.get(), target, reading.multi_step);
+            decoded = decode_handle(thumbnail.get(), target, reading.multi_step);
         }
     }
-    if (!bitmap) bitmap = decode_handle(handle.get(), target, reading.multi_step);
-    if (!bitmap) return unreadable();
-    carry_exif(handle.get(), bitmap.get());
-    carry_xmp(handle.get(), bitmap.get());
-    carry_icc_profile(handle.get(), bitmap.get());
-    return {LoadStatus::ok, std::move(bitmap), size};
+    if (decoded.status != LoadStatus::ok) decoded = decode_handle(handle.get(), target, reading.multi_step);
+    if (decoded.status != LoadStatus::ok) return decoded;
+    carry_exif(handle.get(), decoded.bitmap.get());
+    carry_xmp(handle.get(), decoded.bitmap.get());
+    carry_icc_profile(handle.get(), decoded.bitmap.get());
+    decoded.full_size = size;
+    return decoded;
 }
 
 }  // namespace
@@ -304,22 +328,21 @@ bool is_heif_format(std::int16_t format) {
 }
 
 LoadedImage load_heif_image(const std::string& path, std::int16_t format, HeifReading reading) {
-    if (!is_heif_format(format)) return unreadable();
+    if (!is_heif_format(format)) return unreadable_because("it is no HEIF file");
     const Context context = new_context();
-    if (!context || heif_context_read_from_file(context.get(), path.c_str(), nullptr).code != heif_error_Ok) {
-        return unreadable();
-    }
+    if (!context) return unreadable_because("the HEIF decoder could not start");
+    const heif_error read = heif_context_read_from_file(context.get(), path.c_str(), nullptr);
+    if (read.code != heif_error_Ok) return unreadable(read);
     return decode_primary_image(context.get(), reading);
 }
 
 LoadedImage decode_heif_image(std::span<const std::uint8_t> content, std::int16_t format, HeifReading reading) {
-    if (!is_heif_format(format)) return unreadable();
+    if (!is_heif_format(format)) return unreadable_because("it is no HEIF file");
     const Context context = new_context();
-    if (!context ||
-        heif_context_read_from_memory_without_copy(context.get(), content.data(), content.size(), nullptr).code !=
-            heif_error_Ok) {
-        return unreadable();
-    }
+    if (!context) return unreadable_because("the HEIF decoder could not start");
+    const heif_error read =
+        heif_context_read_from_memory_without_copy(context.get(), content.data(), content.size(), nullptr);
+    if (read.code != heif_error_Ok) return unreadable(read);
     return decode_primary_image(context.get(), reading);
 }
 

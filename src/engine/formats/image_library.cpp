@@ -2,7 +2,9 @@
 
 #include <FreeImage.h>
 
+#include <cctype>
 #include <cstdarg>
+#include <cstdio>
 #include <dlfcn.h>
 #include <mutex>
 
@@ -15,16 +17,24 @@ namespace {
 using TiffHandler = void (*)(const char* module, const char* format, va_list arguments);
 using TiffHandlerSetter = TiffHandler (*)(TiffHandler);
 
-void clear_tiff_handler(const char* setter_name) {
+void set_tiff_handler(const char* setter_name, TiffHandler handler) {
     if (void* symbol = ::dlsym(RTLD_DEFAULT, setter_name)) {
-        reinterpret_cast<TiffHandlerSetter>(symbol)(nullptr);
+        reinterpret_cast<TiffHandlerSetter>(symbol)(handler);
     }
 }
 
 thread_local LibraryMessageWatch* current_watch = nullptr;
 
 void on_library_message(FREE_IMAGE_FORMAT format, const char* message) {
-    if (current_watch != nullptr) current_watch->hear(harmless_library_message(format, message ? message : ""));
+    const std::string_view text = message != nullptr ? message : "";
+    if (current_watch != nullptr) current_watch->hear(harmless_library_message(format, text), text);
+}
+
+void on_tiff_error(const char* module, const char* format, va_list arguments) {
+    if (current_watch == nullptr || format == nullptr) return;
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    current_watch->note(module != nullptr && *module != '\0' ? std::string(module) + ": " + text : std::string(text));
 }
 
 }  // namespace
@@ -47,11 +57,39 @@ LibraryMessageWatch::LibraryMessageWatch() : outer_(current_watch) {
 
 LibraryMessageWatch::~LibraryMessageWatch() { current_watch = outer_; }
 
+void LibraryMessageWatch::hear(bool harmless, std::string_view message) {
+    (harmless ? heard_harmless_ : heard_any_) = true;
+    std::string& first = harmless ? first_harmless_ : first_damage_;
+    if (first.empty()) first = one_line(message);
+}
+
+void LibraryMessageWatch::note(std::string_view message) {
+    if (first_note_.empty()) first_note_ = one_line(message);
+}
+
+std::string LibraryMessageWatch::said() const {
+    if (!first_damage_.empty()) return first_damage_;
+    return !first_note_.empty() ? first_note_ : first_harmless_;
+}
+
+std::string one_line(std::string_view message) {
+    std::string line;
+    for (const char c : message) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!line.empty() && line.back() != ' ') line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
 void quiet_image_library() {
     static std::once_flag once;
     std::call_once(once, [] {
-        clear_tiff_handler("TIFFSetErrorHandler");
-        clear_tiff_handler("TIFFSetWarningHandler");
+        set_tiff_handler("TIFFSetErrorHandler", on_tiff_error);
+        set_tiff_handler("TIFFSetWarningHandler", nullptr);
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include <FreeImage.h>
 
+#include <string>
 #include <string_view>
 
 namespace scalora {
@@ -10,7 +11,8 @@ namespace scalora {
 // Keeps the TIFF decoder's diagnostics off standard error: the library
 // reports every EXIF tag it does not know there, dozens of lines per TIFF
 // file, which would bury the console program's own messages. Failures are
-// still seen, through the results of the library's calls.
+// still seen, through the results of the library's calls, and the TIFF
+// decoder's errors are heard by a watch as its words for why.
 void quiet_image_library();
 
 // Collects what the image library reports through its message callback
@@ -32,13 +34,27 @@ public:
     // reports only the first warning of a file, so such a file may hide a
     // later, serious one.
     bool heard_harmless() const { return heard_harmless_; }
-    void hear(bool harmless) { (harmless ? heard_harmless_ : heard_any_) = true; }
+    void hear(bool harmless, std::string_view message);
+    // An error the TIFF decoder reports beside the image library's own
+    // messages: its words are kept, yet by itself it means no damage.
+    void note(std::string_view message);
+    // The library's words for what went wrong: its first message that may
+    // mean damage, else its first note, else its first harmless message;
+    // "" when it said nothing.
+    std::string said() const;
 
 private:
     LibraryMessageWatch* outer_;
     bool heard_any_ = false;
     bool heard_harmless_ = false;
+    std::string first_damage_;
+    std::string first_note_;
+    std::string first_harmless_;
 };
+
+// A library's message as one line: line ends and runs of blanks become one
+// blank, and none is left at either end.
+std::string one_line(std::string_view message);
 
 // True for a message of the JPEG decoder that leaves every pixel as the file
 // holds it: stray bytes between markers (common from cameras and phones), or

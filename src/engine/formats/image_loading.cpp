@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sys/stat.h>
@@ -36,10 +38,13 @@ bool signature_agrees(const std::string& path, std::int16_t format) {
 }
 
 // Only regular files are read: a FIFO or a device would keep the reader
-// waiting for data that may never come, or never end.
-bool is_regular_file(const std::string& path) {
+// waiting for data that may never come, or never end. Why not, or nothing
+// for a regular file.
+std::optional<std::string> why_not_regular_file(const std::string& path) {
     struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    if (::stat(path.c_str(), &status) != 0) return std::string(std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) return std::string("it is not a regular file");
+    return std::nullopt;
 }
 
 ImageSize bitmap_size(FIBITMAP* bitmap) {
@@ -89,9 +94,19 @@ bool hides_damage(const LibraryMessageWatch& messages, const std::string& path) 
     return messages.heard_harmless() && !jpeg_reaches_end(path);
 }
 
+// A decoding that gave no trusted bitmap, with the library's words for why.
+LoadedImage undecoded(const LibraryMessageWatch& messages, bool cut_short) {
+    if (cut_short && !messages.heard_any()) return unreadable_because("the file ends before its picture does");
+    const std::string said = messages.said();
+    return unreadable_because(said.empty() ? "the image library could not decode it" : said);
+}
+
+// What the program's own readers say of a file they refuse.
+constexpr const char* damaged_structure = "its structure is damaged or cut short";
+
 LoadedImage loaded_bitmap(Bitmap bitmap) {
     const ImageSize size = bitmap_size(bitmap.get());
-    return {LoadStatus::ok, std::move(bitmap), size};
+    return {LoadStatus::ok, std::move(bitmap), size, {}};
 }
 
 // A BMP with RLE pixels or a Windows header is decoded by the program's own
@@ -103,17 +118,17 @@ std::optional<LoadedImage> load_own_bmp(const std::string& path) {
     const bool rle = is_rle_bmp(start);
     if (!rle && !is_own_bmp(start)) return std::nullopt;
     const std::optional<std::string> content = read_text_file(path);
-    if (!content) return LoadedImage{LoadStatus::unreadable, nullptr, {}};
+    if (!content) return unreadable_because("it could not be read whole");
     if (rle) {
         RleImage image = read_rle_bmp(*content);
         if (image.status == RleStatus::ok) return loaded_bitmap(std::move(image.bitmap));
-        if (image.status == RleStatus::too_large) return LoadedImage{LoadStatus::too_large, nullptr, {}};
-        return LoadedImage{LoadStatus::unreadable, nullptr, {}};
+        if (image.status == RleStatus::too_large) return LoadedImage{LoadStatus::too_large, nullptr, {}, {}};
+        return unreadable_because(damaged_structure);
     }
     BmpImage image = read_bmp(*content);
     if (image.status == BmpStatus::ok) return loaded_bitmap(std::move(image.bitmap));
-    if (image.status == BmpStatus::too_large) return LoadedImage{LoadStatus::too_large, nullptr, {}};
-    return LoadedImage{LoadStatus::unreadable, nullptr, {}};
+    if (image.status == BmpStatus::too_large) return LoadedImage{LoadStatus::too_large, nullptr, {}, {}};
+    return unreadable_because(damaged_structure);
 }
 
 // An animated WebP's first frame as a viewer shows it, on the whole canvas;
@@ -121,42 +136,40 @@ std::optional<LoadedImage> load_own_bmp(const std::string& path) {
 // is no animation.
 std::optional<LoadedImage> load_animated_webp(const std::string& path) {
     const std::optional<std::string> content = read_text_file(path);
-    if (!content) return LoadedImage{LoadStatus::unreadable, nullptr, {}};
+    if (!content) return unreadable_because("it could not be read whole");
     const std::optional<WebpAnimationInfo> info = read_webp_animation_info(*content);
     if (!info || !info->animated) return std::nullopt;
     // The canvas is allocated by the decoder itself, so it is measured first.
     if (exceeds_largest_side(static_cast<unsigned>(info->canvas.width), static_cast<unsigned>(info->canvas.height))) {
-        return LoadedImage{LoadStatus::too_large, nullptr, {}};
+        return LoadedImage{LoadStatus::too_large, nullptr, {}, {}};
     }
     WebpFrameReader reader(*content);
     WebpFrameReader::Frame first = reader.next();
-    if (!first.bitmap) return LoadedImage{LoadStatus::unreadable, nullptr, {}};
-    return LoadedImage{LoadStatus::ok, std::move(first.bitmap), info->canvas};
+    if (!first.bitmap) return unreadable_because("the WebP decoder could not decode its first frame");
+    return LoadedImage{LoadStatus::ok, std::move(first.bitmap), info->canvas, {}};
 }
 
 // An icon is read from its largest, deepest entry, whose AND mask becomes
 // the alpha of an entry without alpha of its own.
 LoadedImage load_icon(const std::string& path) {
     const std::optional<std::string> content = read_text_file(path);
-    if (!content) return {LoadStatus::unreadable, nullptr, {}};
+    if (!content) return unreadable_because("it could not be read whole");
     const std::optional<IconEntry> entry = best_icon_entry(*content);
-    if (!entry) return {LoadStatus::unreadable, nullptr, {}};
-    if (exceeds_largest_side(entry->width, entry->height)) return {LoadStatus::too_large, nullptr, {}};
+    if (!entry) return unreadable_because("its directory of pictures is damaged");
+    if (exceeds_largest_side(entry->width, entry->height)) return {LoadStatus::too_large, nullptr, {}, {}};
     const LibraryMessageWatch messages;
     MemoryStream memory(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(content->data())),
                                              static_cast<DWORD>(content->size())));
-    if (!memory) return {LoadStatus::unreadable, nullptr, {}};
+    if (!memory) return undecoded(messages, false);
     const MultiBitmap pages(FreeImage_LoadMultiBitmapFromMemory(FIF_ICO, memory.get(), ICO_MAKEALPHA));
-    if (!pages || entry->index >= FreeImage_GetPageCount(pages.get())) return {LoadStatus::unreadable, nullptr, {}};
+    if (!pages || entry->index >= FreeImage_GetPageCount(pages.get())) return undecoded(messages, false);
     FIBITMAP* page = FreeImage_LockPage(pages.get(), entry->index);
-    if (!page) return {LoadStatus::unreadable, nullptr, {}};
+    if (!page) return undecoded(messages, false);
     Bitmap bitmap(FreeImage_Clone(page));
     FreeImage_UnlockPage(pages.get(), page, FALSE);
-    if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any()) {
-        return {LoadStatus::unreadable, nullptr, {}};
-    }
+    if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any()) return undecoded(messages, false);
     if (exceeds_largest_side(FreeImage_GetWidth(bitmap.get()), FreeImage_GetHeight(bitmap.get()))) {
-        return {LoadStatus::too_large, nullptr, {}};
+        return {LoadStatus::too_large, nullptr, {}, {}};
     }
     apply_and_mask(bitmap.get(), *content, *entry);
     return loaded_bitmap(std::move(bitmap));
@@ -164,11 +177,11 @@ LoadedImage load_icon(const std::string& path) {
 
 LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules, DecodeHints hints) {
     quiet_image_library();
-    if (!is_regular_file(path)) return {LoadStatus::unreadable, nullptr, {}};
+    if (std::optional<std::string> why = why_not_regular_file(path)) return unreadable_because(std::move(*why));
     const FormatHome* home = format_home(format);
     if (home != nullptr && home->decoder == Decoder::libheif)
         return load_heif_image(path, format, {rules, hints.multi_step, hints.threads});
-    if (!signature_agrees(path, format)) return {LoadStatus::unreadable, nullptr, {}};
+    if (!signature_agrees(path, format)) return unreadable_because("its content is not a picture the program reads");
     if (format == format_code::webp) {
         if (std::optional<LoadedImage> animated = load_animated_webp(path)) return std::move(*animated);
     }
@@ -180,11 +193,12 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     DeclaredHeader declared;
     if (can_read_declared_size(format)) {
         const std::optional<DeclaredHeader> header = read_declared_header(path, format);
-        if (!header) return {LoadStatus::unreadable, nullptr, {}};
-        if (exceeds_largest_side(header->size.width, header->size.height)) return {LoadStatus::too_large, nullptr, {}};
+        if (!header) return unreadable_because("its header is damaged");
+        if (exceeds_largest_side(header->size.width, header->size.height))
+            return {LoadStatus::too_large, nullptr, {}, {}};
         declared = *header;
     }
-    if (!structure_is_sound(path, format)) return {LoadStatus::unreadable, nullptr, {}};
+    if (!structure_is_sound(path, format)) return unreadable_because(damaged_structure);
     if (format == format_code::ico) return load_icon(path);
     if (can_read_declared_size(format)) scale = decode_scale_for(declared, format, rules);
     if (scale > 1) {
@@ -192,7 +206,7 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
         Bitmap reduced = decode(path, format, jpeg_scale_flags(declared.size, scale));
         if (reduced && FreeImage_HasPixels(reduced.get()) && !messages.heard_any() && !hides_damage(messages, path) &&
             bitmap_size(reduced.get()) == jpeg_decoded_size(declared.size, scale)) {
-            return {LoadStatus::ok, std::move(reduced), declared.size};
+            return {LoadStatus::ok, std::move(reduced), declared.size, {}};
         }
         // A complaint or not what was asked for: the full decode below
         // decides, as it would have without the reduction.
@@ -200,9 +214,8 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     const LibraryMessageWatch messages;
     Bitmap bitmap = decode(path, format, 0);
     // A bitmap the library complained about while decoding is not trusted.
-    if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any() || hides_damage(messages, path)) {
-        return {LoadStatus::unreadable, nullptr, {}};
-    }
+    if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any()) return undecoded(messages, false);
+    if (hides_damage(messages, path)) return undecoded(messages, true);
     if (format == format_code::png) mend_narrow_grey_transparency(bitmap.get(), path);
     if (format == format_code::tiff) {
         const std::vector<bool> associated = tiff_pages_with_associated_alpha(path);
@@ -212,14 +225,14 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     // the whole screen.
     if (format == format_code::gif) {
         bitmap = first_frame_on_canvas(std::move(bitmap));
-        if (!bitmap) return {LoadStatus::too_large, nullptr, {}};
+        if (!bitmap) return {LoadStatus::too_large, nullptr, {}, {}};
     }
     // A header may not tell the whole truth; the decoded sides decide.
     if (exceeds_largest_side(FreeImage_GetWidth(bitmap.get()), FreeImage_GetHeight(bitmap.get()))) {
-        return {LoadStatus::too_large, nullptr, {}};
+        return {LoadStatus::too_large, nullptr, {}, {}};
     }
     const ImageSize full_size = bitmap_size(bitmap.get());
-    return {LoadStatus::ok, std::move(bitmap), full_size};
+    return {LoadStatus::ok, std::move(bitmap), full_size, {}};
 }
 
 }  // namespace

@@ -14,14 +14,20 @@ namespace scalora {
 enum class LoadStatus {
     ok,
     unreadable,  // missing, not of its format, or damaged
-    too_large,   // a side above largest_side
+    too_large,   // a side above largest_side, or more than the memory the job was given
 };
 
 struct LoadedImage {
     LoadStatus status = LoadStatus::unreadable;
     Bitmap bitmap;        // set exactly when status is ok
     ImageSize full_size;  // the image's own sides; the bitmap's are smaller when it was decoded reduced
+    std::string cause;    // why it could not be read, in the decoder's words where it gave any
 };
+
+// A file that could not be read, and why.
+inline LoadedImage unreadable_because(std::string cause) {
+    return {LoadStatus::unreadable, nullptr, {}, std::move(cause)};
+}
 
 // Whether an image of these sides is beyond what the program resizes: a
 // side above largest_side, or more pixels than fit in memory with its copies.

@@ -44,6 +44,7 @@ extern const FormatHome jpeg_home{
     .name = "JPEG",
     .holds = {.alpha = false, .animation = false, .profile = true, .metadata = true},
     .best_quality = 100,
+    .default_quality = 75,
     .save_flags = jpeg_save_flags,
     .declared_layout = jpeg_declared_layout,
     .declares_decoded_sides = true,

@@ -180,17 +180,22 @@ OutputMetadata::~OutputMetadata() = default;
 namespace {
 
 // What `mode` keeps of the metadata that `read` puts into a Kept, and of the
-// comments of `decoded`. Metadata that cannot be read is not carried; the
-// comments remain.
+// comments of `decoded`. Metadata that cannot be read is not carried, and
+// `lost` says why; the comments remain.
 template <typename Read>
-std::unique_ptr<OutputMetadata::Kept> kept_of(FIBITMAP* decoded, MetadataMode mode, Read read) {
+std::unique_ptr<OutputMetadata::Kept> kept_of(FIBITMAP* decoded, MetadataMode mode, std::string& lost, Read read) {
     auto kept = std::make_unique<OutputMetadata::Kept>();
     if (mode == MetadataMode::none) return kept;
     start_exiv2();
     try {
         read(*kept);
-    } catch (const std::exception&) {
+    } catch (const Exiv2::Error& error) {
         kept = std::make_unique<OutputMetadata::Kept>();
+        // A format Exiv2 does not read (an icon) holds nothing to lose.
+        if (error.code() != Exiv2::kerFileContainsUnknownImageType) lost = error.what();
+    } catch (const std::exception& error) {
+        kept = std::make_unique<OutputMetadata::Kept>();
+        lost = error.what();
     }
     kept->comments = kept_comments(decoded, mode);
     return kept;
@@ -201,7 +206,7 @@ std::unique_ptr<OutputMetadata::Kept> kept_of(FIBITMAP* decoded, MetadataMode mo
 OutputMetadata OutputMetadata::of_file(const std::string& path, MetadataSource source, FIBITMAP* decoded,
                                        MetadataMode mode) {
     OutputMetadata result;
-    result.kept_ = kept_of(decoded, mode, [&](Kept& kept) {
+    result.kept_ = kept_of(decoded, mode, result.lost_, [&](Kept& kept) {
         if (source == MetadataSource::decoded_bitmap) {
             kept.keep_from_bitmap(decoded, mode);
             return;
@@ -214,7 +219,7 @@ OutputMetadata OutputMetadata::of_file(const std::string& path, MetadataSource s
 
 OutputMetadata OutputMetadata::of_content(std::string_view content, FIBITMAP* decoded, MetadataMode mode) {
     OutputMetadata result;
-    result.kept_ = kept_of(decoded, mode, [&](Kept& kept) {
+    result.kept_ = kept_of(decoded, mode, result.lost_, [&](Kept& kept) {
         const auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(content.data()),
                                                      static_cast<long>(content.size()));
         if (image.get() != nullptr) kept.keep_from(*image, mode);
@@ -230,7 +235,8 @@ void OutputMetadata::put_comments_on(FIBITMAP* bitmap) const {
     for (const Comment& comment : kept_->comments) set_comment(bitmap, comment);
 }
 
-std::string OutputMetadata::written_into(std::string encoded, const FormatHolds& holds, ImageSize size) const {
+std::string OutputMetadata::written_into(std::string encoded, const FormatHolds& holds, ImageSize size,
+                                         std::string* lost) const {
     if (kept_->nothing() || !holds.metadata) return encoded;
     start_exiv2();
     try {
@@ -259,7 +265,8 @@ std::string OutputMetadata::written_into(std::string encoded, const FormatHolds&
         io.close();
         if (written.size_ <= 0) return encoded;
         return std::string(reinterpret_cast<const char*>(written.pData_), static_cast<std::size_t>(written.size_));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        if (lost != nullptr) *lost = error.what();
         return encoded;
     }
 }

@@ -46,7 +46,7 @@ public:
 
     // What `mode` keeps of the metadata of the file at `path`, read from
     // `source`, and of `decoded`, the bitmap as it was loaded: its text
-    // comments. Metadata that cannot be read is left out.
+    // comments. Metadata that cannot be read is left out, and lost() says why.
     static OutputMetadata of_file(const std::string& path, MetadataSource source, FIBITMAP* decoded, MetadataMode mode);
 
     // The same for a file's content in memory.
@@ -61,16 +61,22 @@ public:
     // put_comments_on, with the kept Exif, XMP and IPTC written into it, as
     // far as its format holds them (`holds`); `size` is its pixel size. The
     // file as it was when nothing is kept or its format holds no metadata;
-    // the file without them (never with more) when writing them fails.
-    std::string written_into(std::string encoded, const FormatHolds& holds, ImageSize size) const;
+    // the file without them (never with more) when writing them fails, and
+    // then `lost`, when given, receives Exiv2's words for why.
+    std::string written_into(std::string encoded, const FormatHolds& holds, ImageSize size,
+                             std::string* lost = nullptr) const;
 
     // Whether anything beyond comments is kept.
     bool empty() const;
+
+    // Why the input's metadata could not be read, in Exiv2's words; "" when it could.
+    const std::string& lost() const { return lost_; }
 
     struct Kept;  // what is kept, in Exiv2's terms
 
 private:
     std::unique_ptr<Kept> kept_;
+    std::string lost_;
 };
 
 }  // namespace scalora

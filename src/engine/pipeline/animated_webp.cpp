@@ -13,8 +13,15 @@ namespace scalora {
 
 namespace {
 
+// A failed job, said in words of its step when the library gave none.
 PreparedImage failed(PreparedImage result, JobStatus status) {
     result.status = status;
+    switch (status) {
+        case JobStatus::load_failed: result.cause = "its frames could not be read"; break;
+        case JobStatus::resize_failed: result.cause = "a frame could not be resized"; break;
+        case JobStatus::encode_failed: result.cause = "its frames could not be saved"; break;
+        default: break;
+    }
     return result;
 }
 

@@ -32,8 +32,15 @@ bool exceeds_pixel_budget(const std::vector<ImageSize>& sizes) {
     return false;
 }
 
+// A failed job, said in words of its step when the library gave none.
 PreparedImage failed(PreparedImage result, JobStatus status) {
     result.status = status;
+    switch (status) {
+        case JobStatus::load_failed: result.cause = "its frames could not be read"; break;
+        case JobStatus::resize_failed: result.cause = "a frame could not be resized"; break;
+        case JobStatus::encode_failed: result.cause = "its frames could not be saved"; break;
+        default: break;
+    }
     return result;
 }
 
@@ -105,7 +112,8 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
     }
     std::optional<std::string> encoded = encoder.finish(library_save_flags(job));
     if (!encoded) return failed(result, JobStatus::encode_failed);
-    result.encoded = metadata.written_into(std::move(*encoded), home->holds, targets.front());
+    result.encoded = metadata.written_into(std::move(*encoded), home->holds, targets.front(), &result.metadata_lost);
+    if (result.metadata_lost.empty()) result.metadata_lost = metadata.lost();
     result.status = JobStatus::ok;
     return result;
 }

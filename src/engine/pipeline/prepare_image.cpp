@@ -2,6 +2,7 @@
 
 #include "engine/formats/content_format.h"
 #include "engine/formats/format_home.h"
+#include "engine/formats/image_library.h"
 #include "engine/formats/image_loading.h"
 #include "engine/formats/output_form.h"
 #include "engine/photo/colour_profile.h"
@@ -34,6 +35,7 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
                                                                             {job.multi_step, job.decoding_threads});
     if (loaded.status != LoadStatus::ok) {
         result.status = job_status_of(loaded.status);
+        result.cause = std::move(loaded.cause);
         return result;
     }
     // An animation or a document written again in its own format keeps
@@ -58,21 +60,28 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
     }
     result.target_size = target.size;
 
+    const LibraryMessageWatch shaping;
     const Bitmap final_bitmap =
         shape_for_output(std::move(loaded.bitmap), orientation, result.target_size, job, metadata);
     if (!final_bitmap) {
         result.status = JobStatus::resize_failed;
+        result.cause = shaping.said().empty() ? "the image library gave no converted picture" : shaping.said();
         return result;
     }
 
+    const LibraryMessageWatch encoding;
     std::optional<std::string> encoded = encode_output(final_bitmap.get(), job);
     if (!encoded) {
         result.status = JobStatus::encode_failed;
+        result.cause =
+            encoding.said().empty() ? "the image library could not save the picture in this format" : encoding.said();
         return result;
     }
     const ImageSize written{static_cast<std::int32_t>(FreeImage_GetWidth(final_bitmap.get())),
                             static_cast<std::int32_t>(FreeImage_GetHeight(final_bitmap.get()))};
-    result.encoded = metadata.written_into(std::move(*encoded), holds_of(job.output.format), written);
+    result.encoded =
+        metadata.written_into(std::move(*encoded), holds_of(job.output.format), written, &result.metadata_lost);
+    if (result.metadata_lost.empty()) result.metadata_lost = metadata.lost();
     result.status = JobStatus::ok;
     return result;
 }
@@ -93,11 +102,12 @@ PreparedImage prepare_image(const ImageJob& job, Decoding decoding) {
     PreparedImage result;
     try {
         result = run_job(job, decoding);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc& error) {
         // Only our own copies allocate through new here; running out of the
         // memory an image is given means it is too large to resize.
         result = PreparedImage{};
         result.status = JobStatus::too_large;
+        result.cause = error.what();
     }
     result.sequence = job.sequence;
     result.load_path = job.load_path;

@@ -102,8 +102,8 @@ bool every_pixel_opaque(FIBITMAP* bitmap) {
     return true;
 }
 
-Bitmap library_rescale(FIBITMAP* source, ImageSize target) {
-    return Bitmap(FreeImage_Rescale(source, target.width, target.height, FILTER_BILINEAR));
+Bitmap library_rescale(FIBITMAP* source, ImageSize target, FREE_IMAGE_FILTER filter) {
+    return Bitmap(FreeImage_Rescale(source, target.width, target.height, filter));
 }
 
 }  // namespace
@@ -151,16 +151,16 @@ void straighten_alpha(FIBITMAP* bitmap) {
     }
 }
 
-Bitmap rescale_premultiplied(FIBITMAP* source, ImageSize target) {
+Bitmap rescale_premultiplied(FIBITMAP* source, ImageSize target, FREE_IMAGE_FILTER filter) {
     if (source == nullptr || !FreeImage_HasPixels(source)) return nullptr;
     Bitmap result;
     switch (FreeImage_GetImageType(source)) {
         case FIT_BITMAP: {
             if (FreeImage_GetBPP(source) != 32) return nullptr;
             // Opaque pixels weigh alike; the 16-bit copy would only cost memory.
-            if (every_pixel_opaque(source)) return library_rescale(source, target);
+            if (every_pixel_opaque(source)) return library_rescale(source, target, filter);
             const Bitmap wide = premultiplied_from_8_bits(source);
-            const Bitmap rescaled = wide ? library_rescale(wide.get(), target) : nullptr;
+            const Bitmap rescaled = wide ? library_rescale(wide.get(), target, filter) : nullptr;
             if (rescaled) result = straight_to_8_bits(rescaled.get());
             break;
         }
@@ -168,7 +168,7 @@ Bitmap rescale_premultiplied(FIBITMAP* source, ImageSize target) {
             const Bitmap copy(FreeImage_Clone(source));
             if (!copy) return nullptr;
             premultiply_16_bits(copy.get(), false);
-            result = library_rescale(copy.get(), target);
+            result = library_rescale(copy.get(), target, filter);
             if (result) premultiply_16_bits(result.get(), true);
             break;
         }
@@ -176,7 +176,7 @@ Bitmap rescale_premultiplied(FIBITMAP* source, ImageSize target) {
             const Bitmap copy(FreeImage_Clone(source));
             if (!copy) return nullptr;
             premultiply_float(copy.get(), false);
-            result = library_rescale(copy.get(), target);
+            result = library_rescale(copy.get(), target, filter);
             if (result) premultiply_float(result.get(), true);
             break;
         }

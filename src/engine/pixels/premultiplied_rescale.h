@@ -22,9 +22,9 @@ Bitmap with_resamplable_alpha(Bitmap bitmap);
 void straighten_alpha(FIBITMAP* bitmap);
 
 // `source`, a 32-bit, 16-bit RGBA or float RGBA bitmap, rescaled with the
-// library's bilinear filter on premultiplied colour and given back with
-// straight alpha in its own type, its metadata copied. Null for other types
-// or when the library gives no bitmap.
-Bitmap rescale_premultiplied(FIBITMAP* source, ImageSize target);
+// library's `filter` on premultiplied colour and given back with straight
+// alpha in its own type, its metadata copied. Null for other types or when
+// the library gives no bitmap.
+Bitmap rescale_premultiplied(FIBITMAP* source, ImageSize target, FREE_IMAGE_FILTER filter = FILTER_BILINEAR);
 
 }  // namespace scalora

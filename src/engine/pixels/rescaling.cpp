@@ -1,6 +1,5 @@
 #include "engine/pixels/rescaling.h"
 
-#include "engine/pixels/bilinear_shrink.h"
 #include "engine/pixels/premultiplied_rescale.h"
 #include "profiles/number_text.h"
 
@@ -12,13 +11,15 @@ constexpr double step_factor = 0.6;
 constexpr std::int32_t step_below_target = 400;  // both target sides must be below this
 constexpr std::int32_t smallest_step = 200;      // no step may have a side below this
 
-// Shrinking a bitmap of 8 bits per channel is done in integers, in half the
-// time of the library, which works every sample in double precision. Both
-// weigh colour by alpha where there is transparency.
-Bitmap rescaled(const Bitmap& bitmap, ImageSize size) {
-    if (Bitmap shrunk = shrink_bilinear(bitmap.get(), size)) return shrunk;
-    if (has_transparency(bitmap.get())) return rescale_premultiplied(bitmap.get(), size);
-    return Bitmap(FreeImage_Rescale(bitmap.get(), size.width, size.height, FILTER_BILINEAR));
+// A filter's own shrink, where it has one, is faster than the library, which
+// works every sample in double precision. Both weigh colour by alpha where
+// there is transparency.
+Bitmap rescaled(const Bitmap& bitmap, ImageSize size, const ResamplingFilter& filter) {
+    if (filter.fast_shrink != nullptr) {
+        if (Bitmap shrunk = filter.fast_shrink(bitmap.get(), size)) return shrunk;
+    }
+    if (has_transparency(bitmap.get())) return rescale_premultiplied(bitmap.get(), size, filter.library_filter);
+    return Bitmap(FreeImage_Rescale(bitmap.get(), size.width, size.height, filter.library_filter));
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ std::vector<ImageSize> step_down_sizes(ImageSize image, ImageSize target, bool m
     }
 }
 
-Bitmap rescale_to_target(Bitmap source, ImageSize target, bool multi_step) {
+Bitmap rescale_to_target(Bitmap source, ImageSize target, bool multi_step, const ResamplingFilter& filter) {
     if (!source || target.width < 1 || target.height < 1) return nullptr;
     const ImageSize image{static_cast<std::int32_t>(FreeImage_GetWidth(source.get())),
                           static_cast<std::int32_t>(FreeImage_GetHeight(source.get()))};
@@ -48,16 +49,16 @@ Bitmap rescale_to_target(Bitmap source, ImageSize target, bool multi_step) {
     if (image != target) current = with_resamplable_alpha(std::move(current));
     if (!current) return nullptr;
     for (const ImageSize step : step_down_sizes(image, target, multi_step)) {
-        current = rescaled(current, step);
+        current = rescaled(current, step, filter);
         if (!current) return nullptr;
     }
-    // A JPEG decoded reduced can already have the target's sides; a bilinear
-    // rescale to the same sides would only copy it.
+    // A JPEG decoded reduced can already have the target's sides; a rescale
+    // to the same sides would only copy it.
     if (FreeImage_GetWidth(current.get()) == static_cast<unsigned>(target.width) &&
         FreeImage_GetHeight(current.get()) == static_cast<unsigned>(target.height)) {
         return current;
     }
-    return rescaled(current, target);
+    return rescaled(current, target, filter);
 }
 
 }  // namespace scalora

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/pixels/bitmap.h"
+#include "engine/pixels/resampling_filter.h"
 #include "engine/pixels/target_size.h"
 
 #include <vector>
@@ -15,10 +16,10 @@ namespace scalora {
 // 600x480 and 360x288.
 std::vector<ImageSize> step_down_sizes(ImageSize image, ImageSize target, bool multi_step);
 
-// Takes `source` through the step-down sizes and then to exactly `target`,
-// always with the bilinear filter. Each intermediate is released as soon as
-// the next one is made. Null when any rescale gives no bitmap or a target
-// side is below 1.
-Bitmap rescale_to_target(Bitmap source, ImageSize target, bool multi_step);
+// Takes `source` through the step-down sizes and then to exactly `target`
+// with `filter`. Each intermediate is released as soon as the next one is
+// made. Null when any rescale gives no bitmap or a target side is below 1.
+Bitmap rescale_to_target(Bitmap source, ImageSize target, bool multi_step,
+                         const ResamplingFilter& filter = bilinear_filter());
 
 }  // namespace scalora

@@ -69,6 +69,7 @@ enum class JobStatus {
     resize_failed,   // a rescale or conversion gave no bitmap
     encode_failed,   // the library could not save the bitmap in the output format
     too_slow,        // its worker ran out of time: stopped after the time limit, or out of processor time
+    worker_failed,   // its worker broke off: it died, its pipe broke, or its answer was damaged
 };
 
 struct PreparedImage {
@@ -77,10 +78,12 @@ struct PreparedImage {
     std::uint64_t sequence = 0;
     std::string load_path;
     JobStatus status = JobStatus::load_failed;
-    ImageSize image_size;   // the input's full size as seen (turned by its orientation), also when it
-                            // was decoded reduced; 0x0 when not read
-    ImageSize target_size;  // set once computed
-    std::string encoded;    // the output file's content, when status is ok
+    ImageSize image_size;       // the input's full size as seen (turned by its orientation), also when it
+                                // was decoded reduced; 0x0 when not read
+    ImageSize target_size;      // set once computed
+    std::string encoded;        // the output file's content, when status is ok
+    std::string cause;          // why the job failed, in the library's or the system's words; "" when not known
+    std::string metadata_lost;  // why the output went without the input's metadata; "" when it has it
 };
 
 // True when `result` answers the job with this sequence number and input path.

@@ -75,14 +75,14 @@ std::string without_trailing_slashes(std::string folder) {
 bool ResizeRun::resize_folder(const std::string& folder_name, int tot) {
     try {
         return run_folder(without_trailing_slashes(folder_name), tot);
-    } catch (const std::exception&) {
-        say_failure(message::could_not_resize(folder_name));
+    } catch (const std::exception& error) {
+        say_failure(message::because(message::could_not_resize(folder_name), error.what()));
         return false;
     }
 }
 
 bool ResizeRun::run_folder(const std::string& folder_name, int tot) {
-    plan({{folder_name, true}});
+    plan({{folder_name, true, {}}});
     output_folder_ =
         prepare_output_folder(profile_, folder_name, [this](const std::string& text) { say_failure(text); });
     if (output_folder_.empty()) return false;
@@ -114,6 +114,7 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
         jobs[i] = job_for_profile(profile_, join_path(folder_name, names[i]), format, JobPurpose::folder_run);
         jobs[i]->decoding_threads = decoding_threads_for(names.size());
     }
+    had_jobs_ = true;
     JobsAhead ahead(runner_, std::move(jobs), static_cast<std::size_t>(std::max(1, runner_.capacity())));
 
     int counter = 0;  // images met so far; files of other kinds do not count
@@ -123,9 +124,9 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
         const std::string& name = names[i];
         current_image_ = name;
         if (!is_folder_image_name(name)) continue;
-        // An image the run has handled already (named on its own, or in a
-        // folder named twice) is the same target.
-        if (!handled_.insert(same_file_key(join_path(folder_name, name))).second) continue;
+        // An image the run has handled already (named on its own, in a
+        // folder named twice, or as another name of its file) is the same target.
+        if (!first_time(join_path(folder_name, name))) continue;
 
         // The console decides for itself whether it shows progress.
         observer_.folder_progress(name, counter, total);
@@ -137,8 +138,8 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
         ImageOutcome outcome = ImageOutcome::failed;
         try {
             outcome = finish_folder_image(folder_name, name, fronts[i], ahead.take(i));
-        } catch (const std::exception&) {
-            say_failure(message::could_not_resize(join_path(folder_name, name)));
+        } catch (const std::exception& error) {
+            say_failure(message::because(message::could_not_resize(join_path(folder_name, name)), error.what()));
         }
         count(outcome);
         if (outcome == ImageOutcome::saved) ++saved;

@@ -1,6 +1,9 @@
 #include "engine/run/folder_tree.h"
 
+#include "engine/run/folder_listing.h"
 #include "engine/run/image_name.h"
+#include "engine/run/run_plan.h"
+#include "engine/run/stop_signals.h"
 #include "profiles/image_formats.h"
 
 #include <algorithm>
@@ -14,20 +17,6 @@ namespace scalora {
 namespace fs = std::filesystem;
 
 namespace {
-
-// One key for every spelling of a path, also of one not made yet.
-std::string folder_key(const std::string& path) {
-    std::error_code error;
-    const fs::path key = fs::weakly_canonical(path, error);
-    return error ? fs::absolute(path, error).lexically_normal().string() : key.string();
-}
-
-// Where the size puts the outputs of the pictures in `folder`; empty when
-// they stay beside their inputs.
-std::string output_folder_of(const SizeProfile& profile, const std::string& folder) {
-    if (!profile.SubFolder.empty()) return join_path(folder, profile.SubFolder);
-    return profile.Location;
-}
 
 // The real folders directly inside `folder`, in name order; links are left out.
 std::vector<std::string> subfolder_names(const std::string& folder) {
@@ -43,16 +32,19 @@ std::vector<std::string> subfolder_names(const std::string& folder) {
     return names;
 }
 
-void walk(const std::string& folder, const SizeProfile& profile, std::set<std::string>& outputs,
+// Each folder's key is made from its parent's: the tree is resolved once,
+// not from the root again for every folder in it.
+void walk(const FolderToResize& folder, const SizeProfile& profile, std::set<std::string>& outputs,
           std::vector<FolderToResize>& found) {
-    found.push_back({folder, count_folder_images(folder)});
+    if (stop_signal_caught()) return;
+    found.push_back(folder);
+    found.back().images = count_folder_images(folder.path);
     if (found.back().images == unreadable_folder) return;
-    if (const std::string output = output_folder_of(profile, folder); !output.empty()) {
-        outputs.insert(folder_key(output));
-    }
-    for (const std::string& name : subfolder_names(folder)) {
-        const std::string path = join_path(folder, name);
-        if (outputs.count(folder_key(path)) == 0) walk(path, profile, outputs, found);
+    if (!profile.SubFolder.empty()) outputs.insert(same_file_key_below(folder.key, folder.path, profile.SubFolder));
+    for (const std::string& name : subfolder_names(folder.path)) {
+        // A real folder, no link: its key is its parent's and its name.
+        const FolderToResize below{join_path(folder.path, name), 0, join_path(folder.key, name)};
+        if (outputs.count(below.key) == 0) walk(below, profile, outputs, found);
     }
 }
 
@@ -61,26 +53,24 @@ void walk(const std::string& folder, const SizeProfile& profile, std::set<std::s
 int count_folder_images(const std::string& folder) {
     std::error_code error;
     if (folder.empty() || !fs::is_directory(folder, error)) return no_such_folder;
-    int count = 0;
-    fs::directory_iterator entry(folder, error);
-    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-        std::error_code type_error;
-        if (entry->is_directory(type_error) || !is_folder_image_name(entry->path().filename().string())) continue;
-        if (count < std::numeric_limits<std::int16_t>::max()) ++count;
-    }
+    // Counted from the listing the folder run itself goes through.
+    const std::optional<std::vector<std::string>> names = file_names_in(folder);
     // A folder that cannot be read is not one without pictures.
-    return error ? unreadable_folder : count;
+    if (!names) return unreadable_folder;
+    const auto images = std::count_if(names->begin(), names->end(), is_folder_image_name);
+    return static_cast<int>(std::min<std::ptrdiff_t>(images, std::numeric_limits<std::int16_t>::max()));
 }
 
 std::vector<FolderToResize> folders_to_resize(const std::string& top, const SizeProfile& profile,
                                               bool with_subfolders) {
-    if (!with_subfolders) return {{top, count_folder_images(top)}};
+    if (!with_subfolders) return {{top, count_folder_images(top), same_file_key(top)}};
     // "pics/" and "pics" name one folder; the folders below are "pics/2024".
     std::string start = top;
     while (start.size() > 1 && start.back() == '/') start.pop_back();
     std::vector<FolderToResize> found;
     std::set<std::string> outputs;
-    walk(start, profile, outputs, found);
+    if (profile.SubFolder.empty() && !profile.Location.empty()) outputs.insert(same_file_key(profile.Location));
+    walk({start, 0, same_file_key(start)}, profile, outputs, found);
     return found;
 }
 

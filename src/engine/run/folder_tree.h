@@ -19,13 +19,15 @@ int count_folder_images(const std::string& folder);
 struct FolderToResize {
     std::string path;  // as given, or joined onto it with "/"
     int images = 0;    // count_folder_images of the folder
+    std::string key;   // its same_file_key, worked out from its parent's
 };
 
 // `top`, and with `with_subfolders` every folder below it: each folder before
 // the ones inside it, folders of one parent in name order. Not entered: links
 // to folders (they may lead out of the tree or round in a circle) and the
 // folders the size writes its outputs into (its subfolder of each folder, its
-// location), whose pictures are this size's own outputs.
+// location), whose pictures are this size's own outputs. A stop signal ends
+// the walk: the folders found so far are returned.
 std::vector<FolderToResize> folders_to_resize(const std::string& top, const SizeProfile& profile, bool with_subfolders);
 
 }  // namespace scalora

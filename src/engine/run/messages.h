@@ -10,6 +10,17 @@
 
 namespace scalora::message {
 
+// A message with why it came to pass after it, in the system's or the
+// library's words; the message alone when the cause is not known. A message
+// that ends a sentence keeps its full stop at the end.
+inline std::string because(const std::string& text, const std::string& cause) {
+    if (cause.empty()) return text;
+    if (text.ends_with('.')) {
+        return text.substr(0, text.size() - 1) + ": " + (cause.ends_with('.') ? cause : cause + ".");
+    }
+    return text + ": " + cause;
+}
+
 // Names and images.
 inline std::string bad_image_file(const std::string& name) { return "Bad image file: " + name; }
 inline std::string not_a_valid_image(const std::string& image) { return image + " not a valid image file"; }
@@ -27,34 +38,43 @@ inline std::string could_not_save(const std::string& path) { return "Could not s
 inline std::string changed_while_resizing(const std::string& image) {
     return image + " changed while it was being resized - kept";
 }
-inline std::string no_trash_for(const std::string& path) {
-    return "No Trash can keep " + path + ": the originals of this run are replaced without a copy";
+inline std::string no_trash_for(const std::string& path, const std::string& cause) {
+    return "No Trash can keep a copy of " + path + ": " + cause + " - kept";
+}
+inline std::string written_without_metadata(const std::string& output_path, const std::string& cause) {
+    return output_path + " was written without its metadata: " + cause;
 }
 inline std::string would_overwrite(const std::string& image, const std::string& first_input) {
     return image + " would overwrite " + first_input + " - skipped";
 }
 
 // What a failed image job is said as: the one map from a job's status to its
-// words. A file that could not be read gets `load_failure`, since a single
-// image and a folder run word that differently; "" for a job that did not fail.
+// words, followed by its cause. A file that could not be read gets
+// `load_failure`, since a single image and a folder run word that
+// differently; "" for a job that did not fail.
 struct FailedJob {
     const std::string& image;  // as the person named it
     const std::string& load_path;
     const std::string& output_path;
     const std::string& load_failure;
+    const std::string& cause;  // the result's own, "" when not known
 };
-inline std::string job_failure(JobStatus status, const FailedJob& job) {
+inline std::string job_failure_words(JobStatus status, const FailedJob& job) {
     switch (status) {
         case JobStatus::ok: break;
         case JobStatus::load_failed: return job.load_failure;
         case JobStatus::not_an_image: return not_a_valid_image(job.image);
         case JobStatus::too_large: return too_large_to_resize(job.image);
         case JobStatus::bad_parameters: return bad_resize_parameters();
-        case JobStatus::resize_failed: return could_not_resize(job.load_path);
+        case JobStatus::resize_failed:
+        case JobStatus::worker_failed: return could_not_resize(job.load_path);
         case JobStatus::encode_failed: return could_not_save(job.output_path);
         case JobStatus::too_slow: return took_too_long(job.image);
     }
     return {};
+}
+inline std::string job_failure(JobStatus status, const FailedJob& job) {
+    return status == JobStatus::ok ? std::string() : because(job_failure_words(status, job), job.cause);
 }
 
 // The installation.

@@ -10,8 +10,10 @@ namespace scalora {
 
 namespace {
 
-// The format word written for a kept format that cannot be written, and for the sample.
-constexpr std::string_view written_instead_word = "jpg";
+// The format word of JPEG, which is written for a kept format that cannot be
+// written, and for the sample.
+constexpr std::string_view jpeg_word = "jpg";
+constexpr std::string_view written_instead_word = jpeg_word;
 
 bool is_written(const ImageFormat* row) { return row == nullptr || row->can_be_written; }
 
@@ -64,6 +66,13 @@ OutputOptions output_options_for(const SizeProfile& profile, std::int16_t input_
     options.enlarge = profile.choices.enlarge;
     options.metadata = profile.choices.metadata;
     return options;
+}
+
+std::optional<int> jpeg_quality_written(const SizeProfile& profile, JobPurpose purpose) {
+    const std::int16_t jpeg = *format_code_of_word(jpeg_word);
+    const OutputOptions options = output_options_for(profile, jpeg, purpose);
+    if (options.format != jpeg) return std::nullopt;
+    return written_quality(options);
 }
 
 ImageJob job_for_profile(const SizeProfile& profile, const std::string& load_path, std::int16_t input_format,

@@ -46,6 +46,11 @@ Lossless lossless_for(const SizeProfile& profile, std::int16_t format);
 // How the output of an input of `input_format` is written under `profile`.
 OutputOptions output_options_for(const SizeProfile& profile, std::int16_t input_format, JobPurpose purpose);
 
+// The quality of the JPEGs `profile` writes for `purpose`, as the encoder is
+// told it; nothing when the size names another format and so writes no JPEG.
+// A size that keeps the input's format writes a JPEG of a JPEG input.
+std::optional<int> jpeg_quality_written(const SizeProfile& profile, JobPurpose purpose);
+
 // The job for one input under `profile`.
 ImageJob job_for_profile(const SizeProfile& profile, const std::string& load_path, std::int16_t input_format,
                          JobPurpose purpose);

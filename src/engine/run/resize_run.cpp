@@ -6,6 +6,7 @@
 #include "engine/formats/format_home.h"
 #include "engine/run/image_name.h"
 #include "engine/worker/jobs_ahead.h"
+#include "engine/worker/run_timeline.h"
 #include "engine/run/messages.h"
 #include "engine/run/output_folder.h"
 #include "engine/run/profile_job.h"
@@ -58,6 +59,14 @@ std::optional<std::string> why_unreadable(const std::string& path) {
     return std::string(std::strerror(errno));
 }
 
+// The original's other names in the run (hard links) name the new file as
+// well, those that still name the file that was read.
+void keep_other_names(const PlannedTarget& planned, const std::string& output_path) {
+    for (const std::string& name : planned.other_names) {
+        if (planned.input_identity && identity_of(name) == planned.input_identity) link_in_place_of(output_path, name);
+    }
+}
+
 }  // namespace
 
 ResizeRun::ResizeRun(Core& core, RunOptions options)
@@ -69,6 +78,17 @@ ResizeRun::ResizeRun(Core& core, RunOptions options)
       replace_inputs_(options.replace_inputs),
       collect_images_first_(options.collect_images_first),
       originals_to_trash_(!originals_replaced(core.settings)) {}
+
+ResizeRun::~ResizeRun() {
+    // Only then: a run that only plans (the window's plan line, while another
+    // run may be waiting in the runner on another thread) leaves it alone.
+    if (!had_jobs_) return;
+    try {
+        runner_.rest();
+    } catch (...) {
+        // Workers that cannot be ended now end with the program.
+    }
+}
 
 RunSummary ResizeRun::summary() const {
     RunSummary summary = counts_;
@@ -104,7 +124,7 @@ bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
     // the list's order; a stop drops what went out ahead. The list is planned
     // as a whole first.
     std::vector<RunTarget> targets;
-    for (const std::string& image_file : image_files) targets.push_back({image_file, false});
+    for (const std::string& image_file : image_files) targets.push_back({image_file, false, {}});
     plan(targets);
     std::vector<std::optional<ImageJob>> jobs;
     for (const std::string& image_file : image_files) {
@@ -117,6 +137,7 @@ bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
             jobs.back()->decoding_threads = decoding_threads_for(image_files.size());
         }
     }
+    had_jobs_ = true;
     JobsAhead ahead(runner_, std::move(jobs), static_cast<std::size_t>(std::max(1, runner_.capacity())));
     bool all_handled = true;
     for (std::size_t i = 0; i < image_files.size() && !stop_requested_; ++i) {
@@ -132,11 +153,11 @@ bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
 
 bool ResizeRun::resize_image_with(const std::string& image_file, const JobResult& result) {
     // The same file named again is the same target, handled once.
-    if (!handled_.insert(same_file_key(image_file)).second) return true;
+    if (!first_time(image_file)) return true;
     try {
         if (resize_one(image_file, result)) return true;
-    } catch (const std::exception&) {
-        say_failure(message::could_not_resize(image_file));
+    } catch (const std::exception& error) {
+        say_failure(message::because(message::could_not_resize(image_file), error.what()));
     }
     count(ImageOutcome::failed);
     return false;
@@ -160,6 +181,7 @@ bool ResizeRun::resize_one(const std::string& image_file, const JobResult& resul
     planned_target(image_file);  // the plan notes the input as it is before it is read
     ImageJob job = job_for_profile(profile_, image_file, format, JobPurpose::single_image);
     job.decoding_threads = decoding_threads_for(1);
+    had_jobs_ = true;
     const PreparedImage prepared = result(std::move(job));
     const std::string output_path = output_file_path(output_folder_, profile_.Prefix, front, profile_.suffix,
                                                      output_extension_for(profile_, split.name));
@@ -172,6 +194,11 @@ bool ResizeRun::resize_one(const std::string& image_file, const JobResult& resul
     if (outcome == ImageOutcome::failed) return false;
     count(outcome);
     return true;
+}
+
+bool ResizeRun::first_time(const std::string& input) {
+    const PlannedTarget* planned = planned_target(input);
+    return handled_.insert(planned != nullptr ? planned->input : same_file_key(input)).second;
 }
 
 // The window's stop gives up the jobs under way, as a stop signal does on the
@@ -195,7 +222,8 @@ void ResizeRun::report_job_failure(const PreparedImage& prepared, const std::str
             return;
         }
     }
-    say_failure(message::job_failure(prepared.status, {current_image_, load_path, output_path, load_failure}));
+    say_failure(
+        message::job_failure(prepared.status, {current_image_, load_path, output_path, load_failure, prepared.cause}));
 }
 
 ImageOutcome ResizeRun::write_output(const std::string& load_path, const std::string& output_path,
@@ -206,16 +234,28 @@ ImageOutcome ResizeRun::write_output(const std::string& load_path, const std::st
     note_stop_after_this_file();
     const PlannedTarget* planned = planned_target(load_path);
     if (planned == nullptr || planned->output != output_path || planned->action == PlannedAction::skip) {
-        say_failure(planned != nullptr && !planned->message.empty() ? planned->message
-                                                                    : message::could_not_resize(load_path));
+        say_failure(planned != nullptr && !planned->message.empty()
+                        ? planned->message
+                        : message::because(message::could_not_resize(load_path), "its output was not planned"));
         return ImageOutcome::failed;
     }
     std::string front;
     const std::int16_t input_format = image_format_of_name(split_image_path(load_path).name, front);
     if (!is_sound_answer(prepared, output_options_for(profile_, input_format, JobPurpose::folder_run).format)) {
-        say_failure(message::could_not_resize(load_path));
+        say_failure(message::because(message::could_not_resize(load_path), "the worker's answer was damaged"));
         return ImageOutcome::failed;
     }
+    const ImageOutcome outcome = write_sound_output(planned, output_path, prepared);
+    // The picture is written without the metadata that could not go with
+    // it: the loss is said, and the image counts as written.
+    if (outcome == ImageOutcome::saved && !prepared.metadata_lost.empty()) {
+        observer_.image_failure(message::written_without_metadata(output_path, prepared.metadata_lost));
+    }
+    return outcome;
+}
+
+ImageOutcome ResizeRun::write_sound_output(const PlannedTarget* planned, const std::string& output_path,
+                                           const PreparedImage& prepared) {
     switch (planned->action) {
         case PlannedAction::keep: return ImageOutcome::kept;
         case PlannedAction::replace_input:
@@ -241,22 +281,33 @@ ImageOutcome ResizeRun::replace_with(const PlannedTarget* planned, const std::st
     // An original is replaced only while it is still the file that was read.
     const std::optional<FileIdentity> expected =
         planned->output_is_input ? planned->input_identity : std::optional<FileIdentity>();
-    // The original goes to the Trash first, as a second name of the same
-    // file: the rename below still replaces it in one step.
+    // Whatever the new file replaces (the original, an earlier output, any
+    // file in the way) goes to the Trash first, as a second name of the same
+    // file: the rename below still replaces it in one step. A file that no
+    // Trash can take stays.
     std::optional<TrashedOriginal> trashed;
-    if (planned->output_is_input && originals_to_trash_ && is_writable_regular_file(output_path)) {
-        trashed = link_into_trash(output_path);
-        if (!trashed && !no_trash_said_) {
-            no_trash_said_ = true;
-            say(message::no_trash_for(output_path));
+    if (originals_to_trash_ && is_writable_regular_file(output_path)) {
+        TrashAttempt attempt = link_into_trash(output_path);
+        if (!attempt.trashed) {
+            say_failure(message::no_trash_for(output_path, attempt.failure));
+            return ImageOutcome::failed;
         }
+        trashed = std::move(attempt.trashed);
     }
-    const ReplaceResult result = replace_file_checked(output_path, content, expected, core_.output_sink);
+    // Written on a thread of its own while the workers are kept fed: the
+    // flush to disk now and then stalls for tens of milliseconds, and with
+    // it every worker that finished meanwhile.
+    std::string cause;
+    ReplaceResult result = ReplaceResult::failed;
+    writer_.run([&] { result = replace_file_checked(output_path, content, expected, core_.output_sink, &cause); },
+                [this](int done) { runner_.serve_until_readable(done); });
+    note_on_timeline("written");
     if (result != ReplaceResult::done && trashed) take_back(*trashed);
+    if (result == ReplaceResult::done && planned->output_is_input) keep_other_names(*planned, output_path);
     switch (result) {
         case ReplaceResult::done: return ImageOutcome::saved;
         case ReplaceResult::changed: say_failure(message::changed_while_resizing(current_image_)); break;
-        case ReplaceResult::failed: say_failure(message::could_not_save(output_path)); break;
+        case ReplaceResult::failed: say_failure(message::because(message::could_not_save(output_path), cause)); break;
     }
     return ImageOutcome::failed;
 }

@@ -9,6 +9,7 @@
 #include "engine/run/frontend.h"
 #include "engine/run/run_plan.h"
 #include "engine/records/image_job.h"
+#include "engine/worker/background_call.h"
 #include "engine/worker/job_runner.h"
 #include "profiles/resize_profile.h"
 
@@ -43,6 +44,7 @@ struct RunSummary {
 struct RunTarget {
     std::string path;
     bool folder = false;
+    std::string key;  // a folder's same_file_key when the caller has it (FolderToResize::key)
 };
 
 // What became of one image.
@@ -57,11 +59,16 @@ class ResizeRun {
 public:
     // The run resizes with the profile loaded in `core` at this moment.
     explicit ResizeRun(Core& core, RunOptions options = {});
+    ResizeRun(const ResizeRun&) = delete;
+    ResizeRun& operator=(const ResizeRun&) = delete;
+    // The workers left idle by a run that had jobs end with it.
+    ~ResizeRun();
 
     // Plans the targets the run is about to resize, all together, before the
     // first is written: what the plan decides for an output holds for the
     // whole run. Targets the run meets without a plan are planned as they
-    // come, against everything planned before them. Nothing is written.
+    // come, against everything planned before them. Nothing is written. A
+    // stop signal ends the planning.
     void plan(const std::vector<RunTarget>& targets);
     const RunPlan& run_plan() const { return plan_; }
 
@@ -100,10 +107,16 @@ private:
                                      const PreparedImage& prepared);
     ImageOutcome write_output(const std::string& load_path, const std::string& output_path,
                               const PreparedImage& prepared);
+    // Writes, keeps or asks, as the plan says, an answer found sound.
+    ImageOutcome write_sound_output(const PlannedTarget* planned, const std::string& output_path,
+                                    const PreparedImage& prepared);
     ImageOutcome replace_with(const PlannedTarget* planned, const std::string& output_path, const std::string& content);
     // What the plan says about the image read from `load_path`; planned now
     // when the run meets it unplanned.
     const PlannedTarget* planned_target(const std::string& load_path);
+    // True the first time the run comes to the target that reads `input`:
+    // one named twice, or by another name of its file, is one target.
+    bool first_time(const std::string& input);
     std::vector<PlannedTarget> targets_of(const RunTarget& target) const;
     ExistingOutputs existing_outputs() const;
     void report_job_failure(const PreparedImage& prepared, const std::string& load_path, const std::string& output_path,
@@ -124,16 +137,17 @@ private:
     bool replace_all_;
     bool replace_inputs_;
     bool collect_images_first_;
-    bool originals_to_trash_;     // [Options] Originals= is not "Replace"
-    bool no_trash_said_ = false;  // said once a run
+    bool originals_to_trash_;  // [Options] Originals= is not "Replace"
     std::set<std::string> said_once_;
     bool stop_requested_ = false;
     std::string current_image_;  // names the image in messages
     std::string output_folder_;  // the output folder of the image or folder at hand
     RunSummary counts_;          // saved, kept, failed and the first failure
     RunPlan plan_;
-    std::set<std::string> planned_folders_;  // keys of the folders whose images are in the plan
-    std::set<std::string> handled_;          // keys of the inputs handled: one named twice is one target
+    std::set<std::string> planned_folders_;  // the folders whose images are in the plan: as named, and their keys
+    std::set<std::string> handled_;          // the inputs of the targets handled
+    BackgroundCall writer_;                  // writes the outputs
+    bool had_jobs_ = false;                  // jobs went to the runner: its idle workers end with the run
 };
 
 }  // namespace scalora

@@ -2,7 +2,10 @@
 
 #include "engine/run/messages.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
+#include <sys/stat.h>
 
 namespace scalora {
 
@@ -13,25 +16,85 @@ std::string same_file_key(const std::string& path) {
     return error ? path : key.string();
 }
 
+std::vector<std::string> distinct_files(const std::vector<std::string>& files) {
+    std::vector<std::string> distinct;
+    std::set<std::string> keys;
+    for (const std::string& file : files) {
+        // A hard link is the same file under another name, as the plan takes it.
+        const std::optional<FileIdentity> identity = identity_of(file);
+        const std::string key =
+            identity ? std::to_string(identity->device) + ":" + std::to_string(identity->inode) : same_file_key(file);
+        if (keys.insert(key).second) distinct.push_back(file);
+    }
+    return distinct;
+}
+
+std::string same_file_key_below(const std::string& folder_key, const std::string& folder, const std::string& name) {
+    std::string key = folder_key;
+    std::string path = folder;
+    for (std::size_t start = 0; start <= name.size();) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string level = name.substr(start, end - start);
+        start = end + 1;
+        if (level.empty() || level == ".") continue;
+        path = path == "/" ? path + level : path + "/" + level;
+        // A link, or a step up, is resolved as any path is.
+        struct stat status {};
+        if (level == ".." || (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))) {
+            return same_file_key(folder + "/" + name);
+        }
+        key = key == "/" ? key + level : key + "/" + level;
+    }
+    return key;
+}
+
 void RunPlan::add(std::vector<PlannedTarget> targets, const ExistingOutputs& rules) {
     // The new targets, each once, with the keys of their paths.
     struct Candidate {
         PlannedTarget target;
+        std::string input_key;
         std::string output_key;
         bool is_own_input = false;
     };
+    // Another name of a new target's file.
+    struct OtherName {
+        std::string key;
+        std::string path;
+        std::string image;
+        std::size_t candidate;
+    };
     std::vector<Candidate> candidates;
-    std::map<std::string, bool> seen_inputs;
+    std::vector<OtherName> other_names;
+    std::set<std::string> seen_inputs;
+    std::map<FileKey, std::size_t> new_files;  // device and inode -> candidate
     for (PlannedTarget& target : targets) {
-        const std::string input_key = same_file_key(target.input);
-        if (by_input_.count(input_key) != 0 || !seen_inputs.emplace(input_key, true).second) continue;
-        Candidate candidate{std::move(target), {}, false};
+        const std::string input_key = target.input_key.empty() ? same_file_key(target.input) : target.input_key;
+        if (by_input_.count(input_key) != 0 || !seen_inputs.insert(input_key).second) continue;
+        target.input_identity = identity_of(target.input);
+        // A target skipped for its input (no such file, no picture) is not
+        // the file's target: another name of it may still be one.
+        if (target.input_identity && target.action != PlannedAction::skip) {
+            const FileKey file{target.input_identity->device, target.input_identity->inode};
+            if (const auto earlier = by_file_.find(file); earlier != by_file_.end()) {
+                targets_[earlier->second].other_names.push_back(target.input);
+                by_input_.emplace(input_key, earlier->second);
+                by_path_.emplace(target.input, earlier->second);
+                continue;
+            }
+            if (const auto same = new_files.find(file); same != new_files.end()) {
+                candidates[same->second].target.other_names.push_back(target.input);
+                other_names.push_back({input_key, target.input, target.image, same->second});
+                continue;
+            }
+            new_files.emplace(file, candidates.size());
+        }
+        Candidate candidate{std::move(target), input_key, {}, false};
         if (candidate.target.action != PlannedAction::skip && !candidate.target.output.empty()) {
-            candidate.output_key = same_file_key(candidate.target.output);
+            candidate.output_key = candidate.target.output_key.empty() ? same_file_key(candidate.target.output)
+                                                                       : candidate.target.output_key;
             candidate.is_own_input = candidate.output_key == input_key;
             candidate.target.output_is_input = candidate.is_own_input;
         }
-        candidate.target.input_identity = identity_of(candidate.target.input);
         candidates.push_back(std::move(candidate));
     }
 
@@ -39,9 +102,8 @@ void RunPlan::add(std::vector<PlannedTarget> targets, const ExistingOutputs& rul
     // output that is another target's input must never replace it.
     std::map<std::string, std::string> inputs;
     for (const auto& [key, index] : by_input_) inputs.emplace(key, targets_[index].image);
-    for (const Candidate& candidate : candidates) {
-        inputs.emplace(same_file_key(candidate.target.input), candidate.target.image);
-    }
+    for (const Candidate& candidate : candidates) inputs.emplace(candidate.input_key, candidate.target.image);
+    for (const OtherName& other : other_names) inputs.emplace(other.key, other.image);
 
     // Who gets each output: a target already planned, else one that writes
     // over its own input, else the first in order.
@@ -54,6 +116,7 @@ void RunPlan::add(std::vector<PlannedTarget> targets, const ExistingOutputs& rul
         }
     }
 
+    std::vector<std::size_t> index_of(candidates.size());  // candidate -> target
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         Candidate& candidate = candidates[i];
         PlannedTarget& target = candidate.target;
@@ -85,15 +148,24 @@ void RunPlan::add(std::vector<PlannedTarget> targets, const ExistingOutputs& rul
             }
         }
         const std::size_t index = targets_.size();
-        by_input_.emplace(same_file_key(target.input), index);
+        index_of[i] = index;
+        by_input_.emplace(candidate.input_key, index);
+        by_path_.emplace(target.input, index);
         if (!candidate.output_key.empty() && target.action != PlannedAction::skip) {
             by_output_.emplace(candidate.output_key, index);
         }
         targets_.push_back(std::move(target));
     }
+    for (const auto& [file, candidate] : new_files) by_file_.emplace(file, index_of[candidate]);
+    for (const OtherName& other : other_names) {
+        by_input_.emplace(other.key, index_of[other.candidate]);
+        by_path_.emplace(other.path, index_of[other.candidate]);
+    }
 }
 
 const PlannedTarget* RunPlan::find(const std::string& input) const {
+    // The run names its inputs as the plan did: found without resolving.
+    if (const auto named = by_path_.find(input); named != by_path_.end()) return &targets_[named->second];
     const auto found = by_input_.find(same_file_key(input));
     return found != by_input_.end() ? &targets_[found->second] : nullptr;
 }

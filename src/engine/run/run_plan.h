@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace scalora {
@@ -30,11 +31,16 @@ struct PlannedTarget {
     std::string input;   // the file read
     std::string image;   // how the run's messages name it
     std::string output;  // the output path; empty when the target has none
+    // same_file_key of input and output where the planner knows them
+    // already; empty: the plan works them out.
+    std::string input_key;
+    std::string output_key;
     PlannedAction action = PlannedAction::write_new;
     std::string reason;                          // skip: why, as the dry run says it
     std::string message;                         // skip: what the run says when it comes to the target; empty: nothing
     bool output_is_input = false;                // the output path names the input itself
     std::optional<FileIdentity> input_identity;  // the input as planned
+    std::vector<std::string> other_names;        // further names of the input's file in the run: one target
 };
 
 // How existing outputs are treated.
@@ -48,13 +54,25 @@ struct ExistingOutputs {
 // the absolute path alike.
 std::string same_file_key(const std::string& path);
 
+// The files in their order, each file once: a later name of a file met
+// before (the same file, a link or a hard link to it) is left out, as the
+// run takes it as one target.
+std::vector<std::string> distinct_files(const std::vector<std::string>& files);
+
+// same_file_key of `name` (one level or more) inside `folder`, whose key is
+// `folder_key`: worked out from the folder's key, so that a deep tree is not
+// resolved from the root again for every path in it.
+std::string same_file_key_below(const std::string& folder_key, const std::string& folder, const std::string& name);
+
 class RunPlan {
 public:
     // Adds targets, in their order, and decides each against the whole plan:
     // an output claimed by a target already planned stays that target's; of
     // the new ones, a target whose output is its own input claims it first,
     // then the first in order. A target that loses its output is skipped.
-    // An input already in the plan is one target: it is not added again.
+    // An input already in the plan is one target: it is not added again,
+    // nor is another name of the same file (a hard link), which becomes one
+    // of the target's other names.
     // An existing output that is another input of the run is never replaced:
     // kept where existing outputs are kept, else the target is skipped.
     void add(std::vector<PlannedTarget> targets, const ExistingOutputs& rules);
@@ -66,8 +84,11 @@ public:
 
 private:
     std::vector<PlannedTarget> targets_;
-    std::map<std::string, std::size_t> by_input_;   // input key -> target
-    std::map<std::string, std::size_t> by_output_;  // output key -> the target that claimed it
+    std::map<std::string, std::size_t> by_input_;             // input key -> target
+    std::map<std::string, std::size_t> by_path_;              // the input as named -> target, found without resolving
+    using FileKey = std::pair<std::uint64_t, std::uint64_t>;  // device and inode
+    std::map<FileKey, std::size_t> by_file_;                  // the file a target reads -> target
+    std::map<std::string, std::size_t> by_output_;            // output key -> the target that claimed it
 };
 
 // The dry run's line for a target: "would write OUT", "would replace OUT",

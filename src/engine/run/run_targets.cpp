@@ -6,7 +6,10 @@
 #include "engine/run/output_folder.h"
 #include "engine/run/profile_job.h"
 #include "engine/run/resize_run.h"
+#include "engine/run/stop_signals.h"
 #include "profiles/file_io.h"
+
+#include <filesystem>
 
 namespace scalora {
 
@@ -19,6 +22,17 @@ PlannedTarget skipped(const std::string& input, const std::string& image, const 
     target.action = PlannedAction::skip;
     target.reason = reason;
     return target;
+}
+
+// same_file_key of the folder the outputs of `folder` go to: the folder's
+// own key, or its sub-folder's made from it; a Location is resolved anew.
+std::string output_folder_key(const SizeProfile& profile, const std::string& folder, const std::string& folder_key,
+                              const std::string& output_folder) {
+    if (output_folder.empty() || output_folder == folder) return folder_key;
+    if (!profile.SubFolder.empty() && output_folder == join_path(folder, profile.SubFolder)) {
+        return same_file_key_below(folder_key, folder, profile.SubFolder);
+    }
+    return same_file_key(output_folder);
 }
 
 }  // namespace
@@ -50,6 +64,9 @@ std::vector<PlannedTarget> ResizeRun::targets_of(const RunTarget& target) const 
     const std::optional<std::vector<std::string>> names = file_names_in(folder);
     if (!names) return {skipped(folder, folder, message::could_not_read_folder(folder))};
     const PlannedFolder output = plan_output_folder(profile_, folder);
+    // The keys of the folder's paths, from the folder's own.
+    const std::string folder_key = target.key.empty() ? same_file_key(folder) : target.key;
+    const std::string output_key = output_folder_key(profile_, folder, folder_key, output.folder);
     std::vector<PlannedTarget> targets;
     for (const std::string& name : *names) {
         std::string front;
@@ -65,6 +82,9 @@ std::vector<PlannedTarget> ResizeRun::targets_of(const RunTarget& target) const 
         planned.image = name;
         planned.output = output_file_path(output.folder, profile_.Prefix, front, profile_.suffix,
                                           output_extension_for(profile_, name));
+        planned.input_key = same_file_key_below(folder_key, folder, name);
+        planned.output_key =
+            same_file_key_below(output_key, output.folder, std::filesystem::path(planned.output).filename().string());
         targets.push_back(std::move(planned));
     }
     return targets;
@@ -73,8 +93,13 @@ std::vector<PlannedTarget> ResizeRun::targets_of(const RunTarget& target) const 
 void ResizeRun::plan(const std::vector<RunTarget>& targets) {
     std::vector<PlannedTarget> planned;
     for (const RunTarget& target : targets) {
-        if (target.folder && !planned_folders_.insert(same_file_key(without_trailing_slashes(target.path))).second) {
-            continue;
+        if (stop_signal_caught()) break;
+        if (target.folder) {
+            // A folder the run comes to as planned is found without resolving it again.
+            const std::string folder = without_trailing_slashes(target.path);
+            if (planned_folders_.count(folder) != 0) continue;
+            if (!planned_folders_.insert(target.key.empty() ? same_file_key(folder) : target.key).second) continue;
+            planned_folders_.insert(folder);
         }
         for (PlannedTarget& one : targets_of(target)) planned.push_back(std::move(one));
     }
@@ -83,7 +108,7 @@ void ResizeRun::plan(const std::vector<RunTarget>& targets) {
 
 const PlannedTarget* ResizeRun::planned_target(const std::string& load_path) {
     if (const PlannedTarget* found = plan_.find(load_path)) return found;
-    plan({{load_path, false}});
+    plan({{load_path, false, {}}});
     return plan_.find(load_path);
 }
 

@@ -19,7 +19,11 @@ namespace {
 constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
 
 // The most of a file this program reads to estimate a job's need, and the
-// longest it waits for those bytes.
+// longest it waits for those bytes. Most headers lie in the first few
+// kilobytes, which are read first: a megabyte for every picture is fresh
+// memory, and its faults and copies are the program's own serial work,
+// which keeps the workers of a machine of many cores waiting.
+constexpr std::int64_t first_header_prefix = 64 * 1024;
 constexpr std::int64_t header_prefix = mebibyte;
 constexpr std::chrono::milliseconds header_read_time{1000};
 
@@ -31,22 +35,22 @@ constexpr std::int64_t decoder_allowance = 32 * mebibyte;
 // output. A photograph's Exif and XMP can run to megabytes.
 constexpr std::int64_t copies_of_the_file = 4;
 
-// The first bytes of a file, at most header_prefix of them; nothing when it
+// The first bytes of a file, at most `most` of them; nothing when it
 // is no regular file, cannot be read, or does not give its bytes within
 // header_read_time (a slow or hung file system).
-std::optional<std::string> read_prefix(const std::string& path) {
+std::optional<std::string> read_prefix(const std::string& path, std::int64_t most) {
     // Only a regular file is opened here: opening a FIFO would wait for a
     // writer, or wake one. O_NONBLOCK for a FIFO put in its place meanwhile.
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
     return read_in_time(
-        [path]() -> std::optional<std::string> {
+        [path, most]() -> std::optional<std::string> {
             const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
             if (fd < 0) return std::nullopt;
             struct stat status {};
             std::string bytes;
             if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-                bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(status.st_size, header_prefix)));
+                bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(status.st_size, most)));
                 std::size_t got = 0;
                 while (got < bytes.size()) {
                     const ssize_t part = ::read(fd, bytes.data() + got, bytes.size() - got);
@@ -66,9 +70,13 @@ std::optional<std::string> read_prefix(const std::string& path) {
 // Only the first bytes are read here, whatever the file: a header that
 // lies further in is read by the worker, and the job takes an equal share.
 std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std::int16_t format) {
-    const std::optional<std::string> prefix = read_prefix(path);
-    if (!prefix) return std::nullopt;
-    return declared_layout(*prefix, path, format);
+    const std::optional<std::string> first = read_prefix(path, first_header_prefix);
+    if (!first) return std::nullopt;
+    if (std::optional<DeclaredLayout> layout = declared_layout(*first, path, format)) return layout;
+    if (static_cast<std::int64_t>(first->size()) < first_header_prefix) return std::nullopt;  // the whole file
+    const std::optional<std::string> longer = read_prefix(path, header_prefix);
+    if (!longer) return std::nullopt;
+    return declared_layout(*longer, path, format);
 }
 
 std::int64_t pixels(ImageSize size) { return std::int64_t{size.width} * size.height; }

@@ -5,6 +5,7 @@
 #include "engine/records/image_job.h"
 
 #include <cstdint>
+#include <poll.h>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,15 @@ public:
     virtual PreparedImage take_result(JobTicket ticket) = 0;
     // How many jobs are worth keeping submitted at once.
     virtual int capacity() const = 0;
+    // The run is over: what waits for the next one gives its memory back.
+    virtual void rest() {}
+    // Keeps the submitted jobs going, as a wait for a result would, until
+    // `fd` becomes readable (or a little before): the program's own work on
+    // a result, done meanwhile, then leaves no worker without its next job.
+    virtual void serve_until_readable(int fd) {
+        pollfd wait{fd, POLLIN, 0};
+        ::poll(&wait, 1, 250);  // the caller looks again when it is cut short
+    }
 
     // take_result, and a throw unless the result names this job: no image is
     // ever written with another image's picture.

@@ -1,12 +1,14 @@
 #include "engine/worker/worker_pool.h"
 
 #include "engine/worker/answer_sides.h"
+#include "engine/worker/run_timeline.h"
 #include "engine/worker/worker_environment.h"
 #include "engine/worker/worker_protocol.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -31,14 +33,27 @@ constexpr std::int64_t smallest_answer_bound = std::int64_t{16} << 20;
 // A pipe whose ends are not inherited by anything this process starts.
 bool make_pipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC) == 0; }
 
+// What an answer that cannot be used is said to be.
+constexpr const char* damaged_answer = "the worker's answer was damaged";
+
 }  // namespace
 
-PreparedImage failed_job(const ImageJob& job, JobStatus status) {
+PreparedImage failed_job(const ImageJob& job, JobStatus status, std::string cause) {
     PreparedImage result;
     result.sequence = job.sequence;
     result.load_path = job.load_path;
     result.status = status;
+    result.cause = std::move(cause);
     return result;
+}
+
+std::string worker_end_words(int wait_status) {
+    if (WIFSIGNALED(wait_status)) {
+        const int signal = WTERMSIG(wait_status);
+        return "the worker stopped: killed by signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")";
+    }
+    if (WIFEXITED(wait_status)) return "the worker stopped: exit status " + std::to_string(WEXITSTATUS(wait_status));
+    return "the worker stopped";
 }
 
 WorkerEnd worker_end_of(int wait_status) {
@@ -58,13 +73,28 @@ WorkerPool::WorkerPool(std::filesystem::path worker_program, int workers, std::i
 }
 
 WorkerPool::~WorkerPool() {
+    note_on_timeline("pool-end");
+    rest();
     for (Worker& worker : workers_) stop(worker);
+    note_on_timeline("workers-gone");
+}
+
+void WorkerPool::rest() {
+    // Every idle worker is told at once, so that they give back their memory
+    // side by side rather than one after another.
+    for (Worker& worker : workers_) {
+        if (!worker.busy) close_fd(worker.to_worker);
+    }
+    for (Worker& worker : workers_) {
+        if (!worker.busy) stop(worker);
+    }
 }
 
 bool WorkerPool::start(Worker& worker) {
     int request[2] = {-1, -1};
     int response[2] = {-1, -1};
     if (!make_pipe(request) || !make_pipe(response)) {
+        send_failure_ = std::string("the worker could not be started: ") + std::strerror(errno);
         for (int* fd : {&request[0], &request[1], &response[0], &response[1]}) close_fd(*fd);
         return false;
     }
@@ -82,11 +112,14 @@ bool WorkerPool::start(Worker& worker) {
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
+    note_on_timeline("spawn", 0, static_cast<int>(&worker - workers_.data()));
     const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    note_on_timeline("spawned", 0, static_cast<int>(&worker - workers_.data()));
     posix_spawn_file_actions_destroy(&actions);
     close_fd(request[0]);
     close_fd(response[1]);
     if (error != 0) {
+        send_failure_ = std::string("the worker could not be started: ") + std::strerror(error);
         close_fd(request[1]);
         close_fd(response[0]);
         return false;
@@ -108,7 +141,7 @@ void WorkerPool::stop(Worker& worker) {
     worker.busy = false;
 }
 
-WorkerEnd WorkerPool::end_of_silent(Worker& worker) {
+WorkerPool::JobFault WorkerPool::fault_of_silent(Worker& worker) {
     // It has closed its output, so it is ending or has ended; give it a
     // moment to be gone before it is stopped by force.
     int status = 0;
@@ -119,13 +152,18 @@ WorkerEnd WorkerPool::end_of_silent(Worker& worker) {
             worker.busy = false;
             close_fd(worker.to_worker);
             close_fd(worker.from_worker);
-            return worker_end_of(status);
+            switch (worker_end_of(status)) {
+                case WorkerEnd::out_of_limits: return {JobStatus::too_large, worker_end_words(status)};
+                case WorkerEnd::out_of_time: return {JobStatus::too_slow, worker_end_words(status)};
+                case WorkerEnd::crashed: break;
+            }
+            return {JobStatus::worker_failed, worker_end_words(status)};
         }
         if (ended < 0 && errno != EINTR) break;
         ::usleep(10'000);
     }
     stop(worker);
-    return WorkerEnd::crashed;  // alive, yet it answered nonsense
+    return {JobStatus::worker_failed, damaged_answer};  // alive, yet it answered nonsense
 }
 
 // A worker that died since its last job is replaced once. A worker program
@@ -140,12 +178,14 @@ bool WorkerPool::send(Worker& worker, const std::string& request) {
         return false;
     }
     if (write_frame(worker.to_worker, request)) return true;
+    send_failure_ = std::string("the job could not be given to the worker: ") + std::strerror(errno);
     stop(worker);
     return false;
 }
 
 JobTicket WorkerPool::submit(ImageJob job) {
     job.sequence = next_sequence_++;
+    note_on_timeline("submit", job.sequence);
     // A file whose header is not read here (HEIC and AVIF, or a damaged
     // one) is given an equal share of the budget, so that a folder of phone
     // photographs still keeps every worker busy; its worker is held to that
@@ -156,11 +196,7 @@ JobTicket WorkerPool::submit(ImageJob job) {
     job.memory_limit = std::min(need, budget_);
     const JobTicket ticket = job.sequence;
     entries_.push_back(Entry{std::move(job), need, -1, std::nullopt, std::move(estimate.input)});
-    // The job is the pool's now; should starting it fail here, it starts when
-    // a result is asked for.
-    try {
-        dispatch();
-    } catch (...) {}
+    dispatch();
     return ticket;
 }
 
@@ -176,13 +212,22 @@ void WorkerPool::dispatch() {
         if (entry.need > budget_ - in_use_) return;
         const auto idle = std::find_if(workers_.begin(), workers_.end(), [](const Worker& w) { return !w.busy; });
         if (idle == workers_.end()) return;
-        if (!send(*idle, encode_job(entry.job))) {
-            entry.result = failed_job(entry.job, JobStatus::load_failed);
+        // A job that cannot be sent fails alone, with the reason; the pool
+        // goes on with the others.
+        bool sent = false;
+        try {
+            sent = send(*idle, encode_job(entry.job));
+        } catch (const std::exception& error) {
+            send_failure_ = std::string("the job could not be given to the worker: ") + error.what();
+        }
+        if (!sent) {
+            entry.result = failed_job(entry.job, JobStatus::worker_failed, send_failure_);
             continue;
         }
         idle->busy = true;
         idle->started = std::chrono::steady_clock::now();
         entry.worker = static_cast<int>(idle - workers_.begin());
+        note_on_timeline("sent", entry.job.sequence, entry.worker);
         in_use_ += entry.need;
         const auto running = std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return w.busy; });
         most_jobs_at_once_ = std::max(most_jobs_at_once_, static_cast<int>(running));
@@ -196,27 +241,24 @@ void WorkerPool::release(Entry& entry) {
 }
 
 // Ends the job that `worker` runs with `result`. Without a usable result, the
-// job fails with `failure` when one is given, else as the way its worker
-// ended says: too large after a limit, unreadable after a crash. A picture of
-// other sides than its job gives could not be resized. A worker whose answer
-// is not used is stopped: what it would say next cannot be trusted.
-void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result, std::optional<JobStatus> failure) {
+// job fails with `fault` when one is given, else as the way its worker ended
+// says: too large or too slow after a limit, the worker's fault after a crash.
+// An answer for another job, or a picture of other sides than its job gives,
+// is the worker's fault too. A worker whose answer is not used is stopped:
+// what it would say next cannot be trusted.
+void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result, std::optional<JobFault> fault) {
     const int index = static_cast<int>(&worker - workers_.data());
     const auto entry =
         std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.worker == index && !e.result; });
     bool usable = entry != entries_.end() && result && is_result_of(*result, entry->job.sequence, entry->job.load_path);
+    if (result && !usable && !fault) fault = JobFault{JobStatus::worker_failed, damaged_answer};
     if (usable && result->status == JobStatus::ok && !answer_has_planned_sides(*result, entry->job, entry->input)) {
         usable = false;
-        failure = JobStatus::resize_failed;
+        fault = JobFault{JobStatus::worker_failed, "the worker's answer has other sides than planned"};
     }
-    JobStatus status = failure.value_or(JobStatus::load_failed);
     if (!usable) {
-        if (!result && !failure) {
-            switch (end_of_silent(worker)) {
-                case WorkerEnd::crashed: status = JobStatus::load_failed; break;
-                case WorkerEnd::out_of_limits: status = JobStatus::too_large; break;
-                case WorkerEnd::out_of_time: status = JobStatus::too_slow; break;
-            }
+        if (!fault) {
+            fault = fault_of_silent(worker);
         } else {
             stop(worker);  // still marked busy, so it is killed rather than waited for
         }
@@ -224,7 +266,7 @@ void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result, std
     worker.busy = false;
     if (entry == entries_.end()) return;
     release(*entry);
-    entry->result = usable ? std::move(*result) : failed_job(entry->job, status);
+    entry->result = usable ? std::move(*result) : failed_job(entry->job, fault->status, fault->cause);
 }
 
 void WorkerPool::take_from(Worker& worker) {
@@ -241,22 +283,34 @@ void WorkerPool::take_from(Worker& worker) {
         const AnswerWait wait{worker.started + job_time_limit, stop_requested};
         std::optional<PreparedImage> result =
             read_result_frame(worker.from_worker, static_cast<std::uint64_t>(std::max<std::int64_t>(share, 0)), wait);
-        if (!result && stop_requested && stop_requested()) return finish(worker, std::nullopt, JobStatus::load_failed);
-        if (!result && std::chrono::steady_clock::now() >= wait.deadline) {
-            return finish(worker, std::nullopt, JobStatus::too_slow);
+        if (!result && stop_requested && stop_requested()) {
+            return finish(worker, std::nullopt, JobFault{JobStatus::load_failed, {}});
         }
+        if (!result && std::chrono::steady_clock::now() >= wait.deadline) {
+            return finish(worker, std::nullopt, out_of_time());
+        }
+        note_on_timeline("answered", entry != entries_.end() ? entry->job.sequence : 0, index);
         if (after_read) after_read(result);
         // A worker that gave no answer is asked how it ended; one that
         // answered for another job is taken as one that babbles.
         finish(worker, std::move(result), std::nullopt);
-    } catch (...) {
+    } catch (const std::exception& error) {
         // Out of memory, or any other trouble here, while the result was
         // taken: this job fails and its worker goes, the others carry on.
-        finish(worker, std::nullopt, JobStatus::resize_failed);
+        finish(
+            worker, std::nullopt,
+            JobFault{JobStatus::worker_failed, std::string("the worker's answer could not be taken: ") + error.what()});
+    } catch (...) {
+        finish(worker, std::nullopt, JobFault{JobStatus::worker_failed, "the worker's answer could not be taken"});
     }
 }
 
-void WorkerPool::wait_for_results() {
+WorkerPool::JobFault WorkerPool::out_of_time() const {
+    return {JobStatus::too_slow,
+            "the worker was stopped at its time limit of " + std::to_string(job_time_limit.count()) + " s"};
+}
+
+bool WorkerPool::wait_for_results(int also_fd) {
     std::vector<pollfd> waits;
     std::vector<Worker*> waiting;
     for (Worker& worker : workers_) {
@@ -264,19 +318,29 @@ void WorkerPool::wait_for_results() {
         waits.push_back(pollfd{worker.from_worker, POLLIN, 0});
         waiting.push_back(&worker);
     }
-    if (waits.empty()) return;
+    if (also_fd >= 0) waits.push_back(pollfd{also_fd, POLLIN, 0});
+    if (waits.empty()) return false;
     // A stop signal cuts the wait short; the timeout only bounds a signal
     // that came just before it.
-    if (::poll(waits.data(), waits.size(), 250) < 0) return;  // interrupted: look again
+    if (::poll(waits.data(), waits.size(), 250) < 0) return false;  // interrupted: look again
 
     const auto now = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < waits.size(); ++i) {
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
         Worker& worker = *waiting[i];
         if (waits[i].revents != 0) {
             take_from(worker);
         } else if (now - worker.started > job_time_limit) {
-            finish(worker, std::nullopt, JobStatus::too_slow);  // out of time: stop it
+            finish(worker, std::nullopt, out_of_time());  // out of time: stop it
         }
+    }
+    return also_fd >= 0 && waits.back().revents != 0;
+}
+
+void WorkerPool::serve_until_readable(int fd) {
+    for (;;) {
+        // After a stop nothing new starts; the jobs under way go when their results are asked for.
+        if (!(stop_requested && stop_requested())) dispatch();
+        if (wait_for_results(fd)) return;
     }
 }
 
@@ -327,11 +391,10 @@ PreparedImage WorkerPool::take_result(JobTicket ticket) {
         if (!entry_of(ticket)->result) wait_for_results();
     }
     PreparedImage result = std::move(*entry_of(ticket)->result);
+    note_on_timeline("taken", ticket);
     // The worker this job had is free again: the next waiting job starts now
-    // rather than at the next call. Should that fail, it starts at the next call.
-    try {
-        dispatch();
-    } catch (...) {}
+    // rather than at the next call.
+    dispatch();
     return result;
 }
 

@@ -30,6 +30,8 @@ enum class WorkerEnd {
 
 // The wait status of a worker that ended by itself, as a WorkerEnd.
 WorkerEnd worker_end_of(int wait_status);
+// How it ended, in words: "the worker stopped: killed by signal 11 (Segmentation fault)".
+std::string worker_end_words(int wait_status);
 
 class WorkerPool final : public ImageJobRunner {
 public:
@@ -42,7 +44,15 @@ public:
 
     JobTicket submit(ImageJob job) override;
     PreparedImage take_result(JobTicket ticket) override;
-    int capacity() const override { return static_cast<int>(workers_.size()) * 2; }
+    // Jobs enough that a run of slow pictures (a progressive JPEG takes five
+    // times as long as a baseline one), or the program's own work on a
+    // result, never leaves a worker without a next job.
+    void serve_until_readable(int fd) override;
+    // Ends the idle workers, side by side: each keeps the heap of the largest
+    // picture it worked on (hundreds of megabytes), which a window waiting
+    // for its next run must not hold. The next job starts a worker again.
+    void rest() override;
+    int capacity() const override { return static_cast<int>(workers_.size()) * 4; }
 
     // How long one job may take before its worker is stopped; the job then
     // fails as too slow.
@@ -83,16 +93,27 @@ private:
         std::optional<DeclaredInput> input;  // what its file's header declared, to check the answer by
     };
 
+    // What a job that got no usable answer failed by, and why.
+    struct JobFault {
+        JobStatus status;
+        std::string cause;
+    };
+
+    // False, with send_failure_ saying why, when the worker cannot be started.
     bool start(Worker& worker);
     // Ends the worker; a busy one is killed rather than waited for.
     void stop(Worker& worker);
-    // Stops a worker that closed its output without an answer, and says why it ended.
-    WorkerEnd end_of_silent(Worker& worker);
+    // Stops a worker that closed its output without an answer, and says how it ended.
+    JobFault fault_of_silent(Worker& worker);
+    // False, with send_failure_ saying why, when the job did not reach a worker.
     bool send(Worker& worker, const std::string& request);
     void dispatch();
-    void wait_for_results();
+    // Takes the answers that come within a while; true when `also_fd`
+    // (when one is given) became readable meanwhile.
+    bool wait_for_results(int also_fd = -1);
     void take_from(Worker& worker);
-    void finish(Worker& worker, std::optional<PreparedImage> result, std::optional<JobStatus> failure);
+    JobFault out_of_time() const;
+    void finish(Worker& worker, std::optional<PreparedImage> result, std::optional<JobFault> fault);
     void release(Entry& entry);
     void abandon_all();
     void forget(JobTicket ticket);
@@ -106,10 +127,11 @@ private:
     JobTicket next_sequence_ = 1;
     int most_jobs_at_once_ = 0;
     bool start_failure_told_ = false;
+    std::string send_failure_;  // why the last job could not be sent
 };
 
 // The result of a job that did not come back from its worker: `status` tells
-// how it is reported.
-PreparedImage failed_job(const ImageJob& job, JobStatus status);
+// how it is reported, `cause` why.
+PreparedImage failed_job(const ImageJob& job, JobStatus status, std::string cause = {});
 
 }  // namespace scalora

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <poll.h>
@@ -173,7 +174,8 @@ std::optional<JobStatus> job_status_of_number(std::int64_t number) {
         case JobStatus::bad_parameters:
         case JobStatus::resize_failed:
         case JobStatus::encode_failed:
-        case JobStatus::too_slow: return status;
+        case JobStatus::too_slow:
+        case JobStatus::worker_failed: return status;
     }
     return std::nullopt;
 }
@@ -213,10 +215,11 @@ std::optional<ImageJob> decode_job(std::string_view bytes) {
 namespace {
 
 // A result frame is its fixed fields, ending with the lengths of the input
-// path and of the encoded image, then the path, then the encoded image; the
-// image is large, so it is written and read where it lies rather than copied
-// into and out of a frame.
-constexpr std::size_t result_header_size = 8 * sizeof(std::int64_t);
+// path, of the texts that say why it failed or lost its metadata, and of the
+// encoded image; then the path, the two texts and the encoded image. The
+// image is large, so it is written and read where it lies rather than
+// copied into and out of a frame.
+constexpr std::size_t result_header_size = 10 * sizeof(std::int64_t);
 
 std::string result_header(const PreparedImage& result) {
     Writer out;
@@ -227,17 +230,26 @@ std::string result_header(const PreparedImage& result) {
     out.number(result.target_size.width);
     out.number(result.target_size.height);
     out.number(static_cast<std::int64_t>(result.load_path.size()));
+    out.number(static_cast<std::int64_t>(result.cause.size()));
+    out.number(static_cast<std::int64_t>(result.metadata_lost.size()));
     out.number(static_cast<std::int64_t>(result.encoded.size()));
     return out.take();
 }
 
-// The result's fixed fields and the lengths its path and encoded image must
-// have; nothing when a field is out of range.
+// The result's fixed fields and the lengths its path, texts and encoded
+// image must have; nothing when a field is out of range.
 struct ResultHeader {
     PreparedImage result;
     std::uint64_t path_size = 0;
+    std::uint64_t cause_size = 0;
+    std::uint64_t metadata_lost_size = 0;
     std::uint64_t encoded_size = 0;
+    // What comes between the header and the encoded image.
+    std::uint64_t texts_size() const { return path_size + cause_size + metadata_lost_size; }
 };
+
+// A length of a path or a text: as long as a job may be at most.
+bool is_text_length(std::int64_t size) { return size >= 0 && size <= static_cast<std::int64_t>(largest_job_frame); }
 
 std::optional<ResultHeader> decode_result_header(std::string_view bytes) {
     Reader in(bytes);
@@ -245,18 +257,22 @@ std::optional<ResultHeader> decode_result_header(std::string_view bytes) {
     PreparedImage& result = header.result;
     std::int64_t status = 0;
     std::int64_t path_size = 0;
+    std::int64_t cause_size = 0;
+    std::int64_t metadata_lost_size = 0;
     std::int64_t encoded_size = 0;
     const bool whole = in.number_as(result.sequence) && in.number(status) && in.number_as(result.image_size.width) &&
                        in.number_as(result.image_size.height) && in.number_as(result.target_size.width) &&
-                       in.number_as(result.target_size.height) && in.number(path_size) && in.number(encoded_size) &&
-                       in.done();
+                       in.number_as(result.target_size.height) && in.number(path_size) && in.number(cause_size) &&
+                       in.number(metadata_lost_size) && in.number(encoded_size) && in.done();
     const std::optional<JobStatus> known = job_status_of_number(status);
-    if (!whole || !known || path_size < 0 || path_size > static_cast<std::int64_t>(largest_job_frame) ||
-        encoded_size < 0) {
+    if (!whole || !known || !is_text_length(path_size) || !is_text_length(cause_size) ||
+        !is_text_length(metadata_lost_size) || encoded_size < 0) {
         return std::nullopt;
     }
     result.status = *known;
     header.path_size = static_cast<std::uint64_t>(path_size);
+    header.cause_size = static_cast<std::uint64_t>(cause_size);
+    header.metadata_lost_size = static_cast<std::uint64_t>(metadata_lost_size);
     header.encoded_size = static_cast<std::uint64_t>(encoded_size);
     return header;
 }
@@ -264,19 +280,22 @@ std::optional<ResultHeader> decode_result_header(std::string_view bytes) {
 }  // namespace
 
 std::string encode_result(const PreparedImage& result) {
-    return result_header(result) + result.load_path + result.encoded;
+    return result_header(result) + result.load_path + result.cause + result.metadata_lost + result.encoded;
 }
 
 std::optional<PreparedImage> decode_result(std::string_view bytes) {
     if (bytes.size() < result_header_size) return std::nullopt;
     std::optional<ResultHeader> header = decode_result_header(bytes.substr(0, result_header_size));
     bytes.remove_prefix(result_header_size);
-    if (!header || header->path_size > bytes.size() || header->encoded_size != bytes.size() - header->path_size) {
+    if (!header || header->texts_size() > bytes.size() || header->encoded_size != bytes.size() - header->texts_size()) {
         return std::nullopt;
     }
-    header->result.load_path.assign(bytes.substr(0, header->path_size));
-    header->result.encoded.assign(bytes.substr(header->path_size));
-    return std::move(header->result);
+    PreparedImage& result = header->result;
+    result.load_path.assign(bytes.substr(0, header->path_size));
+    result.cause.assign(bytes.substr(header->path_size, header->cause_size));
+    result.metadata_lost.assign(bytes.substr(header->path_size + header->cause_size, header->metadata_lost_size));
+    result.encoded.assign(bytes.substr(header->texts_size()));
+    return std::move(result);
 }
 
 bool write_frame(int fd, std::string_view payload) {
@@ -295,11 +314,14 @@ std::optional<std::string> read_frame(int fd, std::size_t largest) {
 
 bool write_result_frame(int fd, const PreparedImage& result) {
     const std::string header = result_header(result);
-    const std::uint64_t size = header.size() + result.load_path.size() + result.encoded.size();
+    const std::uint64_t size = header.size() + result.load_path.size() + result.cause.size() +
+                               result.metadata_lost.size() + result.encoded.size();
     iovec parts[] = {
         {const_cast<std::uint64_t*>(&size), sizeof size},
         {const_cast<char*>(header.data()), header.size()},
         {const_cast<char*>(result.load_path.data()), result.load_path.size()},
+        {const_cast<char*>(result.cause.data()), result.cause.size()},
+        {const_cast<char*>(result.metadata_lost.data()), result.metadata_lost.size()},
         {const_cast<char*>(result.encoded.data()), result.encoded.size()},
     };
     return write_all(fd, parts, std::size(parts));
@@ -313,17 +335,18 @@ std::optional<PreparedImage> read_result_frame(int fd, std::uint64_t largest_enc
         return std::nullopt;
     }
     std::optional<ResultHeader> header = decode_result_header(header_bytes);
-    if (!header || header->path_size > size - result_header_size ||
-        header->encoded_size != size - result_header_size - header->path_size) {
+    if (!header || header->texts_size() > size - result_header_size ||
+        header->encoded_size != size - result_header_size - header->texts_size()) {
         return std::nullopt;
     }
     if (header->encoded_size > largest_encoded) throw AnswerTooLarge();
     PreparedImage& result = header->result;
     result.load_path.resize(static_cast<std::size_t>(header->path_size));
+    result.cause.resize(static_cast<std::size_t>(header->cause_size));
+    result.metadata_lost.resize(static_cast<std::size_t>(header->metadata_lost_size));
     result.encoded.resize(static_cast<std::size_t>(header->encoded_size));
-    if (!read_all(fd, result.load_path.data(), result.load_path.size(), &wait) ||
-        !read_all(fd, result.encoded.data(), result.encoded.size(), &wait)) {
-        return std::nullopt;
+    for (std::string* part : {&result.load_path, &result.cause, &result.metadata_lost, &result.encoded}) {
+        if (!read_all(fd, part->data(), part->size(), &wait)) return std::nullopt;
     }
     return std::move(result);
 }

@@ -1,0 +1,92 @@
+#include "ui/dialogs/failures_dialog.h"
+
+#include "ui/product_info.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace scalora {
+
+namespace {
+
+// A message may run over several lines; in the list it is one, its line
+// breaks made blanks and its own blanks kept.
+QString one_line(const std::string& text) {
+    QString line = QString::fromStdString(text);
+    line.replace(QRegularExpression("[\\r\\n]+"), " ");
+    return line.trimmed();
+}
+
+}  // namespace
+
+std::string failures_text(const std::vector<ImageFailure>& failures) {
+    std::string text;
+    for (const ImageFailure& failure : failures) {
+        text += failure.image + '\t' + one_line(failure.reason).toStdString() + '\n';
+    }
+    return text;
+}
+
+FailuresDialog::FailuresDialog(const std::vector<ImageFailure>& failures, QWidget* parent)
+    : QDialog(parent), failures_(failures) {
+    setObjectName("frmFailures");
+    setWindowTitle(QString::fromUtf8(product::name));
+    setModal(true);
+
+    auto* heading =
+        new QLabel(failures.size() == 1
+                       ? QStringLiteral("1 image could not be resized:")
+                       : QStringLiteral("%1 images could not be resized:").arg(static_cast<qsizetype>(failures.size())),
+                   this);
+    heading->setObjectName("lblFailures");
+
+    lstFailures = new QTreeWidget(this);
+    lstFailures->setObjectName("lstFailures");
+    lstFailures->setColumnCount(2);
+    lstFailures->setHeaderLabels({"Image", "Reason"});
+    lstFailures->setRootIsDecorated(false);
+    lstFailures->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstFailures->setTextElideMode(Qt::ElideMiddle);
+    lstFailures->setUniformRowHeights(true);
+    for (const ImageFailure& failure : failures) {
+        auto* row = new QTreeWidgetItem(lstFailures, {QString::fromStdString(failure.image), one_line(failure.reason)});
+        row->setToolTip(0, row->text(0));
+        row->setToolTip(1, row->text(1));
+    }
+    lstFailures->header()->setSectionResizeMode(QHeaderView::Interactive);
+    lstFailures->header()->setStretchLastSection(true);
+    lstFailures->resizeColumnToContents(0);
+    lstFailures->setColumnWidth(0, std::min(lstFailures->columnWidth(0), 420));
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* copy_button = buttons->addButton("&Copy list", QDialogButtonBox::ActionRole);
+    copy_button->setObjectName("cmdCopy");
+    auto* close_button = buttons->addButton("&Close", QDialogButtonBox::AcceptRole);
+    close_button->setObjectName("cmdClose");
+    close_button->setDefault(true);
+    connect(copy_button, &QPushButton::clicked, this, [this] { copy(); });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // Ctrl+C copies the whole list, whatever rows are selected.
+    connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this, [this] { copy(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(lstFailures, 1);
+    layout->addWidget(buttons);
+    resize(720, 360);
+}
+
+void FailuresDialog::copy() const {
+    QApplication::clipboard()->setText(QString::fromStdString(failures_text(failures_)));
+}
+
+}  // namespace scalora

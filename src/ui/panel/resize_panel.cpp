@@ -1,0 +1,444 @@
+#include "ui/panel/resize_panel.h"
+
+#include "engine/run/core.h"
+#include "engine/run/folder_target.h"
+#include "engine/run/folder_tree.h"
+#include "engine/run/messages.h"
+#include "engine/run/run_plan.h"
+#include "profiles/file_io.h"
+#include "profiles/image_formats.h"
+#include "profiles/number_text.h"
+#include "ui/panel/fitted_text.h"
+#include "ui/panel/panel_design.h"
+#include "ui/responsive_runner.h"
+#include "ui/common/size_summary.h"
+#include "ui/common/twips.h"
+#include "ui/common/ui_texts.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace scalora {
+
+using namespace panel;
+
+namespace {
+
+std::string with_trailing_slash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+ResizePanel::ResizePanel(Core& core, const WindowState& state, ResponsiveRunner& run_jobs, QWidget* parent)
+    : QFrame(parent), core_(core), state_(state), run_jobs_(run_jobs) {
+    setObjectName("FrmAll");
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, panel_colour);
+    setPalette(palette);
+    resize(twips_to_pixels(width_twips), twips_to_pixels(height_twips));
+    build_summary();
+    build_bottom_row();
+    build_border();
+
+    connect(cmdImage, &QPushButton::clicked, this, &ResizePanel::choose_images);
+    connect(cmdFolder, &QPushButton::clicked, this, &ResizePanel::do_folder);
+    connect(cmdSample, &QPushButton::clicked, this, &ResizePanel::sample_requested);
+    connect(cmdOk, &QPushButton::clicked, this, &ResizePanel::run);
+    connect(cmdCancel, &QPushButton::clicked, this, &ResizePanel::cancel);
+    connect(cmdOpenFolder, &QPushButton::clicked, this,
+            [this] { emit open_folder_requested(QString::fromStdString(finished_folder_)); });
+}
+
+void ResizePanel::offer_choices() {
+    clear_run_status();
+    lblPlan->hide();
+    cmdOk->hide();
+    cmdImage->show();
+    cmdFolder->show();
+    chkSubfolders->show();
+    cmdSample->show();
+    lblObjects->hide();
+    lblDrop->show();
+}
+
+void ResizePanel::show_size(const SummaryCaptions& captions) {
+    clear_run_status();
+    lblPlan->hide();
+    // Cancel stands one step to the right of Sample, as Sample stands to Folder.
+    const double sample = pixels_to_twips(cmdSample->x());
+    const double folder = pixels_to_twips(cmdFolder->x());
+    move_twips(*cmdCancel, sample + (sample - folder), bottom_row_top);
+    lblResize->clear();
+    lblObjects->hide();
+    show_shortened(*lblNamed, QString::fromStdString(captions.named));
+    show_shortened(*lblSized, QString::fromStdString(captions.sized));
+    show_shortened(*lblLocation, QString::fromStdString(captions.location));
+    // The JPEG quality differs between chosen images and a folder run unless
+    // the size names one; the line says which applies.
+    std::string options = captions.options;
+    if (core_.new_size.choices.quality == 0) {
+        const std::string quality = jpeg_quality_text(core_.new_size);
+        if (!quality.empty()) options = options.empty() ? quality : options + "; " + quality;
+    }
+    lblOptions->setText(QString::fromStdString(options));
+    lblOptions->setToolTip(lblOptions->text());
+    lblOptions->setVisible(!options.empty());
+}
+
+std::string ResizePanel::GetBrowseFolder() const {
+    const std::string browse = core_.settings.GetProfileString("Options", "Browse");
+    std::error_code error;
+    if (!browse.empty() && std::filesystem::is_directory(browse, error)) return browse;
+    // The stored folder is gone (or was written on another system): start at home.
+    return QDir::homePath().toStdString();
+}
+
+void ResizePanel::choose_images() {
+    QFileDialog dialog(this, QStringLiteral("Image file"), QString::fromStdString(GetBrowseFolder()),
+                       QString::fromStdString(image_dialog_filter()));
+    dialog.setObjectName("comImages");
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return;
+    use_images(chosen);
+}
+
+void ResizePanel::use_images(const QStringList& chosen) {
+    set_ready();
+    selection_.selected_files.clear();
+    for (const QString& file : chosen) selection_.selected_files.push_back(file.toStdString());
+    selection_.selected_count = static_cast<int>(chosen.size());
+    const std::string& first = selection_.selected_files.front();
+    if (selection_.selected_count > 1) {
+        selection_.resize_this_image = "xxx";
+        set_objects_caption(" Image: " + first + " ... + " + str_form(selection_.selected_count - 1) + " images");
+    } else {
+        selection_.resize_this_image = first;
+        set_objects_caption(" Image: " + first);
+    }
+    lblObjects->show();
+    show_plan();
+
+    // The next dialog opens where these files were found.
+    const std::string folder = std::filesystem::path(first).parent_path().string();
+    core_.settings.WriteProfileString("Options", "Browse", with_trailing_slash(folder));
+}
+
+int ResizePanel::choose_folder(std::string& folder) {
+    QFileDialog dialog(this, QStringLiteral("Select a folder of images"), QString::fromStdString(GetBrowseFolder()));
+    dialog.setObjectName("comFolder");
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted) return -1;
+    const QStringList chosen = dialog.selectedFiles();
+    folder = chosen.isEmpty() ? std::string() : chosen.front().toStdString();
+    if (folder.empty()) return 0;
+    return count_chosen_folder(folder);
+}
+
+int ResizePanel::count_chosen_folder(const std::string& folder) const {
+    if (!chkSubfolders->isChecked()) return std::max(count_folder_images(folder), 0);
+    int count = 0;
+    for (const FolderToResize& found : folders_to_resize(folder, core_.new_size, true)) {
+        count += std::max(found.images, 0);
+    }
+    return count;
+}
+
+void ResizePanel::do_folder() {
+    std::string folder;
+    const int count = choose_folder(folder);
+    use_folder(folder, count);
+}
+
+void ResizePanel::use_folder(const std::string& folder, int count) {
+    if (count == 0) {
+        core_.show_message(message::no_image_files_in_folder(folder));
+    } else if (count > 0) {
+        const bool with_subfolders = chkSubfolders->isChecked();
+        set_objects_caption("Resize folder: " + folder + (with_subfolders ? " and its subfolders" : ""));
+        lblObjects->show();
+        set_ready();
+        selection_.resize_this_number = count;
+        selection_.resize_this_folder = folder;
+        selection_.with_subfolders = with_subfolders;
+        show_plan();
+    }
+}
+
+bool ResizePanel::takes_drops() const {
+    // While a size is chosen and nothing runs: Images or Folder could be
+    // clicked. A panel that tells how a run ended offers neither.
+    return isVisible() && !running_ && lblStatus->isHidden();
+}
+
+void ResizePanel::drop(const QList<QUrl>& dropped) {
+    if (!takes_drops()) return;
+    QStringList files;
+    QStringList folders;
+    for (const QUrl& url : dropped) {
+        if (!url.isLocalFile()) continue;
+        const QFileInfo item(url.toLocalFile());
+        if (item.isDir()) {
+            folders << QDir::cleanPath(item.absoluteFilePath());
+        } else if (item.isFile()) {
+            files << item.absoluteFilePath();
+        }
+    }
+    if (files.isEmpty() && folders.size() == 1) {
+        const std::string folder = folders.front().toStdString();
+        use_folder(folder, count_chosen_folder(folder));
+    } else if (!files.isEmpty()) {
+        use_images(files);  // folders dropped along with files are left out, as the file dialog would
+    } else {
+        core_.show_message(texts::nothing_to_drop);
+        return;
+    }
+    if (cmdOk->isVisible()) cmdOk->setFocus();
+}
+
+void ResizePanel::set_ready() {
+    emit menus_enabled(false);
+    clear_run_status();
+    lblDrop->hide();
+    cmdOk->show();
+    cmdImage->hide();
+    cmdFolder->hide();
+    chkSubfolders->hide();
+    cmdSample->hide();
+    cmdOk->move(cmdImage->pos());
+    cmdOk->setFocus();
+    selection_.resize_this_image.clear();
+    selection_.resize_this_folder.clear();
+}
+
+void ResizePanel::run() {
+    // The run yields to the event loop between files; a second click on Ok
+    // in that moment must not start it again.
+    if (running_) return;
+    running_ = true;
+    cmdOk->setEnabled(false);
+    lblPlan->hide();
+
+    // Each Ok is a run of its own: it starts without a replace-all answer or
+    // a stop request.
+    ResizeRun run(core_, run_options());
+    run_jobs_.resume_jobs();
+    run_ = &run;
+    const ResizeSelection chosen = selection_;  // a copy: events are handled during the run
+    // A folder run keeps its failures for one list at its end, as a run of
+    // several images does.
+    failures_.clear();
+    gathering_ = !chosen.resize_this_folder.empty();
+    if (!chosen.resize_this_image.empty()) {
+        resize_chosen_images(run, chosen);
+    } else if (!chosen.resize_this_folder.empty()) {
+        start_progress(chosen.resize_this_number);
+        set_progress_background(Qt::white);
+        resize_chosen_folder(run, chosen);
+        set_progress_background(lblObjects->palette().color(QPalette::Window));
+    }
+    last_run_ = run.summary();
+    run_ = nullptr;
+    gathering_ = false;
+    const int done = last_run_->saved + last_run_->kept + last_run_->failed;
+    barProgress->setMaximum(std::max(barProgress->maximum(), done));
+    barProgress->setValue(done);
+
+    emit menus_enabled(true);
+    lblCount->clear();
+    lblResize->clear();
+    cmdOk->setEnabled(true);
+    cmdCancel->setEnabled(true);
+    running_ = false;
+    // The panel stays up and says how the run went, also after Cancel,
+    // until it is closed or the next size is chosen.
+    if (!isHidden()) show_run_status(*last_run_, run.output_folder());
+    if (!failures_.empty()) {
+        FailuresDialog list(failures_, window());
+        list.exec();
+    }
+}
+
+RunOptions ResizePanel::run_options() {
+    RunOptions options;
+    options.collect_images_first = state_.use_same_folder;
+    options.runner = &run_jobs_;
+    return options;
+}
+
+void ResizePanel::show_plan() {
+    // The run's own plan, made as the run would make it: nothing is written
+    // and no folder is made for it.
+    ResizeRun run(core_, run_options());
+    std::vector<RunTarget> targets;
+    if (!selection_.resize_this_image.empty()) {
+        for (const std::string& file : selection_.selected_files) targets.push_back({file, false, {}});
+    } else if (!selection_.resize_this_folder.empty()) {
+        targets = folder_run_targets(selection_.resize_this_folder, core_.new_size, selection_.with_subfolders);
+    }
+    if (targets.empty()) {
+        lblPlan->hide();
+        return;
+    }
+    run.plan(targets);
+    const PlanCounts counts = count_plan(run.run_plan());
+    int asked = 0;
+    for (const PlannedTarget& target : run.run_plan().targets()) asked += target.action == PlannedAction::ask ? 1 : 0;
+    show_fitted(*lblPlan,
+                texts::plan_status(counts.written, counts.replaced, counts.kept - asked, asked, counts.skipped));
+    lblPlan->show();
+}
+
+QString ResizePanel::plan_line() const { return lblPlan->isHidden() ? QString() : lblPlan->toolTip(); }
+
+void ResizePanel::start_progress(int total) {
+    barProgress->setRange(0, std::max(total, 1));
+    barProgress->setValue(0);
+    barProgress->show();
+}
+
+bool ResizePanel::gather_failure(const std::string& text) {
+    if (!gathering_) return false;
+    failures_.push_back({image_at_hand_, text});
+    return true;
+}
+
+void ResizePanel::set_cancel_caption(bool closing) { cmdCancel->setText(closing ? "&Close" : "&Cancel"); }
+
+void ResizePanel::press_default() {
+    if (!isVisible()) return;
+    if (cmdOk->isVisible() && cmdOk->isEnabled()) {
+        cmdOk->click();
+    } else if (!lblStatus->isHidden()) {
+        cmdCancel->click();
+    }
+}
+
+void ResizePanel::resize_chosen_images(ResizeRun& run, const ResizeSelection& chosen) {
+    // The progress counts targets: a file chosen again is no second one.
+    const std::size_t count = std::min(chosen.selected_files.size(), static_cast<std::size_t>(chosen.selected_count));
+    const std::vector<std::string> files =
+        distinct_files({chosen.selected_files.begin(), chosen.selected_files.begin() + count});
+    if (files.empty()) return;
+    image_at_hand_ = files.front();
+    start_progress(static_cast<int>(files.size()));
+    if (files.size() == 1) {
+        run.resize_image(files.front());
+        return;
+    }
+    // One box a failed file would stop a long run again and again: a run of
+    // several images keeps them for one list at its end.
+    gathering_ = true;
+    // The jobs of the chosen files go out ahead; between two files the
+    // caption names the next one and Cancel can be clicked.
+    const int total = static_cast<int>(files.size());
+    run.resize_images(files, [&](std::size_t next) {
+        const int i = static_cast<int>(next) + 1;
+        image_at_hand_ = files[next];
+        barProgress->setValue(static_cast<int>(next));
+        set_objects_caption(" Image: " + files[next] + " ... + " + str_form(total - i) + " images");
+        QCoreApplication::processEvents();
+    });
+}
+
+void ResizePanel::resize_chosen_folder(ResizeRun& run, const ResizeSelection& chosen) {
+    // Each folder of the tree is a folder run of its own, with its outputs
+    // where that folder's run puts them.
+    resize_folder_target(core_, run, chosen.resize_this_folder, chosen.with_subfolders,
+                         [&run, this] { return run.stop_requested() || isHidden(); });
+}
+
+void ResizePanel::show_run_status(const RunSummary& summary, const std::string& output_folder) {
+    std::string folder = output_folder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    cmdOk->hide();
+    lblObjects->hide();
+    set_cancel_caption(true);
+    move_twips(*cmdCancel, closing_cancel_left, bottom_row_top);
+    lblStatus->show();
+    show_fitted(*lblStatus, texts::run_status(summary.saved, summary.kept, summary.failed, summary.stopped, folder));
+    finished_folder_ = folder;
+    std::error_code error;
+    cmdOpenFolder->setVisible(!folder.empty() && std::filesystem::is_directory(folder, error));
+    cmdOpenFolder->setToolTip(QString::fromStdString(folder));
+    cmdCancel->setFocus();
+}
+
+void ResizePanel::clear_run_status() {
+    lblStatus->clear();
+    lblStatus->setToolTip(QString());
+    lblStatus->hide();
+    barProgress->hide();
+    cmdOpenFolder->hide();
+    set_cancel_caption(false);
+}
+
+// The whole line: the label may show it shortened in the middle.
+QString ResizePanel::status_line() const { return lblStatus->isHidden() ? QString() : lblStatus->toolTip(); }
+
+void ResizePanel::cancel() {
+    if (running_) {
+        // The run ends at once and then says how far it came.
+        stop_run();
+        cmdCancel->setEnabled(false);
+        return;
+    }
+    hide();
+    emit menus_enabled(true);
+}
+
+void ResizePanel::enable_sample(bool enabled) { cmdSample->setEnabled(enabled); }
+
+void ResizePanel::stop_run() {
+    if (run_ == nullptr) return;
+    run_->request_stop();
+    run_jobs_.stop_jobs();
+}
+
+void ResizePanel::folder_run_started() {
+    cmdOk->hide();
+    move_twips(*cmdCancel, count_label_left + count_label_width + 60, bottom_row_top);
+}
+
+void ResizePanel::folder_progress(const std::string& name, int counter, int total) {
+    if (running_ && !selection_.resize_this_folder.empty()) {
+        image_at_hand_ = (std::filesystem::path(selection_.resize_this_folder) / name).string();
+    }
+    barProgress->setRange(0, std::max(total, 1));
+    barProgress->setValue(counter);
+    show_fitted(*lblResize, "Resizing: " + name + " ...");
+    show_fitted(*lblCount, str_form(counter) + " of " + str_form(total) + " images.");
+}
+
+void ResizePanel::set_objects_caption(const std::string& caption) {
+    show_wrapped(*lblObjects, QString::fromStdString(caption));
+}
+
+void ResizePanel::set_progress_background(const QColor& colour) {
+    for (QLabel* label : {lblResize, lblCount}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, colour);
+        label->setPalette(palette);
+    }
+}
+
+}  // namespace scalora

@@ -1,0 +1,67 @@
+#include "profiles/profile_writing.h"
+
+#include "profiles/profile_loading.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace scalora {
+namespace {
+
+using testing::TempFolder;
+
+StoredProfile mail_size() {
+    StoredProfile stored;
+    stored.name = "Mail";
+    stored.height = "0";
+    stored.width = "640";
+    stored.max_size = "0";
+    stored.percentage = "0";
+    stored.image_type = "webp";
+    stored.suffix = "_m";
+    stored.subfolder = "mail";
+    stored.multi_step = true;
+    stored.cmdline_option = "-m";
+    stored.description = "  For e-mail ";
+    stored.choices = {80, false, MetadataMode::no_location};
+    return stored;
+}
+
+TEST(ProfileWriting, KeysInTheirOrderWithTheirWords) {
+    const IniValues expected = {
+        {"Name", "Mail"},  {"Height", "0"},          {"Width", "640"},
+        {"MaxSize", "0"},  {"Percentage", "0"},      {"ImageType", "webp"},
+        {"Suffix", "_m"},  {"Prefix", ""},           {"Subfolder", "mail"},
+        {"Location", ""},  {"MultiStep", "Yes"},     {"Remove", "No"},
+        {"Replace", "No"}, {"Cmdline Option", "-m"}, {"Description", "  For e-mail "},
+        {"Quality", "80"}, {"Enlarge", "No"},        {"Metadata", "No location"},
+    };
+    EXPECT_EQ(profile_key_values(mail_size()), expected);
+    StoredProfile defaults = mail_size();
+    defaults.replace = true;
+    defaults.choices = {};
+    const IniValues written = profile_key_values(defaults);
+    EXPECT_EQ(written[12].second, "Yes");
+    for (std::size_t i = 15; i < written.size(); ++i) EXPECT_EQ(written[i].second, "") << written[i].first;
+}
+
+TEST(ProfileWriting, WhatIsWrittenIsReadBack) {
+    TempFolder folder;
+    const Settings settings(folder / "scalora.ini");
+    ASSERT_TRUE(write_profile(settings, "Size07", mail_size()));
+    SizeProfile read;
+    load_profile(settings, "Size07", read);
+    EXPECT_EQ(read.Name, "Mail");
+    EXPECT_EQ(read.Width, 640);
+    EXPECT_EQ(read.Height, 0);
+    EXPECT_EQ(read.extension, "webp");
+    EXPECT_EQ(read.suffix, "_m");
+    EXPECT_EQ(read.SubFolder, "mail");
+    EXPECT_TRUE(read.MultiStep);
+    EXPECT_FALSE(read.ReplaceOrig);
+    EXPECT_EQ(read.CmdLineOption, "-m");
+    EXPECT_EQ(read.choices, (OutputChoices{80, false, MetadataMode::no_location}));
+}
+
+}  // namespace
+}  // namespace scalora
