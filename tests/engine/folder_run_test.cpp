@@ -353,6 +353,7 @@ TEST_F(TakingResults, TheRunWritesOnlyAResultThatNamesItsJob) {
         core.job_runner = &runner;
         expect_one_image_lost_and_said();
         EXPECT_EQ(frontend.messages, std::vector<std::string>{"Could not resize " + path("pics/b.png") + ": " + cause});
+        run.reset();  // it ends its runner's idle workers, so it goes before its runner
         core.job_runner = &workers;
     }
 }

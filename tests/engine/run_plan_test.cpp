@@ -66,6 +66,7 @@ TEST_F(RunChecks, AnOriginalSavedAnewDuringTheResizeIsKept) {
     EXPECT_EQ(listing(), (std::vector<std::string>{"data", "pics", "slow.png"}));
     EXPECT_TRUE(std::filesystem::is_empty(temp / "data/Trash/files"));
     EXPECT_TRUE(std::filesystem::is_empty(temp / "data/Trash/info"));
+    run.reset();  // it ends its runner's idle workers, so it goes before its runner
 }
 
 // A replaced original is linked into the Trash of its file system with a
@@ -189,6 +190,7 @@ TEST_F(RunChecks, AnAnswerThatIsNoFileOfThePlannedFormatWritesNothing) {
                                          "Could not resize " + path("b.jpg") + ": the worker's answer was damaged"}));
         EXPECT_EQ(read_file(temp / "a.png"), a);
         EXPECT_EQ(read_file(temp / "b.jpg"), b);
+        run.reset();  // before its runner goes
     }
     // The same run with the worker's own answers replaces both.
     frontend.messages.clear();
