@@ -49,6 +49,28 @@ MetadataMode metadata_of_text(std::string_view text) {
     return MetadataMode::keep;
 }
 
+FilterChoice filter_of_text(std::string_view text) {
+    return same_word(text, filter_word(FilterChoice::lanczos)) ? FilterChoice::lanczos : FilterChoice::bilinear;
+}
+
+SharpenChoice sharpen_of_text(std::string_view text) {
+    for (const SharpenChoice sharpen : {SharpenChoice::light, SharpenChoice::strong}) {
+        if (same_word(text, sharpen_word(sharpen))) return sharpen;
+    }
+    return SharpenChoice::no;
+}
+
+std::string_view filter_word(FilterChoice filter) { return filter == FilterChoice::lanczos ? "Lanczos" : "Bilinear"; }
+
+std::string_view sharpen_word(SharpenChoice sharpen) {
+    switch (sharpen) {
+        case SharpenChoice::no: return "No";
+        case SharpenChoice::light: return "Light";
+        case SharpenChoice::strong: return "Strong";
+    }
+    return "No";
+}
+
 int typed_quality(std::string_view text) {
     text = without_blanks(text);
     if (text.empty()) return 0;
@@ -74,6 +96,14 @@ std::array<std::string, 3> output_choice_values(const OutputChoices& choices) {
     };
 }
 
+std::array<std::string, 2> further_choice_values(const OutputChoices& choices) {
+    const OutputChoices defaults;
+    return {
+        choices.filter != defaults.filter ? std::string(filter_word(choices.filter)) : std::string(),
+        choices.sharpen != defaults.sharpen ? std::string(sharpen_word(choices.sharpen)) : std::string(),
+    };
+}
+
 std::string output_choices_caption(const OutputChoices& choices) {
     const OutputChoices defaults;
     std::string caption;
@@ -82,6 +112,9 @@ std::string output_choices_caption(const OutputChoices& choices) {
     if (choices.enlarge != defaults.enlarge) add("not enlarged");
     if (choices.metadata == MetadataMode::no_location) add("no location");
     if (choices.metadata == MetadataMode::none) add("no metadata");
+    if (choices.filter == FilterChoice::lanczos) add("Lanczos");
+    if (choices.sharpen == SharpenChoice::light) add("sharpened lightly");
+    if (choices.sharpen == SharpenChoice::strong) add("sharpened strongly");
     return caption;
 }
 

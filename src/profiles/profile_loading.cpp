@@ -48,6 +48,8 @@ void load_profile(const Settings& settings, std::string_view section, SizeProfil
     profile.choices.quality = quality_of_text(text("Quality"));
     profile.choices.enlarge = enlarge_of_text(text("Enlarge"));
     profile.choices.metadata = metadata_of_text(text("Metadata"));
+    profile.choices.filter = filter_of_text(text("Filter"));
+    profile.choices.sharpen = sharpen_of_text(text("Sharpen"));
 }
 
 namespace {

@@ -22,7 +22,17 @@ IniValues profile_key_values(const StoredProfile& p) {
 }
 
 bool write_profile(const Settings& settings, std::string_view section, const StoredProfile& profile) {
-    return settings.WriteProfileStrings(section, profile_key_values(profile));
+    IniValues written = profile_key_values(profile);
+    // The further choices only where the size sets them or had them: a size
+    // without them is stored line for line as before.
+    const std::array<std::string, further_choice_keys.size()> further = further_choice_values(profile.choices);
+    const SettingsSnapshot stored = settings.snapshot();
+    for (std::size_t i = 0; i < further.size(); ++i) {
+        if (!further[i].empty() || !stored.GetProfileString(section, further_choice_keys[i]).empty()) {
+            written.emplace_back(further_choice_keys[i], further[i]);
+        }
+    }
+    return settings.WriteProfileStrings(section, written);
 }
 
 }  // namespace scalora

@@ -45,8 +45,9 @@ struct StoredProfile {
 // output choice left at its default has an empty value.
 IniValues profile_key_values(const StoredProfile& profile);
 
-// Writes the size into `section` in one replacement of the file; false when
-// the file cannot be written, which then stays as it was.
+// Writes the size into `section` in one replacement of the file, with the
+// further choices (Filter, Sharpen) where the size sets them or the section
+// had them; false when the file cannot be written, which then stays as it was.
 bool write_profile(const Settings& settings, std::string_view section, const StoredProfile& profile);
 
 }  // namespace scalora

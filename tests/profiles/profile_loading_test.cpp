@@ -87,16 +87,24 @@ TEST(LoadProfile, OutputChoicesReadWithoutRegardToCaseAndBlanks) {
         {"Quality=-5\n", {}},
         {"Quality=8.5\n", {}},
         {"Quality=abc\n", {}},
+        {"Filter= lanczos \nSharpen=LIGHT\n",
+         {0, true, MetadataMode::keep, FilterChoice::lanczos, SharpenChoice::light}},
+        {"Filter=Bilinear\nSharpen=Strong\n",
+         {0, true, MetadataMode::keep, FilterChoice::bilinear, SharpenChoice::strong}},
+        {"Filter=Lanczos3\nSharpen=medium\n", {}},
     };
     for (const ChoiceCase& c : cases) {
         TempFolder folder;
         write_file(folder / "s.ini", std::string("[Size01]\nName=A\nMaxSize=100\n") + c.stored);
         SizeProfile p;
-        p.choices = {50, false, MetadataMode::none};  // every load sets all three
+        p.choices = {50, false, MetadataMode::none, FilterChoice::lanczos,
+                     SharpenChoice::strong};  // every load sets all
         load_profile(Settings(folder / "s.ini"), "Size01", p);
         EXPECT_EQ(p.choices.quality, c.expected.quality) << c.stored;
         EXPECT_EQ(p.choices.enlarge, c.expected.enlarge) << c.stored;
         EXPECT_EQ(p.choices.metadata, c.expected.metadata) << c.stored;
+        EXPECT_EQ(p.choices.filter, c.expected.filter) << c.stored;
+        EXPECT_EQ(p.choices.sharpen, c.expected.sharpen) << c.stored;
     }
 }
 
@@ -212,6 +220,8 @@ TEST(SummaryCaptions, OptionsLineNamesOnlyTheChoicesThatDifferFromTheDefault) {
         {{0, false, MetadataMode::keep}, "not enlarged"},
         {{0, true, MetadataMode::none}, "no metadata"},
         {{100, true, MetadataMode::none}, "Quality 100, no metadata"},
+        {{0, true, MetadataMode::keep, FilterChoice::lanczos, SharpenChoice::light}, "Lanczos, sharpened lightly"},
+        {{0, true, MetadataMode::keep, FilterChoice::bilinear, SharpenChoice::strong}, "sharpened strongly"},
     };
     for (const auto& [choices, line] : cases) {
         SizeProfile p = make(0, 0, 450, 0);

@@ -8,6 +8,7 @@
 namespace scalora {
 namespace {
 
+using testing::read_file;
 using testing::TempFolder;
 
 StoredProfile mail_size() {
@@ -61,6 +62,31 @@ TEST(ProfileWriting, WhatIsWrittenIsReadBack) {
     EXPECT_FALSE(read.ReplaceOrig);
     EXPECT_EQ(read.CmdLineOption, "-m");
     EXPECT_EQ(read.choices, (OutputChoices{80, false, MetadataMode::no_location}));
+}
+
+// Filter and Sharpen are written only where a size sets them or had them, so
+// every other size is stored line for line as before.
+TEST(ProfileWriting, TheFurtherChoicesOnlyWhereTheSizeHasThem) {
+    TempFolder folder;
+    const Settings settings(folder / "scalora.ini");
+    ASSERT_TRUE(write_profile(settings, "Size07", mail_size()));
+    EXPECT_EQ(read_file(folder / "scalora.ini").find("Filter"), std::string::npos);
+    EXPECT_EQ(read_file(folder / "scalora.ini").find("Sharpen"), std::string::npos);
+
+    StoredProfile crisp = mail_size();
+    crisp.choices.filter = FilterChoice::lanczos;
+    crisp.choices.sharpen = SharpenChoice::light;
+    ASSERT_TRUE(write_profile(settings, "Size07", crisp));
+    SizeProfile read;
+    load_profile(settings, "Size07", read);
+    EXPECT_EQ(read.choices.filter, FilterChoice::lanczos);
+    EXPECT_EQ(read.choices.sharpen, SharpenChoice::light);
+
+    // Back to the defaults: the keys stay, emptied, and read as the defaults.
+    ASSERT_TRUE(write_profile(settings, "Size07", mail_size()));
+    load_profile(settings, "Size07", read);
+    EXPECT_EQ(read.choices, mail_size().choices);
+    EXPECT_NE(read_file(folder / "scalora.ini").find("Filter=\n"), std::string::npos);
 }
 
 }  // namespace
