@@ -459,5 +459,46 @@ TEST_F(PhotoPipelineTest, PictureThatFitsIsNotEnlargedWhenTheSizeSaysNo) {
     }
 }
 
+// The job's filter and sharpening reach the picture written: fine stripes
+// keep more of their contrast with Lanczos than with bilinear, and more again
+// sharpened; a picture kept at its size is not sharpened.
+TEST(DownscaleFilters, TheFilterAndSharpeningOfTheJobShapeThePicture) {
+    testing::TempFolder folder;
+    Bitmap stripes(FreeImage_Allocate(400, 40, 24));
+    for (unsigned y = 0; y < 40; ++y) {
+        BYTE* line = FreeImage_GetScanLine(stripes.get(), static_cast<int>(y));
+        for (unsigned x = 0; x < 400; ++x) {
+            const auto grey = static_cast<BYTE>(std::lround(128 + 100 * std::sin(2 * M_PI * (x + 0.5) / 16)));
+            line[x * 3] = line[x * 3 + 1] = line[x * 3 + 2] = grey;
+        }
+    }
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, stripes.get(), (folder / "stripes.png").c_str()));
+    const auto swing_of = [&](const std::string& filter, const std::string& sharpen, int percent) {
+        ImageJob job =
+            job_for(folder / "stripes.png", {0, 0, 0, static_cast<std::int16_t>(percent)}, "png", format_code::png);
+        job.input_format = format_code::png;
+        job.output.filter = filter;
+        job.output.sharpen = sharpen;
+        const PreparedImage prepared = prepare_image(job);
+        EXPECT_EQ(prepared.status, JobStatus::ok);
+        const Bitmap out = testing::decoded_bitmap(prepared.encoded);
+        if (!out) return -1;
+        const BYTE* line = FreeImage_GetScanLine(out.get(), static_cast<int>(FreeImage_GetHeight(out.get()) / 2));
+        const unsigned step = FreeImage_GetBPP(out.get()) / 8;
+        int low = 255, high = 0;
+        for (unsigned x = 2; x + 2 < FreeImage_GetWidth(out.get()); ++x) {
+            low = std::min<int>(low, line[x * step]);
+            high = std::max<int>(high, line[x * step]);
+        }
+        return high - low;
+    };
+    const int bilinear = swing_of("", "", 25);
+    const int lanczos = swing_of("lanczos", "", 25);
+    const int sharpened = swing_of("lanczos", "light", 25);
+    EXPECT_GT(lanczos, bilinear + 20) << lanczos << " against " << bilinear;
+    EXPECT_GT(sharpened, lanczos);
+    EXPECT_EQ(swing_of("", "strong", 100), swing_of("", "", 100));  // not made smaller: not sharpened
+}
+
 }  // namespace
 }  // namespace scalora

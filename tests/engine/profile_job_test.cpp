@@ -6,8 +6,11 @@
 
 #include "engine/formats/format_home.h"
 #include "engine/formats/webp_format.h"
+#include "engine/pixels/resampling_filter.h"
+#include "engine/pixels/sharpening.h"
 
 #include <FreeImage.h>
+
 #include <gtest/gtest.h>
 
 namespace scalora {
@@ -97,6 +100,22 @@ TEST(ProfileJob, TheJpegQualityASizeWritesWith) {
         profile.choices.quality = c.quality;
         EXPECT_EQ(jpeg_quality_written(profile, c.purpose), c.written)
             << "'" << c.word << "' quality " << c.quality << " purpose " << static_cast<int>(c.purpose);
+    }
+}
+
+// A size's filter and sharpening reach its jobs by name; a size without
+// them asks for neither, as before.
+TEST(ProfileJob, TheFilterAndSharpeningGoWithTheJob) {
+    SizeProfile profile;
+    profile.extension = "png";
+    EXPECT_EQ(output_options_for(profile, format_code::jpeg, JobPurpose::single_image).filter, "");
+    EXPECT_EQ(output_options_for(profile, format_code::jpeg, JobPurpose::single_image).sharpen, "");
+    profile.choices.filter = FilterChoice::lanczos;
+    profile.choices.sharpen = SharpenChoice::strong;
+    for (const JobPurpose purpose : {JobPurpose::single_image, JobPurpose::folder_run, JobPurpose::sample_preview}) {
+        const OutputOptions options = output_options_for(profile, format_code::jpeg, purpose);
+        EXPECT_EQ(filter_named(options.filter).name, "lanczos");
+        EXPECT_EQ(sharpening_named(options.sharpen), Sharpening::strong);
     }
 }
 

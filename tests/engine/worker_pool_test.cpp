@@ -105,6 +105,7 @@ TEST(WorkerProtocol, EveryOutputOptionCrosses) {
     job.output.progressive = true;
     job.output.chroma_subsampling = ChromaSubsampling::half_across;
     job.output.filter = "lanczos3";
+    job.output.sharpen = "strong";
     job.output.enlarge = false;
     job.output.metadata = MetadataMode::none;
     const auto decoded = decode_job(encode_job(job));

@@ -41,7 +41,8 @@ struct OutputOptions {
     std::int64_t max_bytes = 0;               // the most bytes the file may take; 0: no budget (not used yet)
     bool progressive = false;                 // a progressive file where the format has one (not used yet)
     ChromaSubsampling chroma_subsampling = ChromaSubsampling::format_default;  // (not used yet)
-    std::string filter;                          // the resampling filter's name; "": the program's own (not used yet)
+    std::string filter;                          // the resampling filter's name ("lanczos"); "": bilinear, the default
+    std::string sharpen;                         // the sharpening after a downscale ("light", "strong"); "": none
     bool enlarge = true;                         // false: a picture that fits inside its target keeps its own size
     MetadataMode metadata = MetadataMode::keep;  // how much of the input's metadata goes with it
     bool operator==(const OutputOptions&) const = default;

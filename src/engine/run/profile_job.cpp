@@ -65,6 +65,9 @@ OutputOptions output_options_for(const SizeProfile& profile, std::int16_t input_
     options.lossless = lossless_for(profile, options.format);
     options.enlarge = profile.choices.enlarge;
     options.metadata = profile.choices.metadata;
+    if (profile.choices.filter == FilterChoice::lanczos) options.filter = "lanczos";
+    if (profile.choices.sharpen == SharpenChoice::light) options.sharpen = "light";
+    if (profile.choices.sharpen == SharpenChoice::strong) options.sharpen = "strong";
     return options;
 }
 

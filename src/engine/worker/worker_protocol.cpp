@@ -130,6 +130,7 @@ void write_output_options(Writer& out, const OutputOptions& options) {
     out.number(options.progressive ? 1 : 0);
     out.number(static_cast<std::int64_t>(options.chroma_subsampling));
     out.text(options.filter);
+    out.text(options.sharpen);
     out.number(options.enlarge ? 1 : 0);
     out.number(static_cast<std::int64_t>(options.metadata));
 }
@@ -150,7 +151,8 @@ bool read_output_options(Reader& in, OutputOptions& options) {
     std::int64_t metadata = 0;
     const bool whole = in.text(options.extension) && in.number_as(options.format) && in.number_as(options.quality) &&
                        in.number(lossless) && in.number(options.max_bytes) && in.number(progressive) &&
-                       in.number(chroma) && in.text(options.filter) && in.number(enlarge) && in.number(metadata);
+                       in.number(chroma) && in.text(options.filter) && in.text(options.sharpen) && in.number(enlarge) &&
+                       in.number(metadata);
     if (!whole || !enum_of(lossless, Lossless::like_animated_input, options.lossless) ||
         !enum_of(chroma, ChromaSubsampling::half_both, options.chroma_subsampling) ||
         !enum_of(metadata, MetadataMode::none, options.metadata)) {

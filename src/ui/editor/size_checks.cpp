@@ -190,6 +190,8 @@ OutputChoices entered_output_choices(const EditorEntries& entries) {
     choices.quality = std::max(typed_quality(entries.txtQuality), 0);
     choices.enlarge = entries.chkEnlarge;
     choices.metadata = entries.cmbMetadata;
+    choices.filter = entries.filter;
+    choices.sharpen = entries.sharpen;
     return choices;
 }
 

@@ -110,6 +110,8 @@ EditorEntries SizeEditor::entries() const {
     entries.txtQuality = s(txtQuality->text());
     entries.chkEnlarge = chkEnlarge->isChecked();
     entries.cmbMetadata = static_cast<MetadataMode>(cmbMetadata->currentData().toInt());
+    entries.filter = loaded_choices_.filter;
+    entries.sharpen = loaded_choices_.sharpen;
     return entries;
 }
 

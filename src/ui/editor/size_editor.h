@@ -61,6 +61,9 @@ public:
     void reject() override;
 
 private:
+    // The choices of the size as loaded: those without a box go back as they were.
+    OutputChoices loaded_choices_;
+
     void build_form();
     void build_top_frame();
     void build_format_row();

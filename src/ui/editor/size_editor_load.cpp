@@ -163,6 +163,7 @@ void SizeEditor::load() {
     chkMulti->setChecked(profile.MultiStep);
 
     const OutputChoices& choices = profile.choices;
+    loaded_choices_ = choices;
     txtQuality->setText(choices.quality > 0 ? QString::number(choices.quality) : QString());
     chkEnlarge->setChecked(choices.enlarge);
     cmbMetadata->setCurrentIndex(cmbMetadata->findData(static_cast<int>(choices.metadata)));

@@ -342,6 +342,8 @@ void SizeEditorTest::output_choices_are_shown_and_written() {
     changed_defaults(program, {{"Size03", "Quality", "\" 80 \""},
                                {"Size03", "Enlarge", "no"},
                                {"Size03", "Metadata", "NONE"},
+                               {"Size03", "Filter", "Lanczos"},
+                               {"Size03", "Sharpen", "Light"},
                                {"Size01", "Quality", "300"}});
     QMap<QString, QString> thumbnails;
     QMap<QString, QString> small_web;
@@ -382,7 +384,9 @@ void SizeEditorTest::output_choices_are_shown_and_written() {
     QCOMPARE(small_web["cmbMetadata"], QString("Keep"));
 
     const QStringList thumbs = section_lines(program.start.settings_file(), "Size03");
-    QCOMPARE(thumbs.mid(thumbs.size() - 3), (QStringList{"Quality=", "Enlarge=", "Metadata="}));
+    // The filter and sharpening, which have no box, stay as the size had them.
+    QCOMPARE(thumbs.mid(thumbs.size() - 5),
+             (QStringList{"Quality=", "Enlarge=", "Metadata=", "Filter=Lanczos", "Sharpen=Light"}));
     const QStringList web = section_lines(program.start.settings_file(), "Size01");
     QCOMPARE(web.mid(web.size() - 3), (QStringList{"Quality=30", "Enlarge=No", "Metadata=No location"}));
 }
