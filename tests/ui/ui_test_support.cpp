@@ -191,10 +191,11 @@ ModalAnswers::Answer cancel_dialog() {
 QString text_of(QWidget* dialog) {
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) return box->text();
     if (auto* ask = dialog->findChild<QLabel*>("lblAsk")) return ask->text();
-    // The list of a run's failures: what was said about each, a line each.
+    // The list of a run's failures: what was said about each, a line each
+    // (whole in the reason's tool tip; the column leaves the path to its own).
     if (auto* failures = dialog->findChild<QTreeWidget*>("lstFailures")) {
         QStringList reasons;
-        for (int i = 0; i < failures->topLevelItemCount(); ++i) reasons << failures->topLevelItem(i)->text(1);
+        for (int i = 0; i < failures->topLevelItemCount(); ++i) reasons << failures->topLevelItem(i)->toolTip(1);
         return reasons.join('\n');
     }
     return {};

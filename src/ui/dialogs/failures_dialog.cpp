@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 namespace scalora {
 
 namespace {
@@ -24,6 +26,22 @@ QString one_line(const std::string& text) {
     QString line = QString::fromStdString(text);
     line.replace(QRegularExpression("[\\r\\n]+"), " ");
     return line.trimmed();
+}
+
+// The reason without the image's path, which its own column shows: a
+// message that starts with the path goes on after it, and one that names it
+// inside names the file alone.
+QString reason_beside(const std::string& image, const std::string& reason) {
+    const QString path = QString::fromStdString(image);
+    QString text = one_line(reason);
+    if (path.isEmpty()) return text;
+    if (text.startsWith(path)) {
+        text = text.mid(path.size());
+        text.remove(QRegularExpression("^[\\s-]+"));
+        return text;
+    }
+    const QString name = QString::fromStdString(std::filesystem::path(image).filename().string());
+    return text.replace(path, name);
 }
 
 }  // namespace
@@ -57,15 +75,20 @@ FailuresDialog::FailuresDialog(const std::vector<ImageFailure>& failures, QWidge
     lstFailures->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstFailures->setTextElideMode(Qt::ElideMiddle);
     lstFailures->setUniformRowHeights(true);
+    // The file's name in one column (its whole path as its tool tip) and the
+    // reason whole in the other; a long reason makes the list scroll across.
     for (const ImageFailure& failure : failures) {
-        auto* row = new QTreeWidgetItem(lstFailures, {QString::fromStdString(failure.image), one_line(failure.reason)});
-        row->setToolTip(0, row->text(0));
-        row->setToolTip(1, row->text(1));
+        const QString name = QString::fromStdString(std::filesystem::path(failure.image).filename().string());
+        auto* row = new QTreeWidgetItem(lstFailures, {name, reason_beside(failure.image, failure.reason)});
+        row->setToolTip(0, QString::fromStdString(failure.image));
+        row->setToolTip(1, one_line(failure.reason));
     }
-    lstFailures->header()->setSectionResizeMode(QHeaderView::Interactive);
-    lstFailures->header()->setStretchLastSection(true);
+    lstFailures->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    lstFailures->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    lstFailures->header()->setStretchLastSection(false);
+    lstFailures->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lstFailures->resizeColumnToContents(0);
-    lstFailures->setColumnWidth(0, std::min(lstFailures->columnWidth(0), 420));
+    lstFailures->setColumnWidth(0, std::min(lstFailures->columnWidth(0), 300));
 
     auto* buttons = new QDialogButtonBox(this);
     auto* copy_button = buttons->addButton("&Copy list", QDialogButtonBox::ActionRole);

@@ -313,9 +313,12 @@ void ResizePanelTest::failures_of_a_run_come_in_one_list() {
     QCOMPARE(window.panel().last_run()->failed, 2);
     const QString a = QString::fromStdString((folder / "a broken.jpg").string());
     const QString c = QString::fromStdString((folder / "c broken.png").string());
+    // The name in one column, the reason in the other without the path again.
     QCOMPARE(rows.size(), 2);
-    QVERIFY2(rows[0].startsWith(a + " | ") && rows[0].contains("a broken.jpg"), qPrintable(rows[0]));
-    QVERIFY2(rows[1].startsWith(c + " | ") && rows[1].contains("c broken.png"), qPrintable(rows[1]));
+    const QString where = QString::fromStdString(folder.string());
+    QVERIFY2(rows[0].startsWith("a broken.jpg | ") && !rows[0].contains(where), qPrintable(rows[0]));
+    QVERIFY2(rows[1].startsWith("c broken.png | ") && !rows[1].contains(where), qPrintable(rows[1]));
+    QVERIFY2(rows[0].contains("ot a valid image file"), qPrintable(rows[0]));
     const QStringList lines = copied.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[0].startsWith(a + "\t"));
