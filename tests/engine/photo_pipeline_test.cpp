@@ -7,11 +7,13 @@
 #include "engine/formats/image_loading.h"
 
 #include "engine_images.h"
+#include "support/heif_images.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -498,6 +500,45 @@ TEST(DownscaleFilters, TheFilterAndSharpeningOfTheJobShapeThePicture) {
     EXPECT_GT(lanczos, bilinear + 20) << lanczos << " against " << bilinear;
     EXPECT_GT(sharpened, lanczos);
     EXPECT_EQ(swing_of("", "strong", 100), swing_of("", "", 100));  // not made smaller: not sharpened
+}
+
+// A picture with transparency written where alpha cannot go is laid over
+// white, as it looks on a page; the colours under its transparent pixels
+// never show.
+TEST(OutputWithoutAlpha, TransparencyIsLaidOverWhite) {
+    testing::TempFolder folder;
+    Bitmap picture(FreeImage_Allocate(40, 20, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
+    for (int y = 0; y < 20; ++y) {
+        BYTE* line = FreeImage_GetScanLine(picture.get(), y);
+        for (int x = 0; x < 40; ++x) {
+            BYTE* p = line + x * 4;
+            const bool hidden = x < 20;  // red under full transparency; blue seen
+            p[FI_RGBA_RED] = hidden ? 255 : 0;
+            p[FI_RGBA_GREEN] = 0;
+            p[FI_RGBA_BLUE] = hidden ? 0 : 255;
+            p[FI_RGBA_ALPHA] = hidden ? 0 : 255;
+        }
+    }
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, picture.get(), (folder / "half.png").c_str()));
+    testing::write_heif_picture(folder / "half.avif", {.coding = testing::HeifCoding::av1, .alpha = true});
+    for (const auto& [name, format] :
+         {std::pair("half.png", format_code::png), std::pair("half.avif", format_code::avif)}) {
+        for (const char* output : {"jpg", "bmp"}) {
+            ImageJob job = job_for(folder / name, {0, 0, 0, 100}, output, *format_code_of_word(output));
+            job.input_format = format;
+            const PreparedImage prepared = prepare_image(job);
+            ASSERT_EQ(prepared.status, JobStatus::ok) << name << " " << output;
+            const Bitmap out = testing::decoded_bitmap(prepared.encoded);
+            ASSERT_TRUE(out);
+            RGBQUAD left{}, right{};
+            const unsigned middle = FreeImage_GetHeight(out.get()) / 2;
+            FreeImage_GetPixelColor(out.get(), 3, middle, &left);
+            FreeImage_GetPixelColor(out.get(), FreeImage_GetWidth(out.get()) - 4, middle, &right);
+            if (std::string(output) == "bmp" && FreeImage_GetBPP(out.get()) == 32) continue;  // the alpha is kept there
+            EXPECT_GE(std::min({left.rgbRed, left.rgbGreen, left.rgbBlue}), 245) << name << " " << output;
+            EXPECT_LT(std::min({right.rgbRed, right.rgbGreen, right.rgbBlue}), 200) << name << " " << output;
+        }
+    }
 }
 
 }  // namespace

@@ -64,7 +64,23 @@ Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int1
 
     // The alpha stays where the format's files hold it, in 32 bits.
     const bool keep_alpha = has_alpha(bitmap.get()) && holds_of(format).alpha;
-    return converted(std::move(bitmap), keep_alpha ? FreeImage_ConvertTo32Bits : FreeImage_ConvertTo24Bits);
+    if (keep_alpha) return converted(std::move(bitmap), FreeImage_ConvertTo32Bits);
+    // Where it cannot stay, the picture is laid over white, as it looks on a
+    // page: dropping the alpha alone would show the colours hidden under
+    // transparent pixels.
+    if (has_alpha(bitmap.get())) {
+        bitmap = converted(std::move(bitmap), FreeImage_ConvertTo32Bits);
+        if (!bitmap) return nullptr;
+        RGBQUAD white{255, 255, 255, 0};
+        Bitmap flat(FreeImage_Composite(bitmap.get(), FALSE, &white, nullptr));
+        if (flat) {
+            FreeImage_CloneMetadata(flat.get(), bitmap.get());
+            FreeImage_SetDotsPerMeterX(flat.get(), FreeImage_GetDotsPerMeterX(bitmap.get()));
+            FreeImage_SetDotsPerMeterY(flat.get(), FreeImage_GetDotsPerMeterY(bitmap.get()));
+        }
+        return flat;
+    }
+    return converted(std::move(bitmap), FreeImage_ConvertTo24Bits);
 }
 
 std::optional<std::string> encode_image(FIBITMAP* bitmap, std::int16_t format, int flags) {
