@@ -75,11 +75,10 @@ private:
     void select_folder_option(FolderOption option);
     void clear_options();
     void show_size_boxes(SizeOption option);
-    void put_entries(const EditorEntries& entries);
 
     bool CheckName();
-    bool CheckFolders();
-    bool CheckSizes();
+    bool CheckFolders(EditorEntries& checked);
+    bool CheckSizes(EditorEntries& checked);
     bool CheckFormat();
     bool CheckQuality();
     bool refuse(const std::optional<EntryProblem>& problem);
