@@ -10,8 +10,11 @@
 
 namespace scalora::texts {
 
-// The question Restore asks before it replaces every size.
-inline constexpr const char* restore_question = "Replace all sizes with the default sizes?";
+// The question Restore asks before it replaces every size; it names all
+// that the default settings file resets besides.
+inline const std::string restore_question =
+    std::string("Replace all sizes with the default sizes?") + line_end + line_end +
+    "This also resets the one-off size of Resize, the sample picture and the folder the file dialogs open in.";
 
 // A settings write that failed: nothing was saved, and where it should have gone.
 inline std::string settings_not_saved(const std::string& settings_file) {

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -195,14 +196,21 @@ void SizesDialogTest::answering_no_changes_nothing() {
     WindowProgram program;
     const std::string before = read_file(program.start.settings_file());
     ListView after_no;
+    QString default_button;
     ModalAnswers answers;
-    answers.then(act_then_click([](QWidget* sizes) { select_row(sizes, 0); }, "cmdDelete"))
-        .then(answer_box("No", [&](QWidget* sizes) {
+    answers.then(act_then_click([](QWidget* sizes) { select_row(sizes, 0); }, "cmdDelete")).then([&](QWidget* box) {
+        // Enter keeps the size, as for Restore.
+        if (auto* question = qobject_cast<QMessageBox*>(box); question && question->defaultButton()) {
+            default_button = question->defaultButton()->text().remove('&');
+        }
+        answer_box("No", [&](QWidget* sizes) {
             after_no = view_of(sizes);
             sizes->findChild<QPushButton*>("cmdDone")->click();
-        }));
+        })(box);
+    });
     action(*program.window, "mnuCustom")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(default_button, QString("No"));
     QCOMPARE(read_file(program.start.settings_file()), before);
     QCOMPARE(after_no.selected, 0);
     QVERIFY(after_no.edit && after_no.remove);
