@@ -27,6 +27,11 @@ inline std::string address_not_opened(const std::string& address) {
     return std::string("No program on this desktop could open the address:") + line_end + line_end + "   " + address;
 }
 
+// The desktop could not open a folder (Open folder after a run).
+inline std::string folder_not_opened(const std::string& folder) {
+    return std::string("No file manager on this desktop could open the folder:") + line_end + line_end + "   " + folder;
+}
+
 // A help page that is not where the program expects it.
 inline std::string help_page_missing(const std::string& page) {
     return std::string("The help page could not be found:") + line_end + line_end + "   " + page;

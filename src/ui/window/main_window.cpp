@@ -6,6 +6,7 @@
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/help_viewer.h"
 #include "ui/window/menu_fit.h"
+#include "ui/common/desktop_opener.h"
 #include "ui/common/message_boxes.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/product_info.h"
@@ -24,7 +25,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
@@ -64,7 +64,7 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     setObjectName("frmScalora");
     setWindowTitle("S c a l o r a");
     build_client_area();
-    open_on_desktop = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
+    open_on_desktop = [](const QUrl& address) { return open_on_this_desktop(address); };
     build_menus();
     build_shortcuts();
     setAcceptDrops(true);  // files and folders dropped while a size is chosen
@@ -305,6 +305,10 @@ void MainWindow::open_address(QWidget* owner, const QUrl& address) {
     if (open_on_desktop(address)) return;
     // Without a browser or mail program nothing would happen: say so, and
     // give the address so that it can be used by hand.
+    if (address.isLocalFile()) {
+        show_plain_box(owner, texts::folder_not_opened(address.toLocalFile().toStdString()));
+        return;
+    }
     const QString shown = address.scheme() == QLatin1String("mailto") ? address.path() : address.toString();
     show_plain_box(owner, texts::address_not_opened(shown.toStdString()));
 }

@@ -49,13 +49,27 @@ bool enabled(MainWindow& window, const char* menu_name) {
 
 }  // namespace
 
-// Records the addresses that the window hands to the desktop.
-class OpenedAddresses : public QObject {
-    Q_OBJECT
+// A stand-in for the desktop's xdg-open, first on the PATH while it lives:
+// it notes each address it is given, and answers with `status` (xdg-open
+// answers 3 when no program opens the address).
+class DesktopOpener {
 public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& address) { opened << address; }
+    explicit DesktopOpener(int status) : old_path_(qgetenv("PATH")) {
+        write_file(folder_ / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log().string() + "'\nexit " +
+                                             std::to_string(status) + "\n");
+        fs::permissions(folder_ / "xdg-open", fs::perms::owner_all);
+        qputenv("PATH", QByteArray::fromStdString(folder_.path().string()) + ":" + old_path_);
+    }
+    ~DesktopOpener() { qputenv("PATH", old_path_); }
+    QStringList opened() const {
+        return fs::exists(log()) ? QString::fromStdString(read_file(log())).split('\n', Qt::SkipEmptyParts)
+                                 : QStringList();
+    }
+
+private:
+    fs::path log() const { return folder_ / "opened.txt"; }
+    TempFolder folder_;
+    QByteArray old_path_;
 };
 
 class MainWindowTest : public QObject {
@@ -82,6 +96,8 @@ private slots:
     void a_missing_help_page_is_named();
     void web_pages_go_to_the_desktop();
     void addresses_the_desktop_cannot_open_are_named();
+    void what_the_desktop_cannot_open_is_named_data();
+    void what_the_desktop_cannot_open_is_named();
     void keyboard_hints_on_menus_and_buttons_data();
     void keyboard_hints_on_menus_and_buttons();
     void keys_reach_the_commands();
@@ -554,13 +570,45 @@ void MainWindowTest::a_missing_help_page_is_named() {
 
 void MainWindowTest::web_pages_go_to_the_desktop() {
     WindowProgram program;
-    OpenedAddresses addresses;
-    QDesktopServices::setUrlHandler("https", &addresses, "open");
+    DesktopOpener desktop(0);
+    ModalAnswers answers;
     for (const char* entry : {"mnuFaq", "mnuWeb"}) action(*program.window, entry)->trigger();
-    QDesktopServices::unsetUrlHandler("https");
-    QCOMPARE(addresses.opened.size(), 2);
-    QCOMPARE(addresses.opened[1].scheme(), QString("https"));
-    QCOMPARE(addresses.opened[0].toString(), addresses.opened[1].toString() + "/faq.htm");
+    QCOMPARE(answers.seen.size(), 0u);
+    const QString site = QString::fromUtf8(product::web_site);
+    QCOMPARE(desktop.opened(), (QStringList{site + "/faq.htm", site}));
+}
+
+void MainWindowTest::what_the_desktop_cannot_open_is_named_data() {
+    QTest::addColumn<QString>("what");  // "web site" or "folder"
+    QTest::newRow("a web page without a browser") << "web site";
+    QTest::newRow("a folder without a file manager") << "folder";
+}
+
+void MainWindowTest::what_the_desktop_cannot_open_is_named() {
+    QFETCH(QString, what);
+    WindowProgram program;
+    DesktopOpener desktop(3);  // nothing on this desktop opens it
+    ModalAnswers answers;
+    QString shown;
+    if (what == "folder") {
+        write_gradient(program.images / "a.jpg", 300, 200);
+        size_entries(*program.window)[0]->trigger();
+        answers.then(choose_files(program.images, {"a.jpg"}));
+        program.button("cmdImage")->click();
+        program.button("cmdOk")->click();
+        answers.then(press_ok());
+        program.button("cmdOpenFolder")->click();
+        shown = "No file manager on this desktop could open the folder:\n\n   " +
+                QString::fromStdString((program.images / "web_small").string());
+    } else {
+        answers.then(press_ok());
+        action(*program.window, "mnuWeb")->trigger();
+        shown = "No program on this desktop could open the address:\n\n   " + QString::fromUtf8(product::web_site);
+    }
+    QCOMPARE(desktop.opened().size(), 1);
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QVERIFY(!answers.seen.empty());
+    QCOMPARE(answers.seen.back().text, shown);
 }
 
 void MainWindowTest::addresses_the_desktop_cannot_open_are_named() {
