@@ -12,7 +12,6 @@
 #include "ui/window/welcome_frame.h"
 #include "profiles/default_settings.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QDialog>
 #include <QLabel>
