@@ -73,7 +73,17 @@ inline std::string opened_hint(const std::string& first, int count) {
 }
 
 // Dropped things of which nothing can be resized.
-inline constexpr const char* nothing_to_drop = "Nothing dropped here can be resized: drop image files or one folder.";
+inline constexpr const char* nothing_to_drop = "Nothing dropped here can be resized: drop image files or folders.";
+
+// Files and folders chosen together: "Resize 2 images and 2 folders: /a/trip, /a/work".
+inline std::string mixed_target(std::size_t files, const std::vector<std::string>& folders, bool with_subfolders) {
+    std::string caption = "Resize ";
+    if (files > 0) caption += std::to_string(files) + (files == 1 ? " image and " : " images and ");
+    caption += std::to_string(folders.size()) + (folders.size() == 1 ? " folder" : " folders");
+    if (with_subfolders) caption += " with their subfolders";
+    for (std::size_t i = 0; i < folders.size(); ++i) caption += (i == 0 ? ": " : ", ") + folders[i];
+    return caption;
+}
 
 // The status line of the panel after a run: what became of the images, and
 // where the written ones went ("12 images written, 0 kept, 1 failed - in

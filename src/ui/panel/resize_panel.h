@@ -34,6 +34,9 @@ struct ResizeSelection {
     bool with_subfolders = false;             // every folder below the chosen one is resized too
     std::vector<std::string> selected_files;  // full paths of the chosen files, as the dialog gave them
     int selected_count = 0;                   // how many files were chosen
+    // Folders dropped with files, or with other folders: each a folder run
+    // of the same run, after the files. Empty for one folder on its own.
+    std::vector<std::string> selected_folders;
 };
 
 class ResizePanel : public QFrame {
@@ -118,6 +121,9 @@ private:
     void set_ready();
     void use_images(const QStringList& chosen);
     void use_folder(const std::string& folder, int count);
+    void use_files_and_folders(const QStringList& files, const QStringList& folders);
+    std::vector<RunTarget> chosen_targets() const;
+    void resize_chosen_mix(ResizeRun& run, const ResizeSelection& chosen);
     int count_chosen_folder(const std::string& folder) const;
     void resize_chosen_images(ResizeRun& run, const ResizeSelection& chosen);
     void resize_chosen_folder(ResizeRun& run, const ResizeSelection& chosen);
@@ -142,6 +148,8 @@ private:
     std::string image_at_hand_;  // the image the run is working on
     std::vector<ImageFailure> failures_;
     std::string finished_folder_;  // where the last run wrote
+    bool mixed_run_ = false;       // files and folders in one run: the bar counts them all
+    int progress_before_folder_ = 0;
 
     QLabel* lblNamed;
     QLabel* lblSized;
