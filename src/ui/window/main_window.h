@@ -102,6 +102,7 @@ private:
     void build_client_area();
     void build_menus();
     void build_shortcuts();
+    void press_enter();
     void enable_menus(bool enabled);
     void enable_file_menu(bool enabled);
     void fit_size_captions();

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QMetaObject>
 #include <QShortcut>
 #include <QThread>
@@ -150,13 +151,29 @@ void MainWindow::build_shortcuts() {
     connect(close_panel, &QShortcut::activated, this, [this] {
         if (panel_->isVisible()) panel_->cancel();
     });
-    // Buttons outside a dialog take no Enter of their own: Enter is Ok once
-    // a target is chosen, and Close after a run.
+    // Buttons outside a dialog take no Enter of their own: Enter starts what
+    // has the focus (a size of the menu bar reached with the arrow keys, a
+    // button), else it is Ok once a target is chosen, and Close after a run.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* enter = new QShortcut(QKeySequence(key), this);
         enter->setObjectName("keyDefault");
-        connect(enter, &QShortcut::activated, panel_, &ResizePanel::press_default);
+        connect(enter, &QShortcut::activated, this, [this] { press_enter(); });
     }
+}
+
+void MainWindow::press_enter() {
+    QAction* highlighted = menuBar()->activeAction();
+    if (highlighted != nullptr && highlighted->menu() == nullptr && highlighted->isEnabled()) {
+        menuBar()->setActiveAction(nullptr);
+        highlighted->trigger();
+        return;
+    }
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (button != nullptr && button->window() == this && button->isVisible() && button->isEnabled()) {
+        button->click();
+        return;
+    }
+    panel_->press_default();
 }
 
 }  // namespace scalora

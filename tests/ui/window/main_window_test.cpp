@@ -99,6 +99,8 @@ private slots:
     void what_the_desktop_cannot_open_is_named();
     void keyboard_hints_on_menus_and_buttons_data();
     void keyboard_hints_on_menus_and_buttons();
+    void enter_starts_what_has_the_focus();
+    void tab_follows_the_reading_order_of_the_panel();
     void keys_reach_the_commands();
     void closing_ends_the_program();
     void closing_during_a_run_stops_it_and_ends_the_program();
@@ -622,6 +624,51 @@ void MainWindowTest::addresses_the_desktop_cannot_open_are_named() {
     QCOMPARE(answers.seen[0].text, "No program on this desktop could open the address:\n\n   " + site + "/faq.htm");
     QCOMPARE(answers.seen[1].text, "No program on this desktop could open the address:\n\n   " + site);
     QCOMPARE(answers.seen[1].title, QString("Scalora"));
+}
+
+void MainWindowTest::enter_starts_what_has_the_focus() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // A size button with the focus.
+    QPushButton* second = window.findChildren<QPushButton*>("cmdSize").at(1);
+    second->setFocus();
+    QTest::keyClick(second, Qt::Key_Return);
+    QVERIFY(program.find<QFrame>("FrmAll")->isVisible());
+    QCOMPARE(program.label("lblNamed")->text().section(':', 0, 0), QString("LARGE WEB"));
+    program.button("cmdCancel")->click();
+
+    // A size of the menu bar reached with the arrow keys.
+    QMenuBar* bar = window.menuBar();
+    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);  // the File menu opens
+    QMenu* file = window.findChild<QMenu*>("mnuFile");
+    QTRY_VERIFY(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Right);
+    QTRY_COMPARE(bar->activeAction(), action(window, "mnuResize"));
+    QTest::keyClick(bar, Qt::Key_Right);  // past the rule to the first size
+    QTRY_COMPARE(bar->activeAction(), size_entries(window)[0]);
+    QTest::keyClick(bar, Qt::Key_Return);
+    QTRY_VERIFY(program.find<QFrame>("FrmAll")->isVisible());
+    QCOMPARE(program.label("lblNamed")->text().section(':', 0, 0), QString("SMALL WEB"));
+}
+
+void MainWindowTest::tab_follows_the_reading_order_of_the_panel() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    size_entries(window)[0]->trigger();
+    // From Images along the bottom row; the box over Folder is read with it, just before it.
+    program.button("cmdImage")->setFocus(Qt::TabFocusReason);
+    QStringList order;
+    for (int i = 0; i < 5; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, (QStringList{"cmdImage", "chkSubfolders", "cmdFolder", "cmdSample", "cmdCancel"}));
 }
 
 void MainWindowTest::keyboard_hints_on_menus_and_buttons_data() {
