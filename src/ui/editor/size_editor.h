@@ -62,6 +62,9 @@ public:
 
 private:
     void build_form();
+    // Gives the form its designed size for `height` (twips, with the frame),
+    // and the dialog that size or the screen's.
+    void size_form(double height);
     void build_top_frame();
     void build_format_row();
     void build_size_group();
@@ -95,6 +98,7 @@ private:
     SizesDialog* sizes_;
     EditorMode mode_ = EditorMode::add;
 
+    QWidget* form_;  // everything but the frame, in a scroll area
     QFrame* frmTop;
     QLabel* lblName;
     QLineEdit* txtName;

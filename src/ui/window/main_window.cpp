@@ -69,7 +69,7 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     build_shortcuts();
     setAcceptDrops(true);  // files and folders dropped while a size is chosen
 
-    setMinimumSize(twips_to_pixels(min_width), twips_to_pixels(min_height));
+    fit_on_screen();
     resize(twips_to_pixels(design_width), twips_to_pixels(design_height));
 
     // What the window does when it loads.
@@ -80,10 +80,38 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     place_sizes_view();
     show_sizes_view_when_free();
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    // Centred, and never with the title bar or the menu bar off the screen.
+    const QRect area = screen_area();
+    if (!area.isEmpty()) {
+        const int frame_height = twips_to_pixels(form_frame_height);
+        move(std::max(area.x(), area.x() + (area.width() - width()) / 2),
+             std::max(area.y(), area.y() + (area.height() - frame_height - height()) / 2));
     }
+}
+
+QRect MainWindow::screen_area() const {
+    const QScreen* shown_on = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    return shown_on != nullptr ? shown_on->availableGeometry() : QRect();
+}
+
+void MainWindow::fit_on_screen() {
+    // The designed least size, unless the screen is smaller (a small screen,
+    // or one scaled by 2 or more): then the screen less the desktop's frame,
+    // and never more than that.
+    int least_width = twips_to_pixels(min_width);
+    int least_height = twips_to_pixels(min_height);
+    QSize most(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QRect area = screen_area();
+    if (!area.isEmpty() && area.width() < least_width) {
+        least_width = area.width() - twips_to_pixels(form_frame_width);
+        most.setWidth(least_width);
+    }
+    if (!area.isEmpty() && area.height() < least_height + twips_to_pixels(form_frame_height)) {
+        least_height = area.height() - twips_to_pixels(form_frame_height);
+        most.setHeight(least_height);
+    }
+    setMinimumSize(least_width, least_height);
+    setMaximumSize(most);
 }
 
 void MainWindow::show_welcome_once() {
@@ -98,13 +126,17 @@ void MainWindow::show_welcome_once() {
 }
 
 void MainWindow::place_sizes_view() {
-    QWidget* area = centralWidget();
+    QWidget* area = client_;
     sizes_view_->setGeometry(0, menu_rule_pixels, area->width(), std::max(0, area->height() - menu_rule_pixels));
 }
 
 void MainWindow::show_sizes_view_when_free() { sizes_view_->setVisible(panel_->isHidden() && welcome_->isHidden()); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        place_parts();
+        return false;
+    }
     if (watched == menuBar() && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QAction* entry = menuBar()->actionAt(help->pos());
@@ -193,7 +225,7 @@ void MainWindow::open_with(const QStringList& paths) {
     for (const QString& path : paths) opened_ << QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     if (opened_.isEmpty()) return;
     if (lblOpened == nullptr) {
-        lblOpened = new QLabel(centralWidget());
+        lblOpened = new QLabel(client_);
         lblOpened->setObjectName("lblOpened");
         lblOpened->setTextFormat(Qt::PlainText);
         lblOpened->setAlignment(Qt::AlignCenter);
@@ -211,7 +243,7 @@ void MainWindow::open_with(const QStringList& paths) {
 void MainWindow::place_opened_hint() {
     // Below the welcome frame of a first start, across the window.
     if (lblOpened != nullptr)
-        lblOpened->setGeometry(twips_to_pixels(240), twips_to_pixels(5250), width() - twips_to_pixels(480),
+        lblOpened->setGeometry(twips_to_pixels(240), twips_to_pixels(5250), client_->width() - twips_to_pixels(480),
                                twips_to_pixels(720));
 }
 
@@ -320,7 +352,8 @@ void MainWindow::hide_frames() {
 }
 
 void MainWindow::centre_panel() {
-    move_twips(*panel_, (pixels_to_twips(width()) - ResizePanel::width_twips) / 2, ResizePanel::top_twips);
+    move_twips(*panel_, std::max(0.0, (pixels_to_twips(client_->width()) - ResizePanel::width_twips) / 2),
+               ResizePanel::top_twips);
 }
 
 bool MainWindow::busy() const {
@@ -354,15 +387,19 @@ void MainWindow::process_events() { QCoreApplication::processEvents(); }
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (windowState() & Qt::WindowMinimized) return;
-    const int least_width = twips_to_pixels(min_width);
-    const int least_height = twips_to_pixels(min_height);
+    const int least_width = minimumWidth();
+    const int least_height = minimumHeight();
     if (width() < least_width || height() < least_height) {
         resize(std::max(width(), least_width), std::max(height(), least_height));
     }
+    fit_size_captions();
+    place_parts();
+}
+
+void MainWindow::place_parts() {
     if (!panel_->isHidden()) centre_panel();
     place_opened_hint();
-    linMenu->setGeometry(0, 0, width(), menu_rule_pixels);
-    fit_size_captions();
+    linMenu->setGeometry(0, 0, client_->width(), menu_rule_pixels);
     place_sizes_view();
 }
 

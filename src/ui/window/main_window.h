@@ -107,6 +107,8 @@ private:
     void enable_file_menu(bool enabled);
     void fit_size_captions();
     int widest_on_screen() const;
+    QRect screen_area() const;
+    void fit_on_screen();
     void open_address(QWidget* owner, const QUrl& address);
     void choose_size(int slot_index);
     void choose_one_off_size();
@@ -119,6 +121,7 @@ private:
     void place_sizes_view();
     void show_welcome_once();
     void centre_panel();
+    void place_parts();
     void place_opened_hint();
     bool busy() const;
     // The slot of the size button under a point of the window, or -1.
@@ -151,6 +154,7 @@ private:
     std::array<QString, size_slot_count> size_names_;  // the names as stored, for the captions
     QMenu* mnuHelp;
 
+    QWidget* client_ = nullptr;  // the window's own area, inside a scroll area
     QFrame* linMenu;
     WelcomeFrame* welcome_;
     ResizePanel* panel_;

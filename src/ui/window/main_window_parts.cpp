@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QMetaObject>
 #include <QShortcut>
@@ -54,7 +55,20 @@ void MainWindow::build_client_area() {
     palette.setColor(QPalette::Window, window_colour);
     central->setPalette(palette);
     central->setAutoFillBackground(true);
-    setCentralWidget(central);
+    // On a small or highly scaled screen the window is smaller than its
+    // parts need: they scroll, and the window stays on the screen.
+    central->setMinimumSize(twips_to_pixels(ResizePanel::width_twips + 2 * 120),
+                            twips_to_pixels(ResizePanel::top_twips + ResizePanel::height_twips + 120));
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName("clientScroll");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setPalette(palette);
+    scroller->setAutoFillBackground(true);
+    scroller->setWidget(central);
+    setCentralWidget(scroller);
+    client_ = central;
+    client_->installEventFilter(this);  // its parts are placed when it changes size
 
     linMenu = new QFrame(central);
     linMenu->setObjectName("linMenu");
