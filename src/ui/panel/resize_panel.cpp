@@ -8,7 +8,9 @@
 #include "profiles/file_io.h"
 #include "profiles/image_formats.h"
 #include "profiles/number_text.h"
+#include "ui/panel/chosen_list.h"
 #include "ui/panel/fitted_text.h"
+#include "ui/panel/thumbnail_maker.h"
 #include "ui/panel/panel_design.h"
 #include "ui/responsive_runner.h"
 #include "ui/common/size_summary.h"
@@ -64,7 +66,55 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ResponsiveRunner&
             [this] { emit open_folder_requested(QString::fromStdString(finished_folder_)); });
 }
 
+void ResizePanel::make_chosen_list(QWidget* parent, ImageJobRunner& runner) {
+    chosen_list_ = new ChosenList(parent);
+    chosen_list_->hide();
+    thumbnails_ = new ThumbnailMaker(runner, this);
+    connect(thumbnails_, &ThumbnailMaker::made, chosen_list_, &ChosenList::show_thumbnail);
+}
+
+void ResizePanel::show_chosen(const RunPlan& plan) {
+    if (chosen_list_ == nullptr) return;
+    std::vector<std::string> files;
+    std::vector<ChosenFolder> folders;
+    if (!selection_.selected_folders.empty()) {
+        files = distinct_files(selection_.selected_files);
+        for (const std::string& folder : selection_.selected_folders) {
+            folders.push_back({folder, count_chosen_folder(folder)});
+        }
+    } else if (!selection_.resize_this_image.empty()) {
+        files = distinct_files(selection_.selected_files);
+    } else if (!selection_.resize_this_folder.empty()) {
+        folders.push_back({selection_.resize_this_folder, selection_.resize_this_number});
+    }
+    // A choice of thousands lists its first ones; the rest are counted.
+    chosen_list_->show_choice(files, folders, selection_.with_subfolders, core_.new_size,
+                              ThumbnailMaker::most_thumbnails);
+    chosen_list_->show_plan(plan);
+    chosen_list_->show();
+    thumbnails_->start(files, core_.new_size);
+    emit chosen_list_changed();
+}
+
+void ResizePanel::stop_thumbnails() {
+    if (thumbnails_ != nullptr) thumbnails_->stop();
+}
+
+void ResizePanel::hide_chosen() {
+    if (chosen_list_ == nullptr) return;
+    thumbnails_->stop();
+    if (chosen_list_->isHidden()) return;
+    chosen_list_->hide();
+    emit chosen_list_changed();
+}
+
+void ResizePanel::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    if (!isVisibleTo(parentWidget())) hide_chosen();
+}
+
 void ResizePanel::offer_choices() {
+    hide_chosen();
     clear_run_status();
     lblPlan->hide();
     cmdOk->hide();
@@ -348,9 +398,11 @@ void ResizePanel::show_plan() {
     const std::vector<RunTarget> targets = chosen_targets();
     if (targets.empty()) {
         lblPlan->hide();
+        hide_chosen();
         return;
     }
     run.plan(targets);
+    show_chosen(run.run_plan());
     const PlanCounts counts = count_plan(run.run_plan());
     int asked = 0;
     for (const PlannedTarget& target : run.run_plan().targets()) asked += target.action == PlannedAction::ask ? 1 : 0;

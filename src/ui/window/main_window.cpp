@@ -11,6 +11,7 @@
 #include "ui/dialogs/options_dialog.h"
 #include "ui/product_info.h"
 #include "ui/dialogs/replace_dialog.h"
+#include "ui/panel/chosen_list.h"
 #include "ui/panel/resize_panel.h"
 #include "ui/dialogs/sample_preview.h"
 #include "ui/editor/size_editor.h"
@@ -113,6 +114,8 @@ void MainWindow::fit_on_screen() {
     setMinimumSize(least_width, least_height);
     setMaximumSize(most);
 }
+
+MainWindow::~MainWindow() { panel_->stop_thumbnails(); }
 
 void MainWindow::show_welcome_once() {
     // Once for each settings file: also a file that the console program or
@@ -396,8 +399,32 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     place_parts();
 }
 
+void MainWindow::place_chosen_list() {
+    // Under the panel, as wide; the window's area grows to give it room for
+    // a few entries, and scrolls beyond what the screen allows.
+    ChosenList* list = panel_->chosen_list();
+    const int gap = twips_to_pixels(90);
+    const int least_list_height = twips_to_pixels(1800);
+    const int panel_bottom = panel_->y() + panel_->height();
+    const int least_client_height = twips_to_pixels(ResizePanel::top_twips + ResizePanel::height_twips + 120);
+    const bool shown = list != nullptr && !list->isHidden();
+    const int wanted = shown ? panel_bottom + gap + least_list_height + gap : least_client_height;
+    if (client_->minimumHeight() != wanted) {
+        client_->setMinimumHeight(wanted);
+        if (shown && client_->height() < wanted) {
+            resize(width(), std::min(maximumHeight(), height() + wanted - client_->height()));
+        }
+    }
+    if (shown) {
+        list->setGeometry(panel_->x(), panel_bottom + gap, panel_->width(),
+                          std::max(least_list_height, client_->height() - panel_bottom - 2 * gap));
+        list->raise();
+    }
+}
+
 void MainWindow::place_parts() {
     if (!panel_->isHidden()) centre_panel();
+    place_chosen_list();
     place_opened_hint();
     linMenu->setGeometry(0, 0, client_->width(), menu_rule_pixels);
     place_sizes_view();

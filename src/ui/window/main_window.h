@@ -7,6 +7,7 @@
 #include "engine/pixels/target_size.h"
 #include "engine/worker/worker_pool.h"
 #include "startup/program_start.h"
+#include "ui/locked_runner.h"
 #include "ui/responsive_runner.h"
 #include "ui/window/window_state.h"
 
@@ -16,6 +17,7 @@
 #include <QUrl>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +44,8 @@ public:
     static constexpr double min_height = 7000;
 
     explicit MainWindow(const ProgramStart& start, QWidget* parent = nullptr);
+    // The thumbnails' thread ends before the worker pools go.
+    ~MainWindow() override;
 
     Core& core() { return core_; }
     WindowState& state() { return state_; }
@@ -122,6 +126,7 @@ private:
     void show_welcome_once();
     void centre_panel();
     void place_parts();
+    void place_chosen_list();
     void place_opened_hint();
     bool busy() const;
     // The slot of the size button under a point of the window, or -1.
@@ -139,8 +144,11 @@ private:
     WorkerPool sample_workers_;
     // The window's event loop runs while a preview is made; a second preview
     // does not start before the first is done.
-    ResponsiveRunner sample_jobs_{sample_workers_, 1};
-    bool sampling_ = false;
+    // The sample previews and the thumbnails of the chosen pictures share
+    // that worker, one call at a time.
+    LockedRunner shared_sample_workers_{sample_workers_};
+    ResponsiveRunner sample_jobs_{shared_sample_workers_, 1};
+    std::atomic<bool> sampling_{false};  // read by the pool from the thumbnails' thread too
     Core core_;
     WindowState state_;
 

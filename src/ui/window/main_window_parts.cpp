@@ -41,7 +41,11 @@ void MainWindow::watch_workers() {
         }
     };
     workers_.on_start_failure = say_broken;
-    sample_workers_.on_start_failure = say_broken;
+    // The sample's pool also makes the thumbnails of the chosen pictures;
+    // those go without one when it cannot start, and the run says why.
+    sample_workers_.on_start_failure = [this, say_broken](const std::filesystem::path& program) {
+        if (sampling_) say_broken(program);
+    };
     // Cancel or closing the window kills the run's busy workers.
     workers_.stop_requested = [this] { return run_jobs_.stopping(); };
 }
@@ -86,6 +90,8 @@ void MainWindow::build_client_area() {
         show_sizes_view_when_free();
     });
     panel_ = new ResizePanel(core_, state_, run_jobs_, central);
+    panel_->make_chosen_list(central, shared_sample_workers_);
+    connect(panel_, &ResizePanel::chosen_list_changed, this, [this] { place_chosen_list(); });
     panel_->hide();
     move_twips(*panel_, 0, ResizePanel::top_twips);
     connect(panel_, &ResizePanel::menus_enabled, this, [this](bool enabled) {

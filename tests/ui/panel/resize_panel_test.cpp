@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -102,6 +103,7 @@ private slots:
     void dropped_files_are_taken_as_chosen_images_data();
     void dropped_files_are_taken_as_chosen_images();
     void a_dropped_folder_is_taken_as_the_chosen_folder();
+    void the_chosen_pictures_are_listed_with_their_new_sides();
     void files_and_folders_dropped_together_are_one_run_data();
     void files_and_folders_dropped_together_are_one_run();
     void drops_that_cannot_be_taken_data();
@@ -824,6 +826,45 @@ void ResizePanelTest::a_dropped_folder_is_taken_as_the_chosen_folder() {
     program.button("cmdOk")->click();
     QVERIFY(fs::exists(folder / "web_small" / "one.jpg"));
     QVERIFY(fs::exists(folder / "web_small" / "two.png"));
+}
+
+void ResizePanelTest::the_chosen_pictures_are_listed_with_their_new_sides() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    window.show();
+    fs::create_directories(program.images / "trip");
+    fs::create_directories(program.images / "web_small");
+    write_gradient(program.images / "wide.jpg", 960, 600);
+    write_gradient(program.images / "done.png", 300, 200);
+    write_file(program.images / "web_small" / "done.png", "an earlier output");
+    write_file(program.images / "broken.jpg", "not a picture");
+    write_gradient(program.images / "trip" / "a.jpg", 900, 600);
+    write_gradient(program.images / "trip" / "b.jpg", 900, 600);
+
+    size_entries(window)[0]->trigger();  // Small Web: longest side 450
+    ModalAnswers answers;
+    QVERIFY(drop_on(window, urls_of({program.images / "wide.jpg", program.images / "done.png",
+                                     program.images / "broken.jpg", program.images / "trip"})));
+    auto* list = window.findChild<QListWidget*>("lstChosen");
+    QVERIFY(list != nullptr);
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->count(), 4);
+    // The folder and its count are there at once; the sides come with the thumbnails.
+    QCOMPARE(list->item(3)->text(), QString("trip   2 images"));
+    QTRY_COMPARE(list->item(0)->text(), QString("wide.jpg   960\u00D7600 \u2192 450\u00D7281"));
+    QTRY_COMPARE(list->item(1)->text(),
+                 QString("done.png   300\u00D7200 \u2192 450\u00D7300   (asked: the output is there)"));
+    QTRY_COMPARE(list->item(2)->text(), QString("broken.jpg   cannot be read"));
+    QVERIFY(!list->item(0)->icon().isNull());
+    // It lies under the panel, inside the window's area.
+    QWidget* panel = program.find<QFrame>("FrmAll");
+    QVERIFY(list->geometry().top() >= panel->geometry().bottom());
+    QVERIFY(list->parentWidget()->rect().contains(list->geometry()));
+
+    // Gone with the panel.
+    program.button("cmdCancel")->click();
+    QVERIFY(!list->isVisible());
+    QCOMPARE(answers.unexpected.size(), 0u);
 }
 
 void ResizePanelTest::files_and_folders_dropped_together_are_one_run_data() {
