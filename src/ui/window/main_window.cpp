@@ -412,7 +412,10 @@ void MainWindow::place_chosen_list() {
     if (client_->minimumHeight() != wanted) {
         client_->setMinimumHeight(wanted);
         if (shown && client_->height() < wanted) {
-            resize(width(), std::min(maximumHeight(), height() + wanted - client_->height()));
+            // As tall as the screen allows; past that, the area scrolls.
+            const QRect area = screen_area();
+            const int room = area.isEmpty() ? maximumHeight() : area.bottom() - y() - twips_to_pixels(form_frame_height);
+            resize(width(), std::min({maximumHeight(), room, height() + wanted - client_->height()}));
         }
     }
     if (shown) {
