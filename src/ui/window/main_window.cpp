@@ -414,7 +414,8 @@ void MainWindow::place_chosen_list() {
         if (shown && client_->height() < wanted) {
             // As tall as the screen allows; past that, the area scrolls.
             const QRect area = screen_area();
-            const int room = area.isEmpty() ? maximumHeight() : area.bottom() - y() - twips_to_pixels(form_frame_height);
+            const int room =
+                area.isEmpty() ? maximumHeight() : area.bottom() - y() - twips_to_pixels(form_frame_height);
             resize(width(), std::min({maximumHeight(), room, height() + wanted - client_->height()}));
         }
     }
