@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
@@ -410,13 +411,16 @@ void MainWindow::place_chosen_list() {
     const bool shown = list != nullptr && !list->isHidden();
     const int wanted = shown ? panel_bottom + gap + least_list_height + gap : least_client_height;
     if (client_->minimumHeight() != wanted) {
+        // The room the window shows of its area, before the area takes its
+        // new least height (which resizes it at once).
+        const int seen = static_cast<QScrollArea*>(centralWidget())->viewport()->height();
         client_->setMinimumHeight(wanted);
-        if (shown && client_->height() < wanted) {
+        if (shown && seen < wanted) {
             // As tall as the screen allows; past that, the area scrolls.
             const QRect area = screen_area();
             const int room =
                 area.isEmpty() ? maximumHeight() : area.bottom() - y() - twips_to_pixels(form_frame_height);
-            resize(width(), std::min({maximumHeight(), room, height() + wanted - client_->height()}));
+            resize(width(), std::min({maximumHeight(), room, height() + wanted - seen}));
         }
     }
     if (shown) {
