@@ -12,6 +12,8 @@ namespace {
 void show_box(QWidget* parent, QMessageBox::Icon icon, const std::string& text) {
     QMessageBox box(icon, QString::fromUtf8(product::name), QString::fromStdString(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    // A path or an address in it can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
 }
 

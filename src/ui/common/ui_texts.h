@@ -10,8 +10,11 @@
 
 namespace scalora::texts {
 
-// The question Restore asks before it replaces every size.
-inline constexpr const char* restore_question = "Replace all sizes with the default sizes?";
+// The question Restore asks before it replaces every size; it names all
+// that the default settings file resets besides.
+inline const std::string restore_question =
+    std::string("Replace all sizes with the default sizes?") + line_end + line_end +
+    "This also resets the one-off size of Resize, the sample picture and the folder the file dialogs open in.";
 
 // A settings write that failed: nothing was saved, and where it should have gone.
 inline std::string settings_not_saved(const std::string& settings_file) {
@@ -22,6 +25,11 @@ inline std::string settings_not_saved(const std::string& settings_file) {
 // The desktop could not open an address (a web page or an e-mail address).
 inline std::string address_not_opened(const std::string& address) {
     return std::string("No program on this desktop could open the address:") + line_end + line_end + "   " + address;
+}
+
+// The desktop could not open a folder (Open folder after a run).
+inline std::string folder_not_opened(const std::string& folder) {
+    return std::string("No file manager on this desktop could open the folder:") + line_end + line_end + "   " + folder;
 }
 
 // A help page that is not where the program expects it.
@@ -65,7 +73,17 @@ inline std::string opened_hint(const std::string& first, int count) {
 }
 
 // Dropped things of which nothing can be resized.
-inline constexpr const char* nothing_to_drop = "Nothing dropped here can be resized: drop image files or one folder.";
+inline constexpr const char* nothing_to_drop = "Nothing dropped here can be resized: drop image files or folders.";
+
+// Files and folders chosen together: "Resize 2 images and 2 folders: /a/trip, /a/work".
+inline std::string mixed_target(std::size_t files, const std::vector<std::string>& folders, bool with_subfolders) {
+    std::string caption = "Resize ";
+    if (files > 0) caption += std::to_string(files) + (files == 1 ? " image and " : " images and ");
+    caption += std::to_string(folders.size()) + (folders.size() == 1 ? " folder" : " folders");
+    if (with_subfolders) caption += " with their subfolders";
+    for (std::size_t i = 0; i < folders.size(); ++i) caption += (i == 0 ? ": " : ", ") + folders[i];
+    return caption;
+}
 
 // The status line of the panel after a run: what became of the images, and
 // where the written ones went ("12 images written, 0 kept, 1 failed - in

@@ -111,7 +111,10 @@ void OptionsDialog::restore_defaults() {
     if (ask_yes_no(this, texts::restore_question, BoxAnswer::no) != BoxAnswer::yes) return;
     // The default text takes the old file's place in one step: a file that
     // cannot be written keeps its old content, and that is said.
-    const std::filesystem::path& file = window_.core().settings.file();
+    const Settings& settings = window_.core().settings;
+    const std::filesystem::path& file = settings.file();
+    // The welcome has been seen: it is no setting to restore.
+    const std::string welcomed = settings.GetProfileString("Options", "Welcomed");
     std::error_code error;
     bool restored = !file.empty();
     if (restored && std::filesystem::exists(file, error) && !is_writable_regular_file(file)) restored = false;
@@ -120,6 +123,7 @@ void OptionsDialog::restore_defaults() {
         show_plain_box(this, "Could not restore the default settings");
         return;
     }
+    if (!welcomed.empty()) settings.WriteProfileString("Options", "Welcomed", welcomed);
     window_.set_menu();
     const QString sample = QString::fromStdString(window_.core().settings.GetProfileString("Options", "Sample"));
     lblImage->setText(sample);

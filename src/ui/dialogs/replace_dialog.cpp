@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace scalora {
 
 namespace {
@@ -25,10 +27,18 @@ QPushButton* add_button(QWidget* parent, QHBoxLayout* row, const char* object_na
 
 std::string ReplaceDialog::question_for(const std::string& image_name) {
     // "/" is the one path separator here; a name without one is shown whole.
+    // The output's folder is named: the file at stake is the earlier output,
+    // not the original beside which it may lie.
     const std::size_t slash = image_name.rfind('/');
     const std::string name = slash == std::string::npos ? image_name : image_name.substr(slash + 1);
-    return "Resizing '" + name + "' will replace an existing image file." + line_end + line_end +
-           "Do you want to permanently replace this image?";
+    std::string question = "The resized image will replace the existing file '" + name + "'";
+    if (slash == std::string::npos) {
+        question += ".";
+    } else {
+        question +=
+            std::string(" in the folder:") + line_end + "   " + image_name.substr(0, std::max<std::size_t>(1, slash));
+    }
+    return question + line_end + line_end + "Do you want to permanently replace this image?";
 }
 
 ReplaceDialog::ReplaceDialog(const std::string& image_name, QWidget* parent) : QDialog(parent) {

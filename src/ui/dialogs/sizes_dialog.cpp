@@ -221,7 +221,9 @@ void SizesDialog::remove() {
     const std::string section = SelectedSizeNumber();
     if (!section.empty()) {
         const std::string name = window_.core().settings.GetProfileString(section, "Name");
-        if (ask_yes_no(this, "Are you sure you want to delete the '" + name + "' size command?") != BoxAnswer::yes) {
+        // Enter keeps the size: deleting takes a deliberate choice.
+        if (ask_yes_no(this, "Are you sure you want to delete the '" + name + "' size command?", BoxAnswer::no) !=
+            BoxAnswer::yes) {
             return;
         }
         // The slot keeps its keys, emptied; no other slot moves.

@@ -28,9 +28,8 @@ public:
     // Refills the list from the settings file and sets Add, Edit and Delete.
     void ShowSizeList();
 
-    // Shows the dialog modally until Done, or until the size editor leaves it
-    // hidden (its Cancel button). The editor hides the dialog while it is
-    // open; after its Ok the dialog goes on.
+    // Shows the dialog modally until Done. The editor hides the dialog while
+    // it is open; after its Ok or Cancel the dialog goes on.
     void run();
 
     // Asked by the size editor when it closes after saving: the dialog shows

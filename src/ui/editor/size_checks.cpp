@@ -54,6 +54,16 @@ bool in_size_range(std::string_view text) {
     return value >= min_size_value && value <= max_size_value;
 }
 
+// Empty, or a number (perhaps 0, negative or with a fraction); not a word.
+bool looks_like_a_number(std::string_view text) {
+    const std::string digits = trimmed(text);
+    if (digits.empty()) return true;
+    for (const char c : digits) {
+        if ((c < '0' || c > '9') && c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string trimmed(std::string_view text) {
@@ -116,10 +126,17 @@ bool fits_in_16_bits(std::string_view box_text) {
 }
 
 std::optional<EntryProblem> sizes_problem(EditorEntries& entries) {
+    // The boxes of the chosen option keep what was typed, so the message can
+    // be about it; the others are saved as 0.
     for (const SizeBox& box : size_boxes) {
         std::string& text = entries.*box.text;
-        if (box_value(text) == 0 || entries.size_option != box.option)
-            text.assign(1, '0');  // not = "0": gcc 12 -Wrestrict
+        if (entries.size_option != box.option) text.assign(1, '0');  // not = "0": gcc 12 -Wrestrict
+    }
+    // Letters are no zero: they get the message that says what a size is.
+    for (const SizeBox& box : size_boxes) {
+        if (entries.size_option == box.option && !looks_like_a_number(entries.*box.text)) {
+            return EntryProblem{texts::size_out_of_range(box.field, min_size_value, max_size_value), box.box};
+        }
     }
 
     switch (entries.size_option) {

@@ -91,12 +91,13 @@ void clear_unused_folders(EditorEntries& entries);
 // or a specific folder chosen without a folder. Nothing when it passes.
 std::optional<EntryProblem> folder_names_problem(const EditorEntries& entries);
 
-// The size check. Boxes whose option is not selected, or whose value is 0,
-// become "0" (also when the check then fails); a fixed width or height is
+// The size check, on the entries as they are to be saved. Boxes whose
+// option is not selected become "0" (also when the check then fails); the
+// boxes of the selected option keep their text. A fixed width or height is
 // copied into the width or height box. Nothing when it passes. Each box of
 // the selected option must hold a whole number from 1 to the largest size
 // that can be stored (min_size_value to max_size_value); the message names
-// the box and the range.
+// the box and the range (an empty box or 0 is asked for by name).
 std::optional<EntryProblem> sizes_problem(EditorEntries& entries);
 
 // The quality check: an empty box (the default) or a whole number from 1 to

@@ -9,6 +9,7 @@
 #include "ui/window/main_window.h"
 #include "ui/product_info.h"
 #include "ui/editor/size_editor_text.h"
+#include "ui/dialogs/sizes_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,21 +116,6 @@ EditorEntries SizeEditor::entries() const {
     return entries;
 }
 
-void SizeEditor::put_entries(const EditorEntries& entries) {
-    // Only boxes whose text changed are set, so a box keeps its cursor.
-    const auto put = [](QLineEdit* box, const std::string& text) {
-        if (box->text() != q(text)) box->setText(q(text));
-    };
-    put(txtWidth, entries.txtWidth);
-    put(txtHeight, entries.txtHeight);
-    put(txtFixedWidth, entries.txtFixedWidth);
-    put(txtFixedHeight, entries.txtFixedHeight);
-    put(txtMax, entries.txtMax);
-    put(txtPercent, entries.txtPercent);
-    put(txtSubFolder, entries.txtSubFolder);
-    put(txtSpecific, entries.txtSpecific);
-}
-
 void SizeEditor::sample() {
     const EditorEntries entered = entries();
     window_.sample_image(true, false, entered_sizing_rules(entered), entered_output_choices(entered));
@@ -155,6 +141,8 @@ void SizeEditor::help() {
 void SizeEditor::cancel() {
     window_.state().for_resize = false;
     QDialog::reject();
+    // Opened from the list of sizes, the editor goes back to it.
+    if (mode_ != EditorMode::resize && sizes_ != nullptr) sizes_->show_again();
 }
 
 void SizeEditor::reject() { cancel(); }

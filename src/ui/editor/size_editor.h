@@ -65,6 +65,9 @@ private:
     OutputChoices loaded_choices_;
 
     void build_form();
+    // Gives the form its designed size for `height` (twips, with the frame),
+    // and the dialog that size or the screen's.
+    void size_form(double height);
     void build_top_frame();
     void build_format_row();
     void build_size_group();
@@ -78,11 +81,10 @@ private:
     void select_folder_option(FolderOption option);
     void clear_options();
     void show_size_boxes(SizeOption option);
-    void put_entries(const EditorEntries& entries);
 
     bool CheckName();
-    bool CheckFolders();
-    bool CheckSizes();
+    bool CheckFolders(EditorEntries& checked);
+    bool CheckSizes(EditorEntries& checked);
     bool CheckFormat();
     bool CheckQuality();
     bool refuse(const std::optional<EntryProblem>& problem);
@@ -99,6 +101,7 @@ private:
     SizesDialog* sizes_;
     EditorMode mode_ = EditorMode::add;
 
+    QWidget* form_;  // everything but the frame, in a scroll area
     QFrame* frmTop;
     QLabel* lblName;
     QLineEdit* txtName;

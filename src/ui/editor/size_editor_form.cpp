@@ -12,6 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace scalora {
 
@@ -77,7 +81,18 @@ QFrame* make_plain_frame(QWidget* parent, const char* object_name) {
 }  // namespace
 
 void SizeEditor::build_form() {
-    set_form_size(*this, form_width, full_height);
+    // The form keeps its designed size inside a scroll area; the dialog is
+    // as large as the form, or as the screen allows.
+    form_ = new QWidget;
+    form_->setObjectName("frmForm");
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName("scrForm");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(form_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroller);
+    size_form(full_height);
     build_top_frame();
     build_format_row();
     build_size_group();
@@ -90,7 +105,7 @@ void SizeEditor::build_form() {
 
 // Name, command-line option and description; hidden for the one-off size.
 void SizeEditor::build_top_frame() {
-    frmTop = make_plain_frame(this, "frmTop");
+    frmTop = make_plain_frame(form_, "frmTop");
     set_twips_geometry(*frmTop, 0, 0, own_width, top_frame_height);
     lblName = make_label(frmTop, "lblName", "Size Name:", 240, 180, 1500);
     txtName = make_box(frmTop, "txtName", 1800, 150, 2880);
@@ -102,7 +117,7 @@ void SizeEditor::build_top_frame() {
 
 // The rest of the form, beginning with the output format and the step-down.
 void SizeEditor::build_format_row() {
-    frmBottom = make_plain_frame(this, "frmBottom");
+    frmBottom = make_plain_frame(form_, "frmBottom");
     set_twips_geometry(*frmBottom, 0, SizeEditor::bottom_frame_top, own_width, bottom_frame_height);
     lblFormat = make_label(frmBottom, "lblFormat", " Image Format:", 120, 60, 1560);
     cmbFormat = new QComboBox(frmBottom);
@@ -183,6 +198,19 @@ void SizeEditor::build_buttons() {
     cmdHelp = make_button(frmBottom, "cmdHelp", "&Help", buttons_left + 2 * (button_width + 360), buttons_top);
     cmdCancel = make_button(frmBottom, "cmdCancel", "&Cancel", buttons_left + 3 * (button_width + 360), buttons_top);
     cmdOK->setDefault(true);
+}
+
+void SizeEditor::size_form(double height) {
+    const QSize designed(twips_to_pixels(form_width - form_frame_width), twips_to_pixels(height - form_frame_height));
+    form_->setFixedSize(designed);
+    QSize shown = designed;
+    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QRect area = screen->availableGeometry();
+        shown = shown.boundedTo(QSize(area.width() - twips_to_pixels(form_frame_width),
+                                      area.height() - twips_to_pixels(form_frame_height)));
+    }
+    setFixedSize(shown);
 }
 
 void SizeEditor::set_design_state() {

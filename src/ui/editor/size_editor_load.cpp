@@ -111,7 +111,7 @@ void SizeEditor::load() {
         edit_size();
         frmTop->hide();
         move_twips(*frmBottom, 0, SizeEditor::bottom_frame_top_resize);
-        set_form_size(*this, form_width, resize_height);
+        size_form(resize_height);
         txtName->setText("Resize");
     } else if (sizes_ != nullptr && sizes_->for_edit) {
         mode_ = EditorMode::edit;
@@ -120,7 +120,7 @@ void SizeEditor::load() {
         window_.state().for_resize = false;
         frmTop->show();
         move_twips(*frmBottom, 0, bottom_frame_top);
-        set_form_size(*this, form_width, full_height);
+        size_form(full_height);
     } else {
         mode_ = EditorMode::add;  // the design layout stays
     }

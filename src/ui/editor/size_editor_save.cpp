@@ -32,19 +32,15 @@ bool SizeEditor::CheckName() {
     return refuse(name_problem(entries(), mode_, window_.core().settings, old_size_number));
 }
 
-bool SizeEditor::CheckFolders() {
-    EditorEntries checked = entries();
+// The folder and size checks work on `checked`, the entries as they are
+// saved; the boxes keep what was typed, also of the options not chosen, so
+// a choice taken again shows its value again.
+bool SizeEditor::CheckFolders(EditorEntries& checked) {
     clear_unused_folders(checked);
-    put_entries(checked);
     return refuse(folder_names_problem(checked));
 }
 
-bool SizeEditor::CheckSizes() {
-    EditorEntries checked = entries();
-    const auto problem = sizes_problem(checked);
-    put_entries(checked);  // boxes set to "0" stay so, also when the check fails
-    return refuse(problem);
-}
+bool SizeEditor::CheckSizes(EditorEntries& checked) { return refuse(sizes_problem(checked)); }
 
 bool SizeEditor::CheckFormat() { return refuse(format_problem(entries())); }
 
@@ -67,9 +63,11 @@ void SizeEditor::ok() {
     }
     bool replace = false;
 
-    if (!CheckName() || !CheckFolders() || !CheckSizes() || !CheckFormat() || !CheckQuality() || !CheckOption()) return;
+    EditorEntries checked = entries();
+    if (!CheckName() || !CheckFolders(checked) || !CheckSizes(checked) || !CheckFormat() || !CheckQuality() ||
+        !CheckOption())
+        return;
 
-    const EditorEntries checked = entries();
     if (replaces_originals(checked, window_.panel().GetBrowseFolder())) {
         // Enter must not agree to replacing the originals, and Cancel must
         // not throw the edit away: both leave the editor as it is.

@@ -153,6 +153,13 @@ void ResizePanel::build_bottom_row() {
     cmdOpenFolder = make_button(this, "cmdOpenFolder", "&Open folder", open_folder_left);
     cmdOpenFolder->resize(twips_to_pixels(open_folder_width), cmdOpenFolder->height());
     cmdOpenFolder->hide();
+    // Tab goes along the row as it reads, the box over Folder just before it.
+    QWidget* previous = cmdImage;
+    for (QWidget* next :
+         std::initializer_list<QWidget*>{chkSubfolders, cmdFolder, cmdSample, cmdCancel, cmdOk, cmdOpenFolder}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void ResizePanel::build_border() {

@@ -8,7 +8,9 @@
 #include "profiles/file_io.h"
 #include "profiles/image_formats.h"
 #include "profiles/number_text.h"
+#include "ui/panel/chosen_list.h"
 #include "ui/panel/fitted_text.h"
+#include "ui/panel/thumbnail_maker.h"
 #include "ui/panel/panel_design.h"
 #include "ui/responsive_runner.h"
 #include "ui/common/size_summary.h"
@@ -64,7 +66,55 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ResponsiveRunner&
             [this] { emit open_folder_requested(QString::fromStdString(finished_folder_)); });
 }
 
+void ResizePanel::make_chosen_list(QWidget* parent, ImageJobRunner& runner) {
+    chosen_list_ = new ChosenList(parent);
+    chosen_list_->hide();
+    thumbnails_ = new ThumbnailMaker(runner, this);
+    connect(thumbnails_, &ThumbnailMaker::made, chosen_list_, &ChosenList::show_thumbnail);
+}
+
+void ResizePanel::show_chosen(const RunPlan& plan) {
+    if (chosen_list_ == nullptr) return;
+    std::vector<std::string> files;
+    std::vector<ChosenFolder> folders;
+    if (!selection_.selected_folders.empty()) {
+        files = distinct_files(selection_.selected_files);
+        for (const std::string& folder : selection_.selected_folders) {
+            folders.push_back({folder, count_chosen_folder(folder)});
+        }
+    } else if (!selection_.resize_this_image.empty()) {
+        files = distinct_files(selection_.selected_files);
+    } else if (!selection_.resize_this_folder.empty()) {
+        folders.push_back({selection_.resize_this_folder, selection_.resize_this_number});
+    }
+    // A choice of thousands lists its first ones; the rest are counted.
+    chosen_list_->show_choice(files, folders, selection_.with_subfolders, core_.new_size,
+                              ThumbnailMaker::most_thumbnails);
+    chosen_list_->show_plan(plan);
+    chosen_list_->show();
+    thumbnails_->start(files, core_.new_size);
+    emit chosen_list_changed();
+}
+
+void ResizePanel::stop_thumbnails() {
+    if (thumbnails_ != nullptr) thumbnails_->stop();
+}
+
+void ResizePanel::hide_chosen() {
+    if (chosen_list_ == nullptr) return;
+    thumbnails_->stop();
+    if (chosen_list_->isHidden()) return;
+    chosen_list_->hide();
+    emit chosen_list_changed();
+}
+
+void ResizePanel::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    if (!isVisibleTo(parentWidget())) hide_chosen();
+}
+
 void ResizePanel::offer_choices() {
+    hide_chosen();
     clear_run_status();
     lblPlan->hide();
     cmdOk->hide();
@@ -184,6 +234,57 @@ void ResizePanel::use_folder(const std::string& folder, int count) {
     }
 }
 
+void ResizePanel::use_files_and_folders(const QStringList& files, const QStringList& folders) {
+    // Any mix is one run: the files as a list, each folder (with its tree
+    // when asked) as folder runs. Folders without pictures are left out.
+    std::vector<std::string> kept;
+    int count = 0;
+    for (const QString& folder : folders) {
+        const int images = count_chosen_folder(folder.toStdString());
+        if (images <= 0) continue;
+        kept.push_back(folder.toStdString());
+        count += images;
+    }
+    if (kept.empty() && files.isEmpty()) {
+        core_.show_message(texts::nothing_to_drop);
+        return;
+    }
+    if (kept.empty()) {
+        use_images(files);
+        return;
+    }
+    if (files.isEmpty() && kept.size() == 1) {
+        use_folder(kept.front(), count);
+        return;
+    }
+    set_ready();
+    selection_.selected_files.clear();
+    for (const QString& file : files) selection_.selected_files.push_back(file.toStdString());
+    selection_.selected_count = static_cast<int>(files.size());
+    selection_.selected_folders = kept;
+    selection_.resize_this_number = count;
+    selection_.with_subfolders = chkSubfolders->isChecked();
+    set_objects_caption(texts::mixed_target(selection_.selected_files.size(), kept, selection_.with_subfolders));
+    lblObjects->show();
+    show_plan();
+}
+
+std::vector<RunTarget> ResizePanel::chosen_targets() const {
+    std::vector<RunTarget> targets;
+    if (!selection_.selected_folders.empty()) {
+        for (const std::string& file : selection_.selected_files) targets.push_back({file, false, {}});
+        for (const std::string& folder : selection_.selected_folders) {
+            const std::vector<RunTarget> found = folder_run_targets(folder, core_.new_size, selection_.with_subfolders);
+            targets.insert(targets.end(), found.begin(), found.end());
+        }
+    } else if (!selection_.resize_this_image.empty()) {
+        for (const std::string& file : selection_.selected_files) targets.push_back({file, false, {}});
+    } else if (!selection_.resize_this_folder.empty()) {
+        targets = folder_run_targets(selection_.resize_this_folder, core_.new_size, selection_.with_subfolders);
+    }
+    return targets;
+}
+
 bool ResizePanel::takes_drops() const {
     // While a size is chosen and nothing runs: Images or Folder could be
     // clicked. A panel that tells how a run ended offers neither.
@@ -206,8 +307,10 @@ void ResizePanel::drop(const QList<QUrl>& dropped) {
     if (files.isEmpty() && folders.size() == 1) {
         const std::string folder = folders.front().toStdString();
         use_folder(folder, count_chosen_folder(folder));
-    } else if (!files.isEmpty()) {
-        use_images(files);  // folders dropped along with files are left out, as the file dialog would
+    } else if (folders.isEmpty() && !files.isEmpty()) {
+        use_images(files);
+    } else if (!folders.isEmpty()) {
+        use_files_and_folders(files, folders);
     } else {
         core_.show_message(texts::nothing_to_drop);
         return;
@@ -228,6 +331,7 @@ void ResizePanel::set_ready() {
     cmdOk->setFocus();
     selection_.resize_this_image.clear();
     selection_.resize_this_folder.clear();
+    selection_.selected_folders.clear();
 }
 
 void ResizePanel::run() {
@@ -248,7 +352,9 @@ void ResizePanel::run() {
     // several images does.
     failures_.clear();
     gathering_ = !chosen.resize_this_folder.empty();
-    if (!chosen.resize_this_image.empty()) {
+    if (!chosen.selected_folders.empty()) {
+        resize_chosen_mix(run, chosen);
+    } else if (!chosen.resize_this_image.empty()) {
         resize_chosen_images(run, chosen);
     } else if (!chosen.resize_this_folder.empty()) {
         start_progress(chosen.resize_this_number);
@@ -289,17 +395,14 @@ void ResizePanel::show_plan() {
     // The run's own plan, made as the run would make it: nothing is written
     // and no folder is made for it.
     ResizeRun run(core_, run_options());
-    std::vector<RunTarget> targets;
-    if (!selection_.resize_this_image.empty()) {
-        for (const std::string& file : selection_.selected_files) targets.push_back({file, false, {}});
-    } else if (!selection_.resize_this_folder.empty()) {
-        targets = folder_run_targets(selection_.resize_this_folder, core_.new_size, selection_.with_subfolders);
-    }
+    const std::vector<RunTarget> targets = chosen_targets();
     if (targets.empty()) {
         lblPlan->hide();
+        hide_chosen();
         return;
     }
     run.plan(targets);
+    show_chosen(run.run_plan());
     const PlanCounts counts = count_plan(run.run_plan());
     int asked = 0;
     for (const PlannedTarget& target : run.run_plan().targets()) asked += target.action == PlannedAction::ask ? 1 : 0;
@@ -360,6 +463,32 @@ void ResizePanel::resize_chosen_images(ResizeRun& run, const ResizeSelection& ch
     });
 }
 
+void ResizePanel::resize_chosen_mix(ResizeRun& run, const ResizeSelection& chosen) {
+    // Planned as a whole first, as the console plans its command line; then
+    // the files together, then each folder.
+    run.plan(chosen_targets());
+    gathering_ = true;
+    mixed_run_ = true;
+    const std::vector<std::string> files = distinct_files(chosen.selected_files);
+    start_progress(static_cast<int>(files.size()) + chosen.resize_this_number);
+    set_progress_background(Qt::white);
+    if (!files.empty()) {
+        image_at_hand_ = files.front();
+        run.resize_images(files, [&](std::size_t next) {
+            image_at_hand_ = files[next];
+            barProgress->setValue(static_cast<int>(next));
+            QCoreApplication::processEvents();
+        });
+    }
+    const auto stop = [&run, this] { return run.stop_requested() || isHidden(); };
+    for (const std::string& folder : chosen.selected_folders) {
+        if (stop()) break;
+        resize_folder_target(core_, run, folder, chosen.with_subfolders, stop);
+    }
+    set_progress_background(lblObjects->palette().color(QPalette::Window));
+    mixed_run_ = false;
+}
+
 void ResizePanel::resize_chosen_folder(ResizeRun& run, const ResizeSelection& chosen) {
     // Each folder of the tree is a folder run of its own, with its outputs
     // where that folder's run puts them.
@@ -415,6 +544,11 @@ void ResizePanel::stop_run() {
 }
 
 void ResizePanel::folder_run_started() {
+    // In a run of files and folders the bar goes on from what is done.
+    if (mixed_run_ && run_ != nullptr) {
+        const RunSummary done = run_->summary();
+        progress_before_folder_ = done.saved + done.kept + done.failed;
+    }
     cmdOk->hide();
     move_twips(*cmdCancel, count_label_left + count_label_width + 60, bottom_row_top);
 }
@@ -423,8 +557,12 @@ void ResizePanel::folder_progress(const std::string& name, int counter, int tota
     if (running_ && !selection_.resize_this_folder.empty()) {
         image_at_hand_ = (std::filesystem::path(selection_.resize_this_folder) / name).string();
     }
-    barProgress->setRange(0, std::max(total, 1));
-    barProgress->setValue(counter);
+    if (mixed_run_) {
+        barProgress->setValue(std::min(barProgress->maximum(), progress_before_folder_ + counter));
+    } else {
+        barProgress->setRange(0, std::max(total, 1));
+        barProgress->setValue(counter);
+    }
     show_fitted(*lblResize, "Resizing: " + name + " ...");
     show_fitted(*lblCount, str_form(counter) + " of " + str_form(total) + " images.");
 }

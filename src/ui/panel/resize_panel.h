@@ -23,8 +23,10 @@ class QUrl;
 
 namespace scalora {
 
+class ChosenList;
 class Core;
 class ResponsiveRunner;
+class ThumbnailMaker;
 
 // What the person chose to resize.
 struct ResizeSelection {
@@ -34,6 +36,9 @@ struct ResizeSelection {
     bool with_subfolders = false;             // every folder below the chosen one is resized too
     std::vector<std::string> selected_files;  // full paths of the chosen files, as the dialog gave them
     int selected_count = 0;                   // how many files were chosen
+    // Folders dropped with files, or with other folders: each a folder run
+    // of the same run, after the files. Empty for one folder on its own.
+    std::vector<std::string> selected_folders;
 };
 
 class ResizePanel : public QFrame {
@@ -45,6 +50,13 @@ public:
 
     // `run_jobs` is where the jobs of a run go.
     ResizePanel(Core& core, const WindowState& state, ResponsiveRunner& run_jobs, QWidget* parent);
+
+    // The list of the chosen pictures, a sibling of the panel that the
+    // window places under it; its thumbnails are made through `runner`.
+    void make_chosen_list(QWidget* parent, ImageJobRunner& runner);
+    ChosenList* chosen_list() const { return chosen_list_; }
+    // Gives up the thumbnails not yet made, and waits for the one at hand.
+    void stop_thumbnails();
 
     // A size was picked: Images, Folder and Sample are offered again.
     void offer_choices();
@@ -102,13 +114,20 @@ public:
     void folder_progress(const std::string& name, int counter, int total);
 
 signals:
+    // The list of the chosen pictures was shown or hidden.
+    void chosen_list_changed();
     // enable_menus of the main window.
     void menus_enabled(bool enabled);
     void sample_requested();
     // "Open folder" after a run: the folder the images were written to.
     void open_folder_requested(const QString& folder);
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    void show_chosen(const RunPlan& plan);
+    void hide_chosen();
     // The widgets, made once by the constructor (panel_parts.cpp).
     void build_summary();
     void build_bottom_row();
@@ -118,6 +137,9 @@ private:
     void set_ready();
     void use_images(const QStringList& chosen);
     void use_folder(const std::string& folder, int count);
+    void use_files_and_folders(const QStringList& files, const QStringList& folders);
+    std::vector<RunTarget> chosen_targets() const;
+    void resize_chosen_mix(ResizeRun& run, const ResizeSelection& chosen);
     int count_chosen_folder(const std::string& folder) const;
     void resize_chosen_images(ResizeRun& run, const ResizeSelection& chosen);
     void resize_chosen_folder(ResizeRun& run, const ResizeSelection& chosen);
@@ -142,6 +164,11 @@ private:
     std::string image_at_hand_;  // the image the run is working on
     std::vector<ImageFailure> failures_;
     std::string finished_folder_;  // where the last run wrote
+    bool mixed_run_ = false;       // files and folders in one run: the bar counts them all
+    int progress_before_folder_ = 0;
+
+    ChosenList* chosen_list_ = nullptr;
+    ThumbnailMaker* thumbnails_ = nullptr;
 
     QLabel* lblNamed;
     QLabel* lblSized;

@@ -6,10 +6,12 @@
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/help_viewer.h"
 #include "ui/window/menu_fit.h"
+#include "ui/common/desktop_opener.h"
 #include "ui/common/message_boxes.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/product_info.h"
 #include "ui/dialogs/replace_dialog.h"
+#include "ui/panel/chosen_list.h"
 #include "ui/panel/resize_panel.h"
 #include "ui/dialogs/sample_preview.h"
 #include "ui/editor/size_editor.h"
@@ -24,13 +26,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
@@ -64,12 +66,12 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     setObjectName("frmScalora");
     setWindowTitle("S c a l o r a");
     build_client_area();
-    open_on_desktop = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
+    open_on_desktop = [](const QUrl& address) { return open_on_this_desktop(address); };
     build_menus();
     build_shortcuts();
     setAcceptDrops(true);  // files and folders dropped while a size is chosen
 
-    setMinimumSize(twips_to_pixels(min_width), twips_to_pixels(min_height));
+    fit_on_screen();
     resize(twips_to_pixels(design_width), twips_to_pixels(design_height));
 
     // What the window does when it loads.
@@ -80,11 +82,41 @@ MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     place_sizes_view();
     show_sizes_view_when_free();
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    // Centred, and never with the title bar or the menu bar off the screen.
+    const QRect area = screen_area();
+    if (!area.isEmpty()) {
+        const int frame_height = twips_to_pixels(form_frame_height);
+        move(std::max(area.x(), area.x() + (area.width() - width()) / 2),
+             std::max(area.y(), area.y() + (area.height() - frame_height - height()) / 2));
     }
 }
+
+QRect MainWindow::screen_area() const {
+    const QScreen* shown_on = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    return shown_on != nullptr ? shown_on->availableGeometry() : QRect();
+}
+
+void MainWindow::fit_on_screen() {
+    // The designed least size, unless the screen is smaller (a small screen,
+    // or one scaled by 2 or more): then the screen less the desktop's frame,
+    // and never more than that.
+    int least_width = twips_to_pixels(min_width);
+    int least_height = twips_to_pixels(min_height);
+    QSize most(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QRect area = screen_area();
+    if (!area.isEmpty() && area.width() < least_width) {
+        least_width = area.width() - twips_to_pixels(form_frame_width);
+        most.setWidth(least_width);
+    }
+    if (!area.isEmpty() && area.height() < least_height + twips_to_pixels(form_frame_height)) {
+        least_height = area.height() - twips_to_pixels(form_frame_height);
+        most.setHeight(least_height);
+    }
+    setMinimumSize(least_width, least_height);
+    setMaximumSize(most);
+}
+
+MainWindow::~MainWindow() { panel_->stop_thumbnails(); }
 
 void MainWindow::show_welcome_once() {
     // Once for each settings file: also a file that the console program or
@@ -98,13 +130,17 @@ void MainWindow::show_welcome_once() {
 }
 
 void MainWindow::place_sizes_view() {
-    QWidget* area = centralWidget();
+    QWidget* area = client_;
     sizes_view_->setGeometry(0, menu_rule_pixels, area->width(), std::max(0, area->height() - menu_rule_pixels));
 }
 
 void MainWindow::show_sizes_view_when_free() { sizes_view_->setVisible(panel_->isHidden() && welcome_->isHidden()); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        place_parts();
+        return false;
+    }
     if (watched == menuBar() && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QAction* entry = menuBar()->actionAt(help->pos());
@@ -193,7 +229,7 @@ void MainWindow::open_with(const QStringList& paths) {
     for (const QString& path : paths) opened_ << QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     if (opened_.isEmpty()) return;
     if (lblOpened == nullptr) {
-        lblOpened = new QLabel(centralWidget());
+        lblOpened = new QLabel(client_);
         lblOpened->setObjectName("lblOpened");
         lblOpened->setTextFormat(Qt::PlainText);
         lblOpened->setAlignment(Qt::AlignCenter);
@@ -211,7 +247,7 @@ void MainWindow::open_with(const QStringList& paths) {
 void MainWindow::place_opened_hint() {
     // Below the welcome frame of a first start, across the window.
     if (lblOpened != nullptr)
-        lblOpened->setGeometry(twips_to_pixels(240), twips_to_pixels(5250), width() - twips_to_pixels(480),
+        lblOpened->setGeometry(twips_to_pixels(240), twips_to_pixels(5250), client_->width() - twips_to_pixels(480),
                                twips_to_pixels(720));
 }
 
@@ -305,6 +341,10 @@ void MainWindow::open_address(QWidget* owner, const QUrl& address) {
     if (open_on_desktop(address)) return;
     // Without a browser or mail program nothing would happen: say so, and
     // give the address so that it can be used by hand.
+    if (address.isLocalFile()) {
+        show_plain_box(owner, texts::folder_not_opened(address.toLocalFile().toStdString()));
+        return;
+    }
     const QString shown = address.scheme() == QLatin1String("mailto") ? address.path() : address.toString();
     show_plain_box(owner, texts::address_not_opened(shown.toStdString()));
 }
@@ -316,7 +356,8 @@ void MainWindow::hide_frames() {
 }
 
 void MainWindow::centre_panel() {
-    move_twips(*panel_, (pixels_to_twips(width()) - ResizePanel::width_twips) / 2, ResizePanel::top_twips);
+    move_twips(*panel_, std::max(0.0, (pixels_to_twips(client_->width()) - ResizePanel::width_twips) / 2),
+               ResizePanel::top_twips);
 }
 
 bool MainWindow::busy() const {
@@ -350,15 +391,50 @@ void MainWindow::process_events() { QCoreApplication::processEvents(); }
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (windowState() & Qt::WindowMinimized) return;
-    const int least_width = twips_to_pixels(min_width);
-    const int least_height = twips_to_pixels(min_height);
+    const int least_width = minimumWidth();
+    const int least_height = minimumHeight();
     if (width() < least_width || height() < least_height) {
         resize(std::max(width(), least_width), std::max(height(), least_height));
     }
-    if (!panel_->isHidden()) centre_panel();
-    place_opened_hint();
-    linMenu->setGeometry(0, 0, width(), menu_rule_pixels);
     fit_size_captions();
+    place_parts();
+}
+
+void MainWindow::place_chosen_list() {
+    // Under the panel, as wide; the window's area grows to give it room for
+    // a few entries, and scrolls beyond what the screen allows.
+    ChosenList* list = panel_->chosen_list();
+    const int gap = twips_to_pixels(90);
+    const int least_list_height = twips_to_pixels(1800);
+    const int panel_bottom = panel_->y() + panel_->height();
+    const int least_client_height = twips_to_pixels(ResizePanel::top_twips + ResizePanel::height_twips + 120);
+    const bool shown = list != nullptr && !list->isHidden();
+    const int wanted = shown ? panel_bottom + gap + least_list_height + gap : least_client_height;
+    if (client_->minimumHeight() != wanted) {
+        // The room the window shows of its area, before the area takes its
+        // new least height (which resizes it at once).
+        const int seen = static_cast<QScrollArea*>(centralWidget())->viewport()->height();
+        client_->setMinimumHeight(wanted);
+        if (shown && seen < wanted) {
+            // As tall as the screen allows; past that, the area scrolls.
+            const QRect area = screen_area();
+            const int room =
+                area.isEmpty() ? maximumHeight() : area.bottom() - y() - twips_to_pixels(form_frame_height);
+            resize(width(), std::min({maximumHeight(), room, height() + wanted - seen}));
+        }
+    }
+    if (shown) {
+        list->setGeometry(panel_->x(), panel_bottom + gap, panel_->width(),
+                          std::max(least_list_height, client_->height() - panel_bottom - 2 * gap));
+        list->raise();
+    }
+}
+
+void MainWindow::place_parts() {
+    if (!panel_->isHidden()) centre_panel();
+    place_chosen_list();
+    place_opened_hint();
+    linMenu->setGeometry(0, 0, client_->width(), menu_rule_pixels);
     place_sizes_view();
 }
 

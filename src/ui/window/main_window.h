@@ -7,6 +7,7 @@
 #include "engine/pixels/target_size.h"
 #include "engine/worker/worker_pool.h"
 #include "startup/program_start.h"
+#include "ui/locked_runner.h"
 #include "ui/responsive_runner.h"
 #include "ui/window/window_state.h"
 
@@ -16,6 +17,7 @@
 #include <QUrl>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +44,8 @@ public:
     static constexpr double min_height = 7000;
 
     explicit MainWindow(const ProgramStart& start, QWidget* parent = nullptr);
+    // The thumbnails' thread ends before the worker pools go.
+    ~MainWindow() override;
 
     Core& core() { return core_; }
     WindowState& state() { return state_; }
@@ -102,10 +106,13 @@ private:
     void build_client_area();
     void build_menus();
     void build_shortcuts();
+    void press_enter();
     void enable_menus(bool enabled);
     void enable_file_menu(bool enabled);
     void fit_size_captions();
     int widest_on_screen() const;
+    QRect screen_area() const;
+    void fit_on_screen();
     void open_address(QWidget* owner, const QUrl& address);
     void choose_size(int slot_index);
     void choose_one_off_size();
@@ -118,6 +125,8 @@ private:
     void place_sizes_view();
     void show_welcome_once();
     void centre_panel();
+    void place_parts();
+    void place_chosen_list();
     void place_opened_hint();
     bool busy() const;
     // The slot of the size button under a point of the window, or -1.
@@ -135,8 +144,11 @@ private:
     WorkerPool sample_workers_;
     // The window's event loop runs while a preview is made; a second preview
     // does not start before the first is done.
-    ResponsiveRunner sample_jobs_{sample_workers_, 1};
-    bool sampling_ = false;
+    // The sample previews and the thumbnails of the chosen pictures share
+    // that worker, one call at a time.
+    LockedRunner shared_sample_workers_{sample_workers_};
+    ResponsiveRunner sample_jobs_{shared_sample_workers_, 1};
+    std::atomic<bool> sampling_{false};  // read by the pool from the thumbnails' thread too
     Core core_;
     WindowState state_;
 
@@ -150,6 +162,7 @@ private:
     std::array<QString, size_slot_count> size_names_;  // the names as stored, for the captions
     QMenu* mnuHelp;
 
+    QWidget* client_ = nullptr;  // the window's own area, inside a scroll area
     QFrame* linMenu;
     WelcomeFrame* welcome_;
     ResizePanel* panel_;

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QPushButton>
 #include <QMetaObject>
 #include <QShortcut>
 #include <QThread>
@@ -39,7 +41,11 @@ void MainWindow::watch_workers() {
         }
     };
     workers_.on_start_failure = say_broken;
-    sample_workers_.on_start_failure = say_broken;
+    // The sample's pool also makes the thumbnails of the chosen pictures;
+    // those go without one when it cannot start, and the run says why.
+    sample_workers_.on_start_failure = [this, say_broken](const std::filesystem::path& program) {
+        if (sampling_) say_broken(program);
+    };
     // Cancel or closing the window kills the run's busy workers.
     workers_.stop_requested = [this] { return run_jobs_.stopping(); };
 }
@@ -53,7 +59,20 @@ void MainWindow::build_client_area() {
     palette.setColor(QPalette::Window, window_colour);
     central->setPalette(palette);
     central->setAutoFillBackground(true);
-    setCentralWidget(central);
+    // On a small or highly scaled screen the window is smaller than its
+    // parts need: they scroll, and the window stays on the screen.
+    central->setMinimumSize(twips_to_pixels(ResizePanel::width_twips + 2 * 120),
+                            twips_to_pixels(ResizePanel::top_twips + ResizePanel::height_twips + 120));
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName("clientScroll");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setPalette(palette);
+    scroller->setAutoFillBackground(true);
+    scroller->setWidget(central);
+    setCentralWidget(scroller);
+    client_ = central;
+    client_->installEventFilter(this);  // its parts are placed when it changes size
 
     linMenu = new QFrame(central);
     linMenu->setObjectName("linMenu");
@@ -71,6 +90,8 @@ void MainWindow::build_client_area() {
         show_sizes_view_when_free();
     });
     panel_ = new ResizePanel(core_, state_, run_jobs_, central);
+    panel_->make_chosen_list(central, shared_sample_workers_);
+    connect(panel_, &ResizePanel::chosen_list_changed, this, [this] { place_chosen_list(); });
     panel_->hide();
     move_twips(*panel_, 0, ResizePanel::top_twips);
     connect(panel_, &ResizePanel::menus_enabled, this, [this](bool enabled) {
@@ -150,13 +171,29 @@ void MainWindow::build_shortcuts() {
     connect(close_panel, &QShortcut::activated, this, [this] {
         if (panel_->isVisible()) panel_->cancel();
     });
-    // Buttons outside a dialog take no Enter of their own: Enter is Ok once
-    // a target is chosen, and Close after a run.
+    // Buttons outside a dialog take no Enter of their own: Enter starts what
+    // has the focus (a size of the menu bar reached with the arrow keys, a
+    // button), else it is Ok once a target is chosen, and Close after a run.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* enter = new QShortcut(QKeySequence(key), this);
         enter->setObjectName("keyDefault");
-        connect(enter, &QShortcut::activated, panel_, &ResizePanel::press_default);
+        connect(enter, &QShortcut::activated, this, [this] { press_enter(); });
     }
+}
+
+void MainWindow::press_enter() {
+    QAction* highlighted = menuBar()->activeAction();
+    if (highlighted != nullptr && highlighted->menu() == nullptr && highlighted->isEnabled()) {
+        menuBar()->setActiveAction(nullptr);
+        highlighted->trigger();
+        return;
+    }
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (button != nullptr && button->window() == this && button->isVisible() && button->isEnabled()) {
+        button->click();
+        return;
+    }
+    panel_->press_default();
 }
 
 }  // namespace scalora

@@ -9,7 +9,6 @@
 #include "ui/common/twips.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QtTest>
 
@@ -34,14 +33,6 @@ QRect place_in(QWidget* about, const char* name) {
 }
 
 }  // namespace
-
-class OpenedPages : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& address) { opened << address; }
-};
 
 class AboutDialogTest : public QObject {
     Q_OBJECT
@@ -193,8 +184,11 @@ void AboutDialogTest::every_text_whole_and_lined_up() {
 
 void AboutDialogTest::description_opens_the_web_site() {
     WindowProgram program;
-    OpenedPages pages;
-    QDesktopServices::setUrlHandler("https", &pages, "open");
+    QList<QUrl> opened;
+    program.window->open_on_desktop = [&opened](const QUrl& address) {
+        opened << address;
+        return true;
+    };
     bool still_open = false;
     ModalAnswers answers;
     answers.then([&](QWidget* about) {
@@ -204,9 +198,8 @@ void AboutDialogTest::description_opens_the_web_site() {
         about->findChild<QAbstractButton*>("cmdOK")->click();
     });
     action(*program.window, "mnuAbout")->trigger();
-    QDesktopServices::unsetUrlHandler("https");
     QVERIFY(still_open);
-    QCOMPARE(pages.opened, QList<QUrl>{QUrl(QString::fromUtf8(product::web_site))});
+    QCOMPARE(opened, QList<QUrl>{QUrl(QString::fromUtf8(product::web_site))});
 }
 
 void AboutDialogTest::addresses_that_cannot_be_opened_are_named() {

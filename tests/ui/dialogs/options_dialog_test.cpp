@@ -169,8 +169,12 @@ void OptionsDialogTest::restore_writes_the_default_file() {
     QCOMPARE(after_restore, QString::fromStdString((program.program_folder / "sample.jpg").string()));
     QCOMPARE(menu_after_restore, (QStringList{"File", "Resize", "||", "Small Web", "Large Web", "Thumbnails", "Icons",
                                               "Bitmap", "Half Size", "Help"}));
-    // Exactly the default text, also after Ok (which writes the same path again) or Cancel.
-    QCOMPARE(read_file(program.start.settings_file()), get_ini_file(program.program_folder));
+    // Exactly the default text, also after Ok (which writes the same path again) or Cancel, with the
+    // mark that the welcome was seen kept.
+    Settings expected(program.folder / "expected.ini");
+    write_file(expected.file(), get_ini_file(program.program_folder));
+    expected.WriteProfileString("Options", "Welcomed", "Yes");
+    QCOMPARE(read_file(program.start.settings_file()), read_file(expected.file()));
 }
 
 void OptionsDialogTest::restore_says_so_when_the_file_cannot_be_written() {
@@ -262,12 +266,18 @@ void OptionsDialogTest::restore_asks_first() {
     });
     action(*program.window, "mnuOptions")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
-    QCOMPARE(answers.seen[1].text, QString("Replace all sizes with the default sizes?"));
+    // The question names everything that Restore resets.
+    QCOMPARE(answers.seen[1].text,
+             QString("Replace all sizes with the default sizes?\n\nThis also resets the one-off size of Resize, the "
+                     "sample picture and the folder the file dialogs open in."));
     QCOMPARE(answers.seen[1].title, QString("Scalora"));
     buttons.sort();
     QCOMPARE(buttons, QStringList({"No", "Yes"}));
     if (restored) {
-        QCOMPARE(read_file(program.start.settings_file()), get_ini_file(program.program_folder));
+        // The defaults, with the mark that the welcome was shown kept.
+        QCOMPARE(program.setting("Options", "Welcomed"), std::string("Yes"));
+        QCOMPARE(program.setting("Size07", "Name"), std::string());
+        QCOMPARE(program.setting("Size01", "Name"), std::string("Small Web"));
         QVERIFY(!visible_menu_captions(*program.window).contains("Mine"));
     } else {
         QCOMPARE(read_file(program.start.settings_file()), before);

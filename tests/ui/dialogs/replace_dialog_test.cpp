@@ -42,8 +42,8 @@ class ReplaceDialogTest : public QObject {
     Q_OBJECT
 private slots:
     void caption_question_and_buttons();
-    void question_names_the_bare_file_data();
-    void question_names_the_bare_file();
+    void question_names_the_file_and_its_folder_data();
+    void question_names_the_file_and_its_folder();
     void answers_during_a_run_of_chosen_files_data();
     void answers_during_a_run_of_chosen_files();
     void yes_to_all_during_a_folder_run();
@@ -55,7 +55,9 @@ void ReplaceDialogTest::caption_question_and_buttons() {
     QCOMPARE(dialog.objectName(), QString("frmReplace"));
     QCOMPARE(dialog.windowTitle(), QString("R e p l a c e   t h i s   i m a g e"));
     auto* ask = dialog.findChild<QLabel*>("lblAsk");
-    QCOMPARE(ask->text(), QString("Resizing 's_Beach.png' will replace an existing image file.\n\n"
+    // The output's folder is named, so the question is not read as one about the original.
+    QCOMPARE(ask->text(), QString("The resized image will replace the existing file 's_Beach.png' in the folder:\n"
+                                  "   /pics/web_small\n\n"
                                   "Do you want to permanently replace this image?"));
     QVERIFY(ask->font().bold());
     QCOMPARE(ask->font().pointSizeF(), 12.0);
@@ -73,22 +75,27 @@ void ReplaceDialogTest::caption_question_and_buttons() {
     }
 }
 
-void ReplaceDialogTest::question_names_the_bare_file_data() {
+void ReplaceDialogTest::question_names_the_file_and_its_folder_data() {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("first_line");
     QTest::newRow("full path") << "/pics/web_small/s_Beach.png"
-                               << "s_Beach.png";
+                               << "The resized image will replace the existing file 's_Beach.png' in the folder:";
     QTest::newRow("bare name") << "x.jpg"
-                               << "x.jpg";
-    QTest::newRow("backslash is part of the name") << "/pics/a\\b.jpg"
-                                                   << "a\\b.jpg";
+                               << "The resized image will replace the existing file 'x.jpg'.";
+    QTest::newRow("backslash is part of the name")
+        << "/pics/a\\b.jpg"
+        << "The resized image will replace the existing file 'a\\b.jpg' in the folder:";
+    QTest::newRow("in the root") << "/x.jpg"
+                                 << "The resized image will replace the existing file 'x.jpg' in the folder:";
 }
 
-void ReplaceDialogTest::question_names_the_bare_file() {
+void ReplaceDialogTest::question_names_the_file_and_its_folder() {
     QFETCH(QString, path);
-    QFETCH(QString, name);
+    QFETCH(QString, first_line);
     const QString question = QString::fromStdString(ReplaceDialog::question_for(path.toStdString()));
-    QVERIFY2(question.startsWith("Resizing '" + name + "' will replace"), qPrintable(question));
+    QCOMPARE(question.section('\n', 0, 0), first_line);
+    const QString folder = path.contains('/') ? path.left(std::max<qsizetype>(1, path.lastIndexOf('/'))) : QString();
+    if (!folder.isEmpty()) QCOMPARE(question.section('\n', 1, 1), "   " + folder);
 }
 
 void ReplaceDialogTest::answers_during_a_run_of_chosen_files_data() {
@@ -128,7 +135,7 @@ void ReplaceDialogTest::answers_during_a_run_of_chosen_files() {
     QCOMPARE(static_cast<int>(answers->seen.size()) - 1, questions);
     QCOMPARE(answers->seen[1].object_name, QString("frmReplace"));
     QCOMPARE(answers->seen[1].text.section('\n', 0, 0),
-             QString("Resizing 'a.jpg' will replace an existing image file."));
+             QString("The resized image will replace the existing file 'a.jpg' in the folder:"));
     QCOMPARE(replaced_outputs(program), replaced);
     QVERIFY(program.window->panel().last_run().has_value());
     QCOMPARE(program.window->panel().last_run()->replaced_all, replace_all);

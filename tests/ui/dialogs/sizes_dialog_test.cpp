@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -91,7 +92,7 @@ private slots:
     void with_ten_sizes_add_waits_for_a_delete();
     void entries_map_to_their_slots_whatever_their_names();
     void after_saving_ten_sizes_nothing_is_selected();
-    void editor_cancel_ends_the_list_which_comes_back();
+    void editor_cancel_goes_back_to_the_list();
     void done_unloads_the_list();
 };
 
@@ -195,14 +196,21 @@ void SizesDialogTest::answering_no_changes_nothing() {
     WindowProgram program;
     const std::string before = read_file(program.start.settings_file());
     ListView after_no;
+    QString default_button;
     ModalAnswers answers;
-    answers.then(act_then_click([](QWidget* sizes) { select_row(sizes, 0); }, "cmdDelete"))
-        .then(answer_box("No", [&](QWidget* sizes) {
+    answers.then(act_then_click([](QWidget* sizes) { select_row(sizes, 0); }, "cmdDelete")).then([&](QWidget* box) {
+        // Enter keeps the size, as for Restore.
+        if (auto* question = qobject_cast<QMessageBox*>(box); question && question->defaultButton()) {
+            default_button = question->defaultButton()->text().remove('&');
+        }
+        answer_box("No", [&](QWidget* sizes) {
             after_no = view_of(sizes);
             sizes->findChild<QPushButton*>("cmdDone")->click();
-        }));
+        })(box);
+    });
     action(*program.window, "mnuCustom")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(default_button, QString("No"));
     QCOMPARE(read_file(program.start.settings_file()), before);
     QCOMPARE(after_no.selected, 0);
     QVERIFY(after_no.edit && after_no.remove);
@@ -260,6 +268,7 @@ void SizesDialogTest::double_click_edits_the_entry() {
                     QString::fromStdString(program.window->findChild<SizesDialog*>("frmSizes")->OldSizeNumber);
             },
             "cmdCancel"));
+    answers.then(click_later("cmdDone"));  // the list, back after the editor's Cancel
     action(*program.window, "mnuCustom")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
     QCOMPARE(editing, QString("Icons"));
@@ -326,9 +335,12 @@ void SizesDialogTest::entries_map_to_their_slots_whatever_their_names() {
             },
             "cmdEdit"))
         .then(act_then_click(look_at_editor, "cmdCancel"));
+    answers.then(click_later("cmdDone"));  // the list, back after the editor's Cancel
     action(*program.window, "mnuCustom")->trigger();
-    answers.then(edit_row(1)).then(act_then_click(look_at_editor, "cmdCancel"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // Done unloaded the list
+    answers.then(edit_row(1)).then(act_then_click(look_at_editor, "cmdCancel")).then(click_later("cmdDone"));
     action(*program.window, "mnuCustom")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     answers.then(act_then_click([](QWidget* sizes) { select_row(sizes, 1); }, "cmdDelete")).then([&](QWidget* box) {
         deleting << text_of(box);
         answer_box("No", [](QWidget* sizes) { press_later(sizes, "cmdDone"); })(box);
@@ -378,24 +390,26 @@ void SizesDialogTest::after_saving_ten_sizes_nothing_is_selected() {
     QCOMPARE(program.setting("Size05", "Prefix"), std::string("p_"));
 }
 
-void SizesDialogTest::editor_cancel_ends_the_list_which_comes_back() {
+void SizesDialogTest::editor_cancel_goes_back_to_the_list() {
     WindowProgram program;
-    ModalAnswers answers;
-    answers.then(click_later("cmdAdd")).then(click_later("cmdCancel"));
-    action(*program.window, "mnuCustom")->trigger();  // returns: the hidden list has ended
-    QCOMPARE(answers.unexpected.size(), 0u);
-    QPointer<SizesDialog> sizes = program.window->findChild<SizesDialog*>("frmSizes");
-    QVERIFY(sizes);
-    QVERIFY(!sizes->isVisible());
-
-    // It stays loaded; the next command refills it and shows it again.
-    program.start.settings().WriteProfileString("Size07", "Name", "Later");
     ListView view;
-    answers.then(look_then_done(view));
+    ModalAnswers answers;
+    answers.then(click_later("cmdAdd")).then(click_later("cmdCancel")).then(look_then_done(view));
     action(*program.window, "mnuCustom")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
-    QCOMPARE(view.names.size(), 7);
-    QCOMPARE(view.names.back(), QString("Later"));
+    QCOMPARE(answers.seen.size(), 3u);
+    QCOMPARE(answers.seen[2].object_name, QString("frmSizes"));
+    QCOMPARE(view.names.size(), 6);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // Done unloaded the list
+
+    // Escape in the editor is its Cancel: the list comes back too.
+    answers.then(act_then_click([](QWidget* sizes) { select_row(sizes, 0); }, "cmdEdit"))
+        .then([](QWidget* editor) { after_events([editor] { QTest::keyClick(editor, Qt::Key_Escape); }); })
+        .then(click_later("cmdDone"));
+    action(*program.window, "mnuCustom")->trigger();
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(answers.seen.size(), 6u);
+    QCOMPARE(answers.seen[5].object_name, QString("frmSizes"));
 }
 
 void SizesDialogTest::done_unloads_the_list() {

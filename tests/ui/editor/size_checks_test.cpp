@@ -124,28 +124,33 @@ void SizeChecksTest::size_check_data() {
     };
     QTest::newRow("fixed size") << SizeOption::fixed << QStringList{" 500", "300", "7", "8", "9", "10"} << ""
                                 << "" << QStringList{" 500", "300", "0", "0", "0", "0"};
-    QTest::newRow("fixed, width of letters") << SizeOption::fixed << QStringList{"abc", "300", "", "", "", ""} << fixed
-                                             << "txtWidth" << QStringList{"0", "300", "0", "0", "0", "0"};
+    // Letters are kept as typed, with the message that says what a size is.
+    QTest::newRow("fixed, width of letters")
+        << SizeOption::fixed << QStringList{"abc", "300", "", "", "", ""} << range("width") << "txtWidth"
+        << QStringList{"abc", "300", "0", "0", "0", "0"};
     QTest::newRow("fixed, no height") << SizeOption::fixed << QStringList{"640", "", "", "", "", ""} << fixed
-                                      << "txtHeight" << QStringList{"640", "0", "0", "0", "0", "0"};
+                                      << "txtHeight" << QStringList{"640", "", "0", "0", "0", "0"};
     QTest::newRow("fixed width 640 goes to the width")
         << SizeOption::width << QStringList{"500", "300", " 640", "", "450", ""} << ""
         << "" << QStringList{" 640", "0", " 640", "0", "0", "0"};
     QTest::newRow("fixed width zero") << SizeOption::width << QStringList{"500", "300", "0.0", "", "", ""}
                                       << "You must specify a numeric value for the fixed width"
-                                      << "txtFixedWidth" << QStringList{"0", "0", "0", "0", "0", "0"};
+                                      << "txtFixedWidth" << QStringList{"0", "0", "0.0", "0", "0", "0"};
     QTest::newRow("fixed height goes to the height")
         << SizeOption::height << QStringList{"", "", "", "480 ", "", ""} << ""
         << "" << QStringList{"0", "480 ", "0", "480 ", "0", "0"};
-    QTest::newRow("fixed height zero") << SizeOption::height << QStringList{"", "", "", "x", "", ""}
+    QTest::newRow("fixed height zero") << SizeOption::height << QStringList{"", "", "", "", "", ""}
                                        << "You must specify a numeric value for the fixed height"
-                                       << "txtFixedHeight" << QStringList{"0", "0", "0", "0", "0", "0"};
+                                       << "txtFixedHeight" << QStringList{"0", "0", "0", "", "0", "0"};
+    QTest::newRow("fixed height of a letter")
+        << SizeOption::height << QStringList{"", "", "", "x", "", ""} << range("fixed height") << "txtFixedHeight"
+        << QStringList{"0", "0", "0", "x", "0", "0"};
     QTest::newRow("maximum zero") << SizeOption::max << QStringList{"", "", "", "", " 0", "50"}
                                   << "You must specify a numeric value for the maximum size"
-                                  << "txtMax" << QStringList{"0", "0", "0", "0", "0", "0"};
+                                  << "txtMax" << QStringList{"0", "0", "0", "0", " 0", "0"};
     QTest::newRow("percentage zero") << SizeOption::percent << QStringList{"", "", "", "", "450", ""}
                                      << "You must specify a numeric value for the percentage"
-                                     << "txtPercent" << QStringList{"0", "0", "0", "0", "0", "0"};
+                                     << "txtPercent" << QStringList{"0", "0", "0", "0", "0", ""};
     QTest::newRow("the largest size passes") << SizeOption::max << QStringList{"", "", "", "", "32767", ""} << ""
                                              << "" << QStringList{"0", "0", "0", "0", "32767", "0"};
     QTest::newRow("the smallest size passes") << SizeOption::percent << QStringList{"", "", "", "", "", " 1 "} << ""

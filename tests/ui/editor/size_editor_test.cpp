@@ -114,6 +114,7 @@ private slots:
     void a_fixed_width_is_saved_and_shown_again();
     void each_check_keeps_the_editor_open_data();
     void each_check_keeps_the_editor_open();
+    void typed_values_outlive_a_refused_ok_and_a_change_of_choice();
     void the_format_comes_from_a_fixed_list();
     void replace_warning_answers_data();
     void replace_warning_answers();
@@ -134,6 +135,7 @@ void SizeEditorTest::add_mode_starts_from_the_resize_section() {
     EditorView view;
     ModalAnswers answers;
     answers.then(click_later("cmdAdd")).then(look_then_cancel(view));
+    answers.then(click_later("cmdDone"));  // the list, back after the editor's Cancel
     action(*program.window, "mnuCustom")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
 
@@ -192,6 +194,7 @@ void SizeEditorTest::edit_mode_shows_the_slot() {
     EditorView view;
     ModalAnswers answers;
     answers.then(pick_then(name, "cmdEdit")).then(look_then_cancel(view));
+    answers.then(click_later("cmdDone"));  // the list, back after the editor's Cancel
     action(*program.window, "mnuCustom")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
 
@@ -404,6 +407,7 @@ void SizeEditorTest::a_fixed_width_is_saved_and_shown_again() {
             "cmdOK"))
         .then(pick_then("Thumbnails", "cmdEdit"))
         .then(look_then_cancel(view));
+    answers.then(click_later("cmdDone"));  // the list, back after the editor's Cancel
     action(*program.window, "mnuCustom")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
 
@@ -439,28 +443,28 @@ void SizeEditorTest::each_check_keeps_the_editor_open_data() {
         {"a name in use", {"txtName=bitmap"}, "There already is a size named: BITMAP", "txtName"},
         {"fixed size of letters",
          {"txtName=New", "optFixed", "txtWidth=wide", "txtHeight=300"},
-         "You must specify a fixed width and height",
+         range.arg("width"),
          "txtWidth",
          "txtWidth",
-         "0"},
+         "wide"},
         {"fixed width zero",
          {"txtName=New", "optWidth", "txtFixedWidth=0"},
          "You must specify a numeric value for the fixed width",
          "txtFixedWidth",
          "txtPercent",
-         "0"},
+         " 50"},  // the percentage of the one-off size, kept
         {"fixed height zero",
          {"txtName=New", "optHeight", "txtFixedHeight="},
          "You must specify a numeric value for the fixed height",
          "txtFixedHeight",
          "txtFixedHeight",
-         "0"},
-        {"maximum zero",
+         ""},
+        {"maximum of letters",
          {"txtName=New", "optMax", "txtMax=none"},
-         "You must specify a numeric value for the maximum size",
+         range.arg("maximum size"),
          "txtMax",
          "txtMax",
-         "0"},
+         "none"},
         {"percentage zero",
          {"txtName=New", "txtPercent=0"},
          "You must specify a numeric value for the percentage",
@@ -544,15 +548,49 @@ void SizeEditorTest::each_check_keeps_the_editor_open() {
             if (editor->focusWidget() != nullptr) focus_after = editor->focusWidget()->objectName();
             editor->findChild<QAbstractButton*>("cmdCancel")->click();
         }));
+    answers.then(click_later("cmdDone"));  // the list, back after the editor's Cancel
     action(*program.window, "mnuCustom")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
-    QCOMPARE(answers.seen.size(), 3u);
+    QCOMPARE(answers.seen.size(), 4u);  // the list comes back last
     QCOMPARE(answers.seen[2].text, message);
     QCOMPARE(answers.seen[2].title, QString("Scalora"));
     QCOMPARE(open_after, QString("frmCustom"));
     QCOMPARE(focus_after, focus);
     if (!box.isEmpty()) QCOMPARE(text_after, box_after);
     QCOMPARE(read_file(program.start.settings_file()), before);
+}
+
+void SizeEditorTest::typed_values_outlive_a_refused_ok_and_a_change_of_choice() {
+    WindowProgram program;
+    QString width_after;
+    QString max_after;
+    ModalAnswers answers;
+    answers.then(click_later("cmdAdd"))
+        .then(act_then_click(
+            [](QWidget* editor) {
+                type_into(editor, "txtName", "New");
+                choose_option(editor, "optMax");
+                type_into(editor, "txtMax", "800");
+                choose_option(editor, "optFixed");
+                type_into(editor, "txtWidth", "abc");
+            },
+            "cmdOK"))
+        .then(answer_box("OK",
+                         [&](QWidget* editor) {
+                             width_after = text_in(editor, "txtWidth");
+                             choose_option(editor, "optMax");
+                             max_after = text_in(editor, "txtMax");
+                             // Ok with the maximum chosen again saves it, and only it.
+                             editor->findChild<QAbstractButton*>("cmdOK")->click();
+                         }))
+        .then(click_later("cmdDone"));
+    action(*program.window, "mnuCustom")->trigger();
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(answers.seen[2].text, QString("The width must be a whole number from 1 to 32767."));
+    QCOMPARE(width_after, QString("abc"));
+    QCOMPARE(max_after, QString("800"));
+    QCOMPARE(program.setting("Size07", "MaxSize"), std::string("800"));
+    QCOMPARE(program.setting("Size07", "Width"), std::string("0"));
 }
 
 void SizeEditorTest::the_format_comes_from_a_fixed_list() {
@@ -636,6 +674,7 @@ void SizeEditorTest::replace_warning_answers() {
             edit_kept = text_in(editor, "cmbFormat") == "png" && is_checked(editor, "optSameFolder");
             editor->findChild<QAbstractButton*>("cmdCancel")->click();
         })));
+        if (mode != "resize") answers.then(click_later("cmdDone"));  // the list, back after the editor's Cancel
     } else {
         answers.then(answer_question(answer_box("Yes")));
         // Ok goes back to the list, shown again.
@@ -717,6 +756,7 @@ void SizeEditorTest::a_specific_folder_that_is_the_images_folder_is_questioned()
             },
             "cmdOK"))
         .then(answer_box("No", [](QWidget* editor) { editor->findChild<QAbstractButton*>("cmdCancel")->click(); }));
+    answers.then(click_later("cmdDone"));  // the list, back after the editor's Cancel
     action(*program.window, "mnuCustom")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
     QCOMPARE(answers.seen.at(2).text,
@@ -785,6 +825,7 @@ void SizeEditorTest::sample_uses_the_values_in_the_editor() {
             sample->findChild<QAbstractButton*>("cmdClose")->click();
             after_events([] { QApplication::activeModalWidget()->findChild<QAbstractButton*>("cmdCancel")->click(); });
         });
+    answers.then(click_later("cmdDone"));  // the list, back after the editor's Cancel
     action(*program.window, "mnuCustom")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
     QCOMPARE(seen, shown);
@@ -809,6 +850,7 @@ void SizeEditorTest::sample_with_a_value_beyond_16_bits_says_so() {
             editor_open_after = editor != nullptr && editor->objectName() == "frmCustom";
             if (editor_open_after) editor->findChild<QAbstractButton*>("cmdCancel")->click();
         }));
+    answers.then(click_later("cmdDone"));  // the list, back after the editor's Cancel
     action(*program.window, "mnuCustom")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
     QCOMPARE(answers.seen[2].text, QString("\nThere is a problem opening sample.jpg    \n\n"));
@@ -842,6 +884,7 @@ void SizeEditorTest::browse_fills_the_specific_folder() {
                 editor->findChild<QAbstractButton*>("cmdCancel")->click();
             });
         });
+    answers.then(click_later("cmdDone"));  // the list, back after the editor's Cancel
     action(*program.window, "mnuCustom")->trigger();
     QCOMPARE(answers.unexpected.size(), 0u);
     QCOMPARE(after_choice, QString::fromStdString(chosen.string()));
@@ -866,6 +909,7 @@ void SizeEditorTest::help_pages_follow_the_mode() {
     answers.then(help_then_cancel);
     action(*program.window, "mnuResize")->trigger();
     answers.then(click_later("cmdAdd")).then(help_then_cancel);
+    answers.then(click_later("cmdDone"));  // the list, back after the editor's Cancel
     action(*program.window, "mnuCustom")->trigger();
 
     QCOMPARE(answers.unexpected.size(), 0u);
@@ -911,15 +955,17 @@ void SizeEditorTest::a_settings_file_that_cannot_be_written() {
         answers.then(mode == "add" ? click_later("cmdAdd") : pick_then("Thumbnails", "cmdEdit"))
             .then(type_then_ok)
             .then(report);
+        answers.then(click_later("cmdDone"));  // the list, back after the editor's Cancel
         action(*program.window, "mnuCustom")->trigger();
     }
     ::chmod(file.c_str(), 0644);
 
     QCOMPARE(answers.unexpected.size(), 0u);
-    const QString message = answers.seen.back().text;
+    const std::size_t message_index = answers.seen.size() - (mode == "resize" ? 1 : 2);
+    const QString message = answers.seen[message_index].text;
     QVERIFY2(message.startsWith("The settings could not be saved."), qPrintable(message));
     QVERIFY2(message.contains(QString::fromStdString(file.string())), qPrintable(message));
-    QCOMPARE(answers.seen.back().title, QString("Scalora"));
+    QCOMPARE(answers.seen[message_index].title, QString("Scalora"));
     QVERIFY(editor_still_open);  // not closed as if the size were saved
     QCOMPARE(read_file(file), before);
     QCOMPARE(visible_menu_captions(*program.window), menu_before);

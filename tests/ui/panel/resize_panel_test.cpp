@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -104,6 +105,9 @@ private slots:
     void dropped_files_are_taken_as_chosen_images_data();
     void dropped_files_are_taken_as_chosen_images();
     void a_dropped_folder_is_taken_as_the_chosen_folder();
+    void the_chosen_pictures_are_listed_with_their_new_sides();
+    void files_and_folders_dropped_together_are_one_run_data();
+    void files_and_folders_dropped_together_are_one_run();
     void drops_that_cannot_be_taken_data();
     void drops_that_cannot_be_taken();
     void the_drop_hint_shows_while_a_choice_is_awaited();
@@ -865,6 +869,97 @@ void ResizePanelTest::a_dropped_folder_is_taken_as_the_chosen_folder() {
     QVERIFY(fs::exists(folder / "web_small" / "two.png"));
 }
 
+void ResizePanelTest::the_chosen_pictures_are_listed_with_their_new_sides() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    window.show();
+    fs::create_directories(program.images / "trip");
+    fs::create_directories(program.images / "web_small");
+    write_gradient(program.images / "wide.jpg", 960, 600);
+    write_gradient(program.images / "done.png", 300, 200);
+    write_file(program.images / "web_small" / "done.png", "an earlier output");
+    write_file(program.images / "broken.jpg", "not a picture");
+    write_gradient(program.images / "trip" / "a.jpg", 900, 600);
+    write_gradient(program.images / "trip" / "b.jpg", 900, 600);
+
+    size_entries(window)[0]->trigger();  // Small Web: longest side 450
+    ModalAnswers answers;
+    QVERIFY(drop_on(window, urls_of({program.images / "wide.jpg", program.images / "done.png",
+                                     program.images / "broken.jpg", program.images / "trip"})));
+    auto* list = window.findChild<QListWidget*>("lstChosen");
+    QVERIFY(list != nullptr);
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->count(), 4);
+    // The folder and its count are there at once; the sides come with the thumbnails.
+    QCOMPARE(list->item(3)->text(), QString("trip   2 images"));
+    QTRY_COMPARE(list->item(0)->text(), QString("wide.jpg   960\u00D7600 \u2192 450\u00D7281"));
+    QTRY_COMPARE(list->item(1)->text(),
+                 QString("done.png   300\u00D7200 \u2192 450\u00D7300   (asked: the output is there)"));
+    QTRY_COMPARE(list->item(2)->text(), QString("broken.jpg   cannot be read"));
+    QVERIFY(!list->item(0)->icon().isNull());
+    // It lies under the panel, inside the window's area.
+    QWidget* panel = program.find<QFrame>("FrmAll");
+    QVERIFY(list->geometry().top() >= panel->geometry().bottom());
+    QVERIFY(list->parentWidget()->rect().contains(list->geometry()));
+
+    // Gone with the panel.
+    program.button("cmdCancel")->click();
+    QVERIFY(!list->isVisible());
+    QCOMPARE(answers.unexpected.size(), 0u);
+}
+
+void ResizePanelTest::files_and_folders_dropped_together_are_one_run_data() {
+    QTest::addColumn<QStringList>("dropped");  // "trip" and "work" are folders, "loose.jpg" a file
+    QTest::addColumn<bool>("with_subfolders");
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<QStringList>("written");
+    QTest::newRow("a folder and a file") << QStringList{"trip", "loose.jpg"} << false
+                                         << "Planned: 3 to write, 0 to replace, 0 to keep"
+                                         << QStringList{"trip/web_small/a.jpg", "trip/web_small/b.png",
+                                                        "web_small/loose.jpg"};
+    QTest::newRow("two folders") << QStringList{"trip", "work"} << false
+                                 << "Planned: 3 to write, 0 to replace, 0 to keep"
+                                 << QStringList{"trip/web_small/a.jpg", "trip/web_small/b.png", "work/web_small/c.jpg"};
+    QTest::newRow("two folders with their trees")
+        << QStringList{"work", "trip"} << true << "Planned: 4 to write, 0 to replace, 0 to keep"
+        << QStringList{"trip/web_small/a.jpg", "trip/web_small/b.png", "work/web_small/c.jpg",
+                       "work/deep/web_small/d.jpg"};
+}
+
+void ResizePanelTest::files_and_folders_dropped_together_are_one_run() {
+    QFETCH(QStringList, dropped);
+    QFETCH(bool, with_subfolders);
+    QFETCH(QString, plan);
+    QFETCH(QStringList, written);
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    fs::create_directories(program.images / "trip");
+    fs::create_directories(program.images / "work" / "deep");
+    write_gradient(program.images / "trip" / "a.jpg", 900, 600);
+    write_gradient(program.images / "trip" / "b.png", 600, 900);
+    write_gradient(program.images / "work" / "c.jpg", 900, 600);
+    write_gradient(program.images / "work" / "deep" / "d.jpg", 900, 600);
+    write_gradient(program.images / "loose.jpg", 900, 600);
+    std::vector<fs::path> paths;
+    for (const QString& name : dropped) paths.push_back(program.images / name.toStdString());
+
+    size_entries(window)[0]->trigger();  // Small Web
+    window.findChild<QCheckBox*>("chkSubfolders")->setChecked(with_subfolders);
+    ModalAnswers answers;
+    QVERIFY(drop_on(window, urls_of(paths)));
+    QCOMPARE(answers.seen.size(), 0u);
+    QVERIFY(program.button("cmdOk")->isVisible());
+    QCOMPARE(window.panel().plan_line(), plan);
+
+    answers.then(press_ok());  // a closing report, if the run gives one
+    program.button("cmdOk")->click();
+    for (const QString& output : written) {
+        QVERIFY2(read_image_info(program.images / output.toStdString()).has_value(), qPrintable(output));
+    }
+    QCOMPARE(window.panel().last_run()->saved, static_cast<int>(written.size()));
+    QCOMPARE(window.panel().last_run()->failed, 0);
+}
+
 void ResizePanelTest::drops_that_cannot_be_taken_data() {
     QTest::addColumn<bool>("size_chosen");
     QTest::addColumn<QString>("what");     // "folder without images", "web address", "image"
@@ -872,7 +967,7 @@ void ResizePanelTest::drops_that_cannot_be_taken_data() {
     QTest::newRow("a folder without images") << true << "folder without images"
                                              << "There are no image files in the folder:\n\n   %1";
     QTest::newRow("only a web address") << true << "web address"
-                                        << "Nothing dropped here can be resized: drop image files or one folder.";
+                                        << "Nothing dropped here can be resized: drop image files or folders.";
     QTest::newRow("an image before a size is chosen") << false << "image"
                                                       << "";
 }

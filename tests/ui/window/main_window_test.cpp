@@ -12,7 +12,6 @@
 #include "ui/window/welcome_frame.h"
 #include "profiles/default_settings.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QDialog>
 #include <QLabel>
@@ -49,13 +48,27 @@ bool enabled(MainWindow& window, const char* menu_name) {
 
 }  // namespace
 
-// Records the addresses that the window hands to the desktop.
-class OpenedAddresses : public QObject {
-    Q_OBJECT
+// A stand-in for the desktop's xdg-open, first on the PATH while it lives:
+// it notes each address it is given, and answers with `status` (xdg-open
+// answers 3 when no program opens the address).
+class DesktopOpener {
 public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& address) { opened << address; }
+    explicit DesktopOpener(int status) : old_path_(qgetenv("PATH")) {
+        write_file(folder_ / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log().string() + "'\nexit " +
+                                             std::to_string(status) + "\n");
+        fs::permissions(folder_ / "xdg-open", fs::perms::owner_all);
+        qputenv("PATH", QByteArray::fromStdString(folder_.path().string()) + ":" + old_path_);
+    }
+    ~DesktopOpener() { qputenv("PATH", old_path_); }
+    QStringList opened() const {
+        return fs::exists(log()) ? QString::fromStdString(read_file(log())).split('\n', Qt::SkipEmptyParts)
+                                 : QStringList();
+    }
+
+private:
+    fs::path log() const { return folder_ / "opened.txt"; }
+    TempFolder folder_;
+    QByteArray old_path_;
 };
 
 class MainWindowTest : public QObject {
@@ -82,8 +95,12 @@ private slots:
     void a_missing_help_page_is_named();
     void web_pages_go_to_the_desktop();
     void addresses_the_desktop_cannot_open_are_named();
+    void what_the_desktop_cannot_open_is_named_data();
+    void what_the_desktop_cannot_open_is_named();
     void keyboard_hints_on_menus_and_buttons_data();
     void keyboard_hints_on_menus_and_buttons();
+    void enter_starts_what_has_the_focus();
+    void tab_follows_the_reading_order_of_the_panel();
     void keys_reach_the_commands();
     void closing_ends_the_program();
     void closing_during_a_run_stops_it_and_ends_the_program();
@@ -554,13 +571,45 @@ void MainWindowTest::a_missing_help_page_is_named() {
 
 void MainWindowTest::web_pages_go_to_the_desktop() {
     WindowProgram program;
-    OpenedAddresses addresses;
-    QDesktopServices::setUrlHandler("https", &addresses, "open");
+    DesktopOpener desktop(0);
+    ModalAnswers answers;
     for (const char* entry : {"mnuFaq", "mnuWeb"}) action(*program.window, entry)->trigger();
-    QDesktopServices::unsetUrlHandler("https");
-    QCOMPARE(addresses.opened.size(), 2);
-    QCOMPARE(addresses.opened[1].scheme(), QString("https"));
-    QCOMPARE(addresses.opened[0].toString(), addresses.opened[1].toString() + "/faq.htm");
+    QCOMPARE(answers.seen.size(), 0u);
+    const QString site = QString::fromUtf8(product::web_site);
+    QCOMPARE(desktop.opened(), (QStringList{site + "/faq.htm", site}));
+}
+
+void MainWindowTest::what_the_desktop_cannot_open_is_named_data() {
+    QTest::addColumn<QString>("what");  // "web site" or "folder"
+    QTest::newRow("a web page without a browser") << "web site";
+    QTest::newRow("a folder without a file manager") << "folder";
+}
+
+void MainWindowTest::what_the_desktop_cannot_open_is_named() {
+    QFETCH(QString, what);
+    WindowProgram program;
+    DesktopOpener desktop(3);  // nothing on this desktop opens it
+    ModalAnswers answers;
+    QString shown;
+    if (what == "folder") {
+        write_gradient(program.images / "a.jpg", 300, 200);
+        size_entries(*program.window)[0]->trigger();
+        answers.then(choose_files(program.images, {"a.jpg"}));
+        program.button("cmdImage")->click();
+        program.button("cmdOk")->click();
+        answers.then(press_ok());
+        program.button("cmdOpenFolder")->click();
+        shown = "No file manager on this desktop could open the folder:\n\n   " +
+                QString::fromStdString((program.images / "web_small").string());
+    } else {
+        answers.then(press_ok());
+        action(*program.window, "mnuWeb")->trigger();
+        shown = "No program on this desktop could open the address:\n\n   " + QString::fromUtf8(product::web_site);
+    }
+    QCOMPARE(desktop.opened().size(), 1);
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QVERIFY(!answers.seen.empty());
+    QCOMPARE(answers.seen.back().text, shown);
 }
 
 void MainWindowTest::addresses_the_desktop_cannot_open_are_named() {
@@ -575,6 +624,51 @@ void MainWindowTest::addresses_the_desktop_cannot_open_are_named() {
     QCOMPARE(answers.seen[0].text, "No program on this desktop could open the address:\n\n   " + site + "/faq.htm");
     QCOMPARE(answers.seen[1].text, "No program on this desktop could open the address:\n\n   " + site);
     QCOMPARE(answers.seen[1].title, QString("Scalora"));
+}
+
+void MainWindowTest::enter_starts_what_has_the_focus() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // A size button with the focus.
+    QPushButton* second = window.findChildren<QPushButton*>("cmdSize").at(1);
+    second->setFocus();
+    QTest::keyClick(second, Qt::Key_Return);
+    QVERIFY(program.find<QFrame>("FrmAll")->isVisible());
+    QCOMPARE(program.label("lblNamed")->text().section(':', 0, 0), QString("LARGE WEB"));
+    program.button("cmdCancel")->click();
+
+    // A size of the menu bar reached with the arrow keys.
+    QMenuBar* bar = window.menuBar();
+    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);  // the File menu opens
+    QMenu* file = window.findChild<QMenu*>("mnuFile");
+    QTRY_VERIFY(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Right);
+    QTRY_COMPARE(bar->activeAction(), action(window, "mnuResize"));
+    QTest::keyClick(bar, Qt::Key_Right);  // past the rule to the first size
+    QTRY_COMPARE(bar->activeAction(), size_entries(window)[0]);
+    QTest::keyClick(bar, Qt::Key_Return);
+    QTRY_VERIFY(program.find<QFrame>("FrmAll")->isVisible());
+    QCOMPARE(program.label("lblNamed")->text().section(':', 0, 0), QString("SMALL WEB"));
+}
+
+void MainWindowTest::tab_follows_the_reading_order_of_the_panel() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    size_entries(window)[0]->trigger();
+    // From Images along the bottom row; the box over Folder is read with it, just before it.
+    program.button("cmdImage")->setFocus(Qt::TabFocusReason);
+    QStringList order;
+    for (int i = 0; i < 5; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, (QStringList{"cmdImage", "chkSubfolders", "cmdFolder", "cmdSample", "cmdCancel"}));
 }
 
 void MainWindowTest::keyboard_hints_on_menus_and_buttons_data() {
