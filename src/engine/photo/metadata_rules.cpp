@@ -1,20 +1,11 @@
 #include "engine/photo/metadata_rules.h"
 
 #include "engine/photo/place_free_fields.h"
-
-#include <algorithm>
-#include <cctype>
+#include "profiles/letter_case.h"
 
 namespace scalora {
 
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -26,7 +17,7 @@ bool comment_kept(const std::string& key, const std::string& text, MetadataMode 
     // and ImageMagick's "exif:" copies of single Exif tags, which tell the old
     // orientation and sides; and it notes the sides of a JPEG decoded reduced
     // among the comments.
-    const std::string name = lower(key);
+    const std::string name = lower_cased(key);
     if (name.starts_with("raw profile type") || name.starts_with("xml:com.adobe.xmp") || name.starts_with("exif:") ||
         name.starts_with("originaljpeg") || contains(name, "thumbnail")) {
         return false;
@@ -35,7 +26,7 @@ bool comment_kept(const std::string& key, const std::string& text, MetadataMode 
     return place_free_text_keyword(key) && !holds_coordinates(text);
 }
 
-bool is_named_comment(const std::string& key) { return lower(key) == "comment"; }
+bool is_named_comment(const std::string& key) { return lower_cased(key) == "comment"; }
 
 namespace {
 
@@ -83,14 +74,14 @@ bool is_structure_tag(std::uint16_t tag) {
 }
 
 bool is_preview_name(std::string_view name) {
-    const std::string text = lower(name);
+    const std::string text = lower_cased(name);
     return contains(text, "thumbnail") || contains(text, "preview");
 }
 
 // Properties that hold an old preview of the picture or point to parts of
 // the input file that are not written again.
 bool is_xmp_preview(const std::string& key) {
-    const std::string text = lower(key);
+    const std::string text = lower_cased(key);
     return contains(text, "thumbnail") || contains(text, "xmpgimg") || key.starts_with("Xmp.GImage.") ||
            key.starts_with("Xmp.GDepth.") || key.starts_with("Xmp.GContainer.") || key.starts_with("Xmp.Container.") ||
            key == "Xmp.xmpNote.HasExtendedXMP";

@@ -1,5 +1,7 @@
 #include "engine/photo/place_free_fields.h"
 
+#include "profiles/letter_case.h"
+
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
@@ -12,13 +14,6 @@
 namespace scalora {
 
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
 
 // A well-known XMP namespace and the properties of it that hold no place;
 // no property listed means all of them (settings of a raw converter, say).
@@ -174,7 +169,7 @@ bool place_free_iptc_data_set(std::uint16_t record, std::uint16_t tag) {
 }
 
 bool place_free_text_keyword(std::string_view keyword) {
-    const std::string name = lower(keyword);
+    const std::string name = lower_cased(keyword);
     for (const std::string_view known : {"title", "author", "description", "copyright", "creation time", "software",
                                          "disclaimer", "source", "comment"}) {
         if (name == known) return true;

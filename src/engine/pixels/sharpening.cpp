@@ -1,7 +1,8 @@
 #include "engine/pixels/sharpening.h"
 
+#include "profiles/letter_case.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -9,12 +10,6 @@
 namespace scalora {
 
 namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 struct Mask {
     double sigma;   // the blur's radius, in output pixels
@@ -107,8 +102,8 @@ bool sharpen_samples(FIBITMAP* bitmap, const Layout& layout, const Mask& mask) {
 }  // namespace
 
 Sharpening sharpening_named(std::string_view name) {
-    if (same_name(name, "light")) return Sharpening::light;
-    if (same_name(name, "strong")) return Sharpening::strong;
+    if (same_ignoring_case(name, "light")) return Sharpening::light;
+    if (same_ignoring_case(name, "strong")) return Sharpening::strong;
     return Sharpening::none;
 }
 
