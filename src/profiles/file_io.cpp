@@ -361,4 +361,12 @@ ReplaceResult replace_file_checked(const std::filesystem::path& file, std::strin
     return ReplaceResult::done;
 }
 
+std::optional<std::string> set_modified_time(const std::filesystem::path& file, std::int64_t modified_ns) {
+    constexpr std::int64_t per_second = 1'000'000'000;
+    const timespec times[2] = {
+        {0, UTIME_OMIT}, {static_cast<time_t>(modified_ns / per_second), static_cast<long>(modified_ns % per_second)}};
+    if (::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0) return std::nullopt;
+    return std::string(std::strerror(errno));
+}
+
 }  // namespace scalora

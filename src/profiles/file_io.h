@@ -49,6 +49,11 @@ struct FileIdentity {
 // The identity of the file at `path` as it is now; nothing when there is none.
 std::optional<FileIdentity> identity_of(const std::filesystem::path& path);
 
+// Gives the file (not a link's target) the modification time `modified_ns`,
+// in nanoseconds since 1970; its access time stays. The system's words when
+// it cannot.
+std::optional<std::string> set_modified_time(const std::filesystem::path& file, std::int64_t modified_ns);
+
 // Gives `file` the content `data` without ever leaving it half-written: the
 // data goes to a file without a name in the same folder (or, where the file
 // system cannot make one, a file with a short hidden name), is flushed to

@@ -60,6 +60,16 @@ SharpenChoice sharpen_of_text(std::string_view text) {
     return SharpenChoice::no;
 }
 
+bool yes_of_text(std::string_view text) { return same_word(text, "Yes"); }
+
+SubsamplingChoice subsampling_of_text(std::string_view text) {
+    text = without_blanks(text);
+    if (text == "444") return SubsamplingChoice::s444;
+    if (text == "422") return SubsamplingChoice::s422;
+    if (text == "420") return SubsamplingChoice::s420;
+    return SubsamplingChoice::encoder_default;
+}
+
 std::string_view filter_word(FilterChoice filter) { return filter == FilterChoice::lanczos ? "Lanczos" : "Bilinear"; }
 
 std::string_view sharpen_word(SharpenChoice sharpen) {
@@ -96,11 +106,23 @@ std::array<std::string, 3> output_choice_values(const OutputChoices& choices) {
     };
 }
 
-std::array<std::string, 2> further_choice_values(const OutputChoices& choices) {
+std::array<std::string, 5> further_choice_values(const OutputChoices& choices) {
     const OutputChoices defaults;
+    const auto subsampling = [](SubsamplingChoice choice) -> std::string {
+        switch (choice) {
+            case SubsamplingChoice::s444: return "444";
+            case SubsamplingChoice::s422: return "422";
+            case SubsamplingChoice::s420: return "420";
+            case SubsamplingChoice::encoder_default: break;
+        }
+        return {};
+    };
     return {
         choices.filter != defaults.filter ? std::string(filter_word(choices.filter)) : std::string(),
         choices.sharpen != defaults.sharpen ? std::string(sharpen_word(choices.sharpen)) : std::string(),
+        choices.progressive ? std::string("Yes") : std::string(),
+        subsampling(choices.subsampling),
+        choices.keep_date ? std::string("Yes") : std::string(),
     };
 }
 
@@ -115,6 +137,9 @@ std::string output_choices_caption(const OutputChoices& choices) {
     if (choices.filter == FilterChoice::lanczos) add("Lanczos");
     if (choices.sharpen == SharpenChoice::light) add("sharpened lightly");
     if (choices.sharpen == SharpenChoice::strong) add("sharpened strongly");
+    if (choices.progressive) add("progressive");
+    if (choices.subsampling != SubsamplingChoice::encoder_default) add("colour " + further_choice_values(choices)[3]);
+    if (choices.keep_date) add("dates kept");
     return caption;
 }
 

@@ -20,6 +20,8 @@ enum class MetadataMode {
 // The resampling filter of a downscale, and the sharpening after it.
 enum class FilterChoice { bilinear, lanczos };
 enum class SharpenChoice { no, light, strong };
+// A JPEG's chroma subsampling: the encoder's own (4:2:0), or as named.
+enum class SubsamplingChoice { encoder_default, s444, s422, s420 };
 
 struct OutputChoices {
     int quality = 0;      // JPEG quality 1..100; 0 keeps the quality of the run's save flags
@@ -27,6 +29,9 @@ struct OutputChoices {
     MetadataMode metadata = MetadataMode::keep;
     FilterChoice filter = FilterChoice::bilinear;
     SharpenChoice sharpen = SharpenChoice::no;
+    bool progressive = false;  // a progressive JPEG
+    SubsamplingChoice subsampling = SubsamplingChoice::encoder_default;
+    bool keep_date = false;  // the output gets its input's modification time
     bool operator==(const OutputChoices&) const = default;
 };
 
@@ -35,15 +40,18 @@ struct OutputChoices {
 inline constexpr std::array<std::string_view, 3> output_choice_keys = {"Quality", "Enlarge", "Metadata"};
 // Keys written only where a size sets them (or its section has them
 // already), so that a size without them is stored as it always was.
-inline constexpr std::array<std::string_view, 2> further_choice_keys = {"Filter", "Sharpen"};
+inline constexpr std::array<std::string_view, 5> further_choice_keys = {"Filter", "Sharpen", "Progressive",
+                                                                        "Subsampling", "KeepDate"};
 
 // Readings of the stored values, without regard to letter case and blanks
 // around them. Anything else gives the default.
-int quality_of_text(std::string_view text);            // "1" to "100"; else 0
-bool enlarge_of_text(std::string_view text);           // "No" gives false; else true
-MetadataMode metadata_of_text(std::string_view text);  // "Keep", "No location", "None"; else keep
-FilterChoice filter_of_text(std::string_view text);    // "Bilinear", "Lanczos"; else bilinear
-SharpenChoice sharpen_of_text(std::string_view text);  // "No", "Light", "Strong"; else no
+int quality_of_text(std::string_view text);                    // "1" to "100"; else 0
+bool enlarge_of_text(std::string_view text);                   // "No" gives false; else true
+MetadataMode metadata_of_text(std::string_view text);          // "Keep", "No location", "None"; else keep
+FilterChoice filter_of_text(std::string_view text);            // "Bilinear", "Lanczos"; else bilinear
+SharpenChoice sharpen_of_text(std::string_view text);          // "No", "Light", "Strong"; else no
+bool yes_of_text(std::string_view text);                       // "Yes" gives true; else false
+SubsamplingChoice subsampling_of_text(std::string_view text);  // "444", "422", "420"; else the encoder's
 
 // The quality a text typed into a box names: 0 for an empty box (the
 // default), 1..100 for a whole number in range, and -1 for anything else.
@@ -61,7 +69,7 @@ std::string_view sharpen_word(SharpenChoice sharpen);
 // The stored values, in key order; a choice left at its default is written
 // as an empty value, so the file reads as before for such a size.
 std::array<std::string, 3> output_choice_values(const OutputChoices& choices);
-std::array<std::string, 2> further_choice_values(const OutputChoices& choices);
+std::array<std::string, 5> further_choice_values(const OutputChoices& choices);
 
 // "Quality 80, not enlarged, no location, Lanczos, sharpened lightly": the choices that differ from the
 // default, for the summary of a size; empty when none does.

@@ -50,6 +50,9 @@ void load_profile(const Settings& settings, std::string_view section, SizeProfil
     profile.choices.metadata = metadata_of_text(text("Metadata"));
     profile.choices.filter = filter_of_text(text("Filter"));
     profile.choices.sharpen = sharpen_of_text(text("Sharpen"));
+    profile.choices.progressive = yes_of_text(text("Progressive"));
+    profile.choices.subsampling = subsampling_of_text(text("Subsampling"));
+    profile.choices.keep_date = yes_of_text(text("KeepDate"));
 }
 
 namespace {

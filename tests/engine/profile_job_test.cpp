@@ -103,19 +103,24 @@ TEST(ProfileJob, TheJpegQualityASizeWritesWith) {
     }
 }
 
-// A size's filter and sharpening reach its jobs by name; a size without
-// them asks for neither, as before.
+// A size's filter, sharpening and JPEG options reach its jobs; a size
+// without them asks for none, as before.
 TEST(ProfileJob, TheFilterAndSharpeningGoWithTheJob) {
     SizeProfile profile;
     profile.extension = "png";
     EXPECT_EQ(output_options_for(profile, format_code::jpeg, JobPurpose::single_image).filter, "");
     EXPECT_EQ(output_options_for(profile, format_code::jpeg, JobPurpose::single_image).sharpen, "");
+    EXPECT_FALSE(output_options_for(profile, format_code::jpeg, JobPurpose::single_image).progressive);
     profile.choices.filter = FilterChoice::lanczos;
     profile.choices.sharpen = SharpenChoice::strong;
+    profile.choices.progressive = true;
+    profile.choices.subsampling = SubsamplingChoice::s422;
     for (const JobPurpose purpose : {JobPurpose::single_image, JobPurpose::folder_run, JobPurpose::sample_preview}) {
         const OutputOptions options = output_options_for(profile, format_code::jpeg, purpose);
         EXPECT_EQ(filter_named(options.filter).name, "lanczos");
         EXPECT_EQ(sharpening_named(options.sharpen), Sharpening::strong);
+        EXPECT_TRUE(options.progressive);
+        EXPECT_EQ(options.chroma_subsampling, ChromaSubsampling::half_across);
     }
 }
 

@@ -92,6 +92,11 @@ TEST(LoadProfile, OutputChoicesReadWithoutRegardToCaseAndBlanks) {
         {"Filter=Bilinear\nSharpen=Strong\n",
          {0, true, MetadataMode::keep, FilterChoice::bilinear, SharpenChoice::strong}},
         {"Filter=Lanczos3\nSharpen=medium\n", {}},
+        {"Progressive=yes\nSubsampling= 444 \nKeepDate=YES\n",
+         {0, true, MetadataMode::keep, FilterChoice::bilinear, SharpenChoice::no, true, SubsamplingChoice::s444, true}},
+        {"Subsampling=420\n",
+         {0, true, MetadataMode::keep, FilterChoice::bilinear, SharpenChoice::no, false, SubsamplingChoice::s420}},
+        {"Progressive=1\nSubsampling=4:4:4\nKeepDate=no\n", {}},
     };
     for (const ChoiceCase& c : cases) {
         TempFolder folder;
@@ -105,6 +110,9 @@ TEST(LoadProfile, OutputChoicesReadWithoutRegardToCaseAndBlanks) {
         EXPECT_EQ(p.choices.metadata, c.expected.metadata) << c.stored;
         EXPECT_EQ(p.choices.filter, c.expected.filter) << c.stored;
         EXPECT_EQ(p.choices.sharpen, c.expected.sharpen) << c.stored;
+        EXPECT_EQ(p.choices.progressive, c.expected.progressive) << c.stored;
+        EXPECT_EQ(p.choices.subsampling, c.expected.subsampling) << c.stored;
+        EXPECT_EQ(p.choices.keep_date, c.expected.keep_date) << c.stored;
     }
 }
 

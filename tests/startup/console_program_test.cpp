@@ -12,6 +12,10 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -613,6 +617,39 @@ TEST_F(ConsoleProgram, SizesAddedToTheSettingsFileByHand) {
 
 // The output choices of a size, from its keys in the settings file to the
 // files written: quality, enlarging and the GPS position.
+// A progressive JPEG without chroma subsampling, dated as its input: the
+// JPEG's own markers and the file's time say so.
+TEST_F(ConsoleProgram, JpegOptionsAndTheKeptDateReachTheFileWritten) {
+    add_size_by_hand(
+        "Name=Crisp\nMaxSize=200\nImageType=jpg\nSubFolder=crisp\nProgressive=Yes\nSubsampling=444\n"
+        "KeepDate=Yes\n",
+        "-c");
+    write_gradient(pics / "photo.jpg", 400, 300);
+    const timespec taken[2] = {{978'307'200, 0}, {978'307'200, 0}};  // 2001-01-01
+    ASSERT_EQ(::utimensat(AT_FDCWD, (pics / "photo.jpg").c_str(), taken, 0), 0);
+    ASSERT_EQ(run({"-c", "photo.jpg"}).exit_status, 0);
+    const std::string written = read_file(pics / "crisp" / "photo.jpg");
+    const std::size_t progressive = written.find("\xFF\xC2");  // the frame of a progressive JPEG
+    ASSERT_NE(progressive, std::string::npos);
+    // Each of the three components samples 1 by 1: no subsampling.
+    for (int component = 0; component < 3; ++component) {
+        EXPECT_EQ(static_cast<unsigned char>(written[progressive + 11 + 3 * component]), 0x11) << component;
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat((pics / "crisp" / "photo.jpg").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mtim.tv_sec, 978'307'200);
+
+    // Without the keys (Small Web): a baseline JPEG, subsampled, written today.
+    ASSERT_EQ(run({"-s", "photo.jpg"}).exit_status, 0);
+    const std::string plain = read_file(pics / "web_small" / "photo.jpg");
+    EXPECT_EQ(plain.find("\xFF\xC2"), std::string::npos);
+    const std::size_t baseline = plain.find("\xFF\xC0");
+    ASSERT_NE(baseline, std::string::npos);
+    EXPECT_EQ(static_cast<unsigned char>(plain[baseline + 11]), 0x22);  // 4:2:0
+    ASSERT_EQ(::stat((pics / "web_small" / "photo.jpg").c_str(), &status), 0);
+    EXPECT_GT(status.st_mtim.tv_sec, 978'307'200);
+}
+
 TEST_F(ConsoleProgram, OutputChoicesOfASizeReachTheFilesWritten) {
     const fs::path exiftool = "/usr/bin/exiftool";
     const auto gps_latitude = [&](const fs::path& file) {

@@ -14,10 +14,19 @@ namespace scalora {
 namespace {
 
 // The library reads a number in the low bits of the flags as the quality,
-// in place of its named levels; 0 there means its own default, 75.
+// in place of its named levels; 0 there means its own default, 75. A
+// progressive file and the chroma subsampling are flags of their own.
 int jpeg_save_flags(const ImageJob& job) {
     const int quality = job.output.quality;
-    return quality >= 1 && quality <= 100 ? quality : 0;
+    int flags = quality >= 1 && quality <= 100 ? quality : 0;
+    if (job.output.progressive) flags |= JPEG_PROGRESSIVE;
+    switch (job.output.chroma_subsampling) {
+        case ChromaSubsampling::none: flags |= JPEG_SUBSAMPLING_444; break;
+        case ChromaSubsampling::half_across: flags |= JPEG_SUBSAMPLING_422; break;
+        case ChromaSubsampling::half_both: flags |= JPEG_SUBSAMPLING_420; break;
+        case ChromaSubsampling::format_default: break;
+    }
+    return flags;
 }
 
 std::optional<DeclaredLayout> jpeg_declared_layout(const std::string& prefix, const std::string&) {

@@ -41,6 +41,9 @@ inline std::string changed_while_resizing(const std::string& image) {
 inline std::string no_trash_for(const std::string& path, const std::string& cause) {
     return "No Trash can keep a copy of " + path + ": " + cause + " - kept";
 }
+inline std::string written_without_its_date(const std::string& output_path, const std::string& cause) {
+    return because(output_path + " was written without its original's date", cause);
+}
 inline std::string written_without_metadata(const std::string& output_path, const std::string& cause) {
     return output_path + " was written without its metadata: " + cause;
 }

@@ -68,6 +68,13 @@ OutputOptions output_options_for(const SizeProfile& profile, std::int16_t input_
     if (profile.choices.filter == FilterChoice::lanczos) options.filter = "lanczos";
     if (profile.choices.sharpen == SharpenChoice::light) options.sharpen = "light";
     if (profile.choices.sharpen == SharpenChoice::strong) options.sharpen = "strong";
+    options.progressive = profile.choices.progressive;
+    switch (profile.choices.subsampling) {
+        case SubsamplingChoice::s444: options.chroma_subsampling = ChromaSubsampling::none; break;
+        case SubsamplingChoice::s422: options.chroma_subsampling = ChromaSubsampling::half_across; break;
+        case SubsamplingChoice::s420: options.chroma_subsampling = ChromaSubsampling::half_both; break;
+        case SubsamplingChoice::encoder_default: break;
+    }
     return options;
 }
 

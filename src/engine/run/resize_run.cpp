@@ -304,6 +304,12 @@ ImageOutcome ResizeRun::replace_with(const PlannedTarget* planned, const std::st
     note_on_timeline("written");
     if (result != ReplaceResult::done && trashed) take_back(*trashed);
     if (result == ReplaceResult::done && planned->output_is_input) keep_other_names(*planned, output_path);
+    // The photo's own date, as the file manager shows it; a replaced original keeps its own.
+    if (result == ReplaceResult::done && profile_.choices.keep_date && planned->input_identity) {
+        if (const auto failure = set_modified_time(output_path, planned->input_identity->modified_ns)) {
+            say(message::written_without_its_date(output_path, *failure));
+        }
+    }
     switch (result) {
         case ReplaceResult::done: return ImageOutcome::saved;
         case ReplaceResult::changed: say_failure(message::changed_while_resizing(current_image_)); break;

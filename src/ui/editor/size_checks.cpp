@@ -209,6 +209,9 @@ OutputChoices entered_output_choices(const EditorEntries& entries) {
     choices.metadata = entries.cmbMetadata;
     choices.filter = entries.filter;
     choices.sharpen = entries.sharpen;
+    choices.progressive = entries.progressive;
+    choices.subsampling = entries.subsampling;
+    choices.keep_date = entries.keep_date;
     return choices;
 }
 

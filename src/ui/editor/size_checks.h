@@ -56,10 +56,13 @@ struct EditorEntries {
     std::string txtQuality;  // empty for the default quality
     bool chkEnlarge = true;
     MetadataMode cmbMetadata = MetadataMode::keep;
-    // The size's filter and sharpening, which the editor keeps as the size
-    // has them (set in the settings file).
+    // The size's filter, sharpening, JPEG options and kept dates, which the
+    // editor keeps as the size has them (set in the settings file).
     FilterChoice filter = FilterChoice::bilinear;
     SharpenChoice sharpen = SharpenChoice::no;
+    bool progressive = false;
+    SubsamplingChoice subsampling = SubsamplingChoice::encoder_default;
+    bool keep_date = false;
 };
 
 // The format word that keeps each input's format, as the editor lists it.

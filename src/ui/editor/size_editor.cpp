@@ -113,6 +113,9 @@ EditorEntries SizeEditor::entries() const {
     entries.cmbMetadata = static_cast<MetadataMode>(cmbMetadata->currentData().toInt());
     entries.filter = loaded_choices_.filter;
     entries.sharpen = loaded_choices_.sharpen;
+    entries.progressive = loaded_choices_.progressive;
+    entries.subsampling = loaded_choices_.subsampling;
+    entries.keep_date = loaded_choices_.keep_date;
     return entries;
 }
 
