@@ -4,6 +4,7 @@
 #include "engine/run/folder_target.h"
 #include "engine/run/folder_tree.h"
 #include "engine/run/messages.h"
+#include "engine/run/planned_sides.h"
 #include "engine/run/resize_run.h"
 #include "engine/run/stop_signals.h"
 #include "profiles/file_io.h"
@@ -126,7 +127,10 @@ int print_plan(Core& core, Console& console, const std::vector<std::string>& arg
     }
     console.silent = false;  // the plan is what was asked for
     for (const PlannedTarget& target : plan.targets()) {
-        console.write_console(dry_run_line(target) + line_end);
+        const bool writes = target.action != PlannedAction::skip && target.action != PlannedAction::keep &&
+                            target.action != PlannedAction::ask;
+        console.write_console(dry_run_line(target, writes ? planned_sides(core.new_size, target.input) : std::nullopt) +
+                              line_end);
         if (target.action == PlannedAction::skip) all_handled = false;
     }
     return all_handled ? exit_status::handled : exit_status::target_failed;

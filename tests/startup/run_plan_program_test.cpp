@@ -121,7 +121,9 @@ TEST_F(RunPlanProgram, AFileAndAHardLinkToItAreOneTarget) {
     // A size that writes elsewhere makes one output of it, and the dry run
     // lists one target.
     const ProgramRun dry = run({"-t", "--dry-run", "a.jpg", "b.jpg"});
-    EXPECT_EQ(dry.output, "would write " + (pics / "thumbs" / "aabc.jpg").string() + "\n");
+    EXPECT_EQ(dry.output, "would write " + (pics / "thumbs" / "aabc.jpg").string() +
+                              " (100\xC3\x97"
+                              "67)\n");
     EXPECT_EQ(run({"-t", "a.jpg", "b.jpg"}).exit_status, 0);
     EXPECT_EQ(contents(pics / "thumbs").size(), 1u);
 }
@@ -198,11 +200,14 @@ TEST_F(RunPlanProgram, TheDryRunListsWhatTheRealRunThenDoes) {
         const ProgramRun dry = run({"-b", dry_switch, ".", "other/c.jpg", "missing.jpg"});
         EXPECT_EQ(dry.exit_status, 1);
         EXPECT_EQ(dry.output,
-                  "would write ./bitmaps/a.bmp\n"
+                  "would write ./bitmaps/a.bmp (85\xC3\x97"
+                  "85)\n"
                   "would keep ./bitmaps/b.bmp\n"
-                  "would write ./bitmaps/same.bmp\n"
+                  "would write ./bitmaps/same.bmp (85\xC3\x97"
+                  "85)\n"
                   "would skip ./same.png: would overwrite same.gif\n"
-                  "would write other/bitmaps/c.bmp\n"
+                  "would write other/bitmaps/c.bmp (85\xC3\x97"
+                  "85)\n"
                   "would skip missing.jpg: no such file\n");
         EXPECT_EQ(contents(pics), before);
     }
@@ -222,7 +227,9 @@ TEST_F(RunPlanProgram, TheDryRunListsWhatTheRealRunThenDoes) {
     EXPECT_EQ(dry_again.output, "would keep other/bitmaps/c.bmp\n");
     const ProgramRun replace = run({"400x600", "/DRYRUN", "a.jpg"});
     EXPECT_EQ(replace.exit_status, 0);
-    EXPECT_EQ(replace.output, "would replace " + (fs::canonical(pics) / "a.jpg").string() + "\n");
+    EXPECT_EQ(replace.output, "would replace " + (fs::canonical(pics) / "a.jpg").string() +
+                                  " (600\xC3\x97"
+                                  "400)\n");
     EXPECT_EQ(size_of(pics / "a.jpg"), std::pair(400, 300));
 }
 
@@ -238,7 +245,9 @@ TEST_F(RunPlanProgram, TheDryRunIsHeardAmongEverySwitchBehindTheSize) {
 
     const ProgramRun dry = run({"-t", "/force", "/recurse", "/silent", "/dryrun", "a.jpg"});
     EXPECT_EQ(dry.exit_status, 0);
-    EXPECT_EQ(dry.output, "would replace " + (fs::canonical(pics) / "thumbs" / "aabc.jpg").string() + "\n");
+    EXPECT_EQ(dry.output, "would replace " + (fs::canonical(pics) / "thumbs" / "aabc.jpg").string() +
+                              " (100\xC3\x97"
+                              "75)\n");
     EXPECT_EQ(dry.errors, "");
     EXPECT_TRUE(contents(pics) == before);
     struct stat new_output {};

@@ -170,11 +170,13 @@ const PlannedTarget* RunPlan::find(const std::string& input) const {
     return found != by_input_.end() ? &targets_[found->second] : nullptr;
 }
 
-std::string dry_run_line(const PlannedTarget& target) {
+std::string dry_run_line(const PlannedTarget& target, const std::optional<ImageSize>& sides) {
+    const std::string told =
+        sides ? " (" + std::to_string(sides->width) + "\xC3\x97" + std::to_string(sides->height) + ")" : "";
     switch (target.action) {
-        case PlannedAction::write_new: return "would write " + target.output;
+        case PlannedAction::write_new: return "would write " + target.output + told;
         case PlannedAction::replace_input:
-        case PlannedAction::replace_existing: return "would replace " + target.output;
+        case PlannedAction::replace_existing: return "would replace " + target.output + told;
         case PlannedAction::keep:
         case PlannedAction::ask: return "would keep " + target.output;
         case PlannedAction::skip: break;

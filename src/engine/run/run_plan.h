@@ -6,6 +6,7 @@
 // carries it out.
 #pragma once
 
+#include "engine/pixels/target_size.h"
 #include "profiles/file_io.h"
 
 #include <cstdint>
@@ -94,7 +95,9 @@ private:
 // The dry run's line for a target: "would write OUT", "would replace OUT",
 // "would keep OUT" or "would skip IN: reason". A target the window would ask
 // about is listed as kept, as the console keeps it.
-std::string dry_run_line(const PlannedTarget& target);
+// The sides of an output that is written, when known, follow its path:
+// "would write OUT (450×300)".
+std::string dry_run_line(const PlannedTarget& target, const std::optional<ImageSize>& sides = std::nullopt);
 
 // What a plan comes to.
 struct PlanCounts {
