@@ -106,7 +106,10 @@ void ResizeRun::say_failure(const std::string& text) {
 
 ImageOutcome ResizeRun::count(ImageOutcome outcome) {
     switch (outcome) {
-        case ImageOutcome::saved: ++counts_.saved; break;
+        case ImageOutcome::saved:
+            ++counts_.saved;
+            written_folders_.insert(output_folder_);
+            break;
         case ImageOutcome::kept: ++counts_.kept; break;
         case ImageOutcome::failed: ++counts_.failed; break;
         case ImageOutcome::stopped: break;

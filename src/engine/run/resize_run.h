@@ -93,6 +93,9 @@ public:
     bool stop_requested() const { return stop_requested_; }
 
     const std::string& output_folder() const { return output_folder_; }
+    // How many folders the run wrote into: a mix of files and folders writes
+    // into several.
+    std::size_t folders_written() const { return written_folders_.size(); }
     const std::string& current_image() const { return current_image_; }
     RunSummary summary() const;
 
@@ -147,7 +150,9 @@ private:
     std::set<std::string> planned_folders_;  // the folders whose images are in the plan: as named, and their keys
     std::set<std::string> handled_;          // the inputs of the targets handled
     BackgroundCall writer_;                  // writes the outputs
-    bool had_jobs_ = false;                  // jobs went to the runner: its idle workers end with the run
+    bool had_jobs_ = false;
+    std::set<std::string>
+        written_folders_;  // the output folders of the images saved                  // jobs went to the runner: its idle workers end with the run
 };
 
 }  // namespace scalora

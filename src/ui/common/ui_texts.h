@@ -87,12 +87,17 @@ inline std::string mixed_target(std::size_t files, const std::vector<std::string
 
 // The status line of the panel after a run: what became of the images, and
 // where the written ones went ("12 images written, 0 kept, 1 failed - in
-// /home/x/pics/web_small").
-inline std::string run_status(int written, int kept, int failed, bool stopped, std::string_view output_folder) {
+// /home/x/pics/web_small"), or into how many folders when several.
+inline std::string run_status(int written, int kept, int failed, bool stopped, std::string_view output_folder,
+                              int folders = 1) {
     std::string status = std::to_string(written) + (written == 1 ? " image" : " images") + " written, " +
                          std::to_string(kept) + " kept, " + std::to_string(failed) + " failed";
     if (stopped) status += ", stopped";
-    if (!output_folder.empty()) status += std::string(" - in ") + std::string(output_folder);
+    if (folders > 1) {
+        status += " - in " + std::to_string(folders) + " folders";
+    } else if (!output_folder.empty()) {
+        status += std::string(" - in ") + std::string(output_folder);
+    }
     return status;
 }
 

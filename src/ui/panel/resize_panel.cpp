@@ -377,7 +377,10 @@ void ResizePanel::run() {
     running_ = false;
     // The panel stays up and says how the run went, also after Cancel,
     // until it is closed or the next size is chosen.
-    if (!isHidden()) show_run_status(*last_run_, run.output_folder());
+    // Outputs in several folders are counted; one folder is named and opened.
+    if (!isHidden())
+        show_run_status(*last_run_, run.folders_written() > 1 ? std::string() : run.output_folder(),
+                        static_cast<int>(run.folders_written()));
     if (!failures_.empty()) {
         FailuresDialog list(failures_, window());
         list.exec();
@@ -496,7 +499,7 @@ void ResizePanel::resize_chosen_folder(ResizeRun& run, const ResizeSelection& ch
                          [&run, this] { return run.stop_requested() || isHidden(); });
 }
 
-void ResizePanel::show_run_status(const RunSummary& summary, const std::string& output_folder) {
+void ResizePanel::show_run_status(const RunSummary& summary, const std::string& output_folder, int folders) {
     std::string folder = output_folder;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     cmdOk->hide();
@@ -504,7 +507,8 @@ void ResizePanel::show_run_status(const RunSummary& summary, const std::string& 
     set_cancel_caption(true);
     move_twips(*cmdCancel, closing_cancel_left, bottom_row_top);
     lblStatus->show();
-    show_fitted(*lblStatus, texts::run_status(summary.saved, summary.kept, summary.failed, summary.stopped, folder));
+    show_fitted(*lblStatus,
+                texts::run_status(summary.saved, summary.kept, summary.failed, summary.stopped, folder, folders));
     finished_folder_ = folder;
     std::error_code error;
     cmdOpenFolder->setVisible(!folder.empty() && std::filesystem::is_directory(folder, error));

@@ -146,7 +146,7 @@ private:
     void run();
     void set_objects_caption(const std::string& caption);
     void set_progress_background(const QColor& colour);
-    void show_run_status(const RunSummary& summary, const std::string& output_folder);
+    void show_run_status(const RunSummary& summary, const std::string& output_folder, int folders = 1);
     void clear_run_status();
     void start_progress(int total);
     void set_cancel_caption(bool closing);

@@ -913,17 +913,21 @@ void ResizePanelTest::files_and_folders_dropped_together_are_one_run_data() {
     QTest::addColumn<bool>("with_subfolders");
     QTest::addColumn<QString>("plan");
     QTest::addColumn<QStringList>("written");
+    QTest::addColumn<int>("folders");  // the output folders the status line counts
     QTest::newRow("a folder and a file") << QStringList{"trip", "loose.jpg"} << false
                                          << "Planned: 3 to write, 0 to replace, 0 to keep"
                                          << QStringList{"trip/web_small/a.jpg", "trip/web_small/b.png",
-                                                        "web_small/loose.jpg"};
+                                                        "web_small/loose.jpg"}
+                                         << 2;
     QTest::newRow("two folders") << QStringList{"trip", "work"} << false
                                  << "Planned: 3 to write, 0 to replace, 0 to keep"
-                                 << QStringList{"trip/web_small/a.jpg", "trip/web_small/b.png", "work/web_small/c.jpg"};
+                                 << QStringList{"trip/web_small/a.jpg", "trip/web_small/b.png", "work/web_small/c.jpg"}
+                                 << 2;
     QTest::newRow("two folders with their trees")
         << QStringList{"work", "trip"} << true << "Planned: 4 to write, 0 to replace, 0 to keep"
         << QStringList{"trip/web_small/a.jpg", "trip/web_small/b.png", "work/web_small/c.jpg",
-                       "work/deep/web_small/d.jpg"};
+                       "work/deep/web_small/d.jpg"}
+        << 3;
 }
 
 void ResizePanelTest::files_and_folders_dropped_together_are_one_run() {
@@ -931,6 +935,7 @@ void ResizePanelTest::files_and_folders_dropped_together_are_one_run() {
     QFETCH(bool, with_subfolders);
     QFETCH(QString, plan);
     QFETCH(QStringList, written);
+    QFETCH(int, folders);
     WindowProgram program;
     MainWindow& window = *program.window;
     fs::create_directories(program.images / "trip");
@@ -958,6 +963,9 @@ void ResizePanelTest::files_and_folders_dropped_together_are_one_run() {
     }
     QCOMPARE(window.panel().last_run()->saved, static_cast<int>(written.size()));
     QCOMPARE(window.panel().last_run()->failed, 0);
+    // The status line counts the output folders rather than naming the last.
+    const QString status = window.findChild<QLabel*>("lblStatus")->text();
+    QVERIFY2(status.endsWith(QString(" - in %1 folders").arg(folders)), qPrintable(status));
 }
 
 void ResizePanelTest::drops_that_cannot_be_taken_data() {
