@@ -31,7 +31,7 @@ def key_file_unescape(value):
 
 
 def desktop_exec_arguments(value, files):
-    """The Desktop Entry Specification's Exec rules."""
+    """An Exec line split as desktop files are: quoted arguments, escapes, field codes."""
     arguments, i, text = [], 0, key_file_unescape(value)
     while i < len(text):
         if text[i] == " ":

@@ -5,7 +5,6 @@ Prints the labels of the submenu, one a line.
 
 Usage: run_nautilus_extension.py EXTENSION LABEL FILE...
 """
-import importlib.util
 import mimetypes
 import os
 import subprocess
@@ -70,9 +69,11 @@ started = []
 real_popen = subprocess.Popen
 subprocess.Popen = lambda *a, **k: started.append(real_popen(*a, **k)) or started[-1]
 
-spec = importlib.util.spec_from_file_location("scalora_resize", sys.argv[1])
-extension = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(extension)
+# The extension's file, loaded as Nautilus's Python loader does: a module of its own.
+extension = types.ModuleType("scalora_resize")
+extension.__file__ = sys.argv[1]
+with open(sys.argv[1], encoding="utf-8") as source:
+    exec(compile(source.read(), sys.argv[1], "exec"), extension.__dict__)
 label, files = sys.argv[2], sys.argv[3:]
 items = extension.ScaloraResizeMenu().get_file_items([FileInfo(f) for f in files])
 if not items:
