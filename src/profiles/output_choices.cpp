@@ -1,6 +1,6 @@
 #include "profiles/output_choices.h"
 
-#include <cctype>
+#include "profiles/letter_case.h"
 
 namespace scalora {
 
@@ -14,16 +14,7 @@ std::string_view without_blanks(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-bool same_word(std::string_view text, std::string_view word) {
-    text = without_blanks(text);
-    if (text.size() != word.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(word[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
+bool same_word(std::string_view text, std::string_view word) { return same_ignoring_case(without_blanks(text), word); }
 
 // 1..100 for a text of digits alone in that range; 0 for anything else.
 int whole_quality(std::string_view text) {

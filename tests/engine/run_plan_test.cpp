@@ -323,16 +323,19 @@ TEST(RunPlanning, AFileNamedAgainIsOneTarget) {
     for (const auto& c : cases) EXPECT_EQ(distinct_files(c.files), c.distinct);
 }
 
+// A target of the plan that reads `input` in `folder` and writes `output` there.
+PlannedTarget target_in(const std::filesystem::path& folder, const char* input, const char* output) {
+    PlannedTarget planned;
+    planned.input = (folder / input).string();
+    planned.image = input;
+    planned.output = (folder / output).string();
+    return planned;
+}
+
 TEST(RunPlanning, EachOutputGoesToOneTarget) {
     testing::TempFolder temp;
     for (const char* name : {"photo.jpg", "photo.heic", "x.png", "y.gif"}) testing::write_file(temp / name, name);
-    const auto target = [&](const char* input, const char* output) {
-        PlannedTarget planned;
-        planned.input = (temp / input).string();
-        planned.image = input;
-        planned.output = (temp / output).string();
-        return planned;
-    };
+    const auto target = [&](const char* input, const char* output) { return target_in(temp.path(), input, output); };
     RunPlan plan;
     plan.add({target("photo.heic", "photo.jpg"), target("photo.jpg", "photo.jpg"), target("x.png", "out.bmp"),
               target("y.gif", "out.bmp"), target("photo.jpg", "photo.jpg")},
@@ -365,13 +368,7 @@ TEST(RunPlanning, EachOutputGoesToOneTarget) {
 TEST(RunPlanning, AnotherInputOfTheRunIsNeverReplaced) {
     testing::TempFolder temp;
     for (const char* name : {"a.jpg", "xa.jpg", "b.jpg"}) testing::write_file(temp / name, name);
-    const auto target = [&](const char* input, const char* output) {
-        PlannedTarget planned;
-        planned.input = (temp / input).string();
-        planned.image = input;
-        planned.output = (temp / output).string();
-        return planned;
-    };
+    const auto target = [&](const char* input, const char* output) { return target_in(temp.path(), input, output); };
     struct Case {
         ExistingOutputs rules;
         PlannedAction action;

@@ -1,5 +1,6 @@
 #include "support/heif_grid.h"
 
+#include "support/heif_handles.h"
 #include "support/iso_boxes.h"
 
 #include <libheif/heif.h>
@@ -11,25 +12,6 @@
 namespace scalora::testing {
 
 namespace {
-
-struct ContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct ImageRelease {
-    void operator()(heif_image* image) const { heif_image_release(image); }
-};
-struct EncoderRelease {
-    void operator()(heif_encoder* encoder) const { heif_encoder_release(encoder); }
-};
-
-void check(heif_error error, const char* what) {
-    if (error.code != heif_error_Ok) throw std::runtime_error(std::string(what) + ": " + error.message);
-}
-
-heif_error write_to_string(heif_context*, const void* data, size_t size, void* userdata) {
-    static_cast<std::string*>(userdata)->append(static_cast<const char*>(data), size);
-    return {heif_error_Ok, heif_suberror_Unspecified, ""};
-}
 
 // What the grid needs of a tile that libheif wrote as a file of one item.
 struct Tile {

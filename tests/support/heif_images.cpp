@@ -1,5 +1,6 @@
 #include "support/heif_images.h"
 
+#include "support/heif_handles.h"
 #include "support/iso_boxes.h"
 
 #include <libheif/heif.h>
@@ -12,25 +13,12 @@ namespace scalora::testing {
 
 namespace {
 
-struct ContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct ImageRelease {
-    void operator()(heif_image* image) const { heif_image_release(image); }
-};
-struct EncoderRelease {
-    void operator()(heif_encoder* encoder) const { heif_encoder_release(encoder); }
-};
 struct HandleRelease {
     void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
 };
 struct OptionsFree {
     void operator()(heif_encoding_options* options) const { heif_encoding_options_free(options); }
 };
-
-void check(heif_error error, const char* what) {
-    if (error.code != heif_error_Ok) throw std::runtime_error(std::string(what) + ": " + error.message);
-}
 
 struct Point {
     int x;
@@ -54,11 +42,6 @@ Point seen_position(int orientation, int x, int y, int stored_width, int stored_
 
 int quarter_of(const HeifPicture& picture, Point seen) {
     return (seen.y < picture.height / 2 ? 0 : 2) + (seen.x < picture.width / 2 ? 0 : 1);
-}
-
-heif_error write_to_string(heif_context*, const void* data, size_t size, void* userdata) {
-    static_cast<std::string*>(userdata)->append(static_cast<const char*>(data), size);
-    return {heif_error_Ok, heif_suberror_Unspecified, ""};
 }
 
 void put_le16(std::string& bytes, unsigned value) {

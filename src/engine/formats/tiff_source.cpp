@@ -1,9 +1,10 @@
 #include "engine/formats/tiff_source.h"
 
+#include "engine/formats/memory_streambuf.h"
+
 #include <algorithm>
 #include <cstring>
 #include <istream>
-#include <streambuf>
 #include <fstream>
 
 namespace scalora {
@@ -28,28 +29,6 @@ FreeImageIO source_io{read_proc, write_proc, seek_proc, tell_proc};
 
 const std::string no_profile;
 
-// Bytes in memory read as a stream, without a copy.
-class ViewBuffer : public std::streambuf {
-public:
-    explicit ViewBuffer(std::string_view bytes) {
-        char* start = const_cast<char*>(bytes.data());  // only ever read
-        setg(start, start, start + bytes.size());
-    }
-
-protected:
-    pos_type seekoff(off_type offset, std::ios::seekdir direction, std::ios::openmode) override {
-        const off_type base = direction == std::ios::beg   ? 0
-                              : direction == std::ios::cur ? gptr() - eback()
-                                                           : egptr() - eback();
-        if (base + offset < 0 || base + offset > egptr() - eback()) return pos_type(off_type(-1));
-        setg(eback(), eback() + base + offset, egptr());
-        return pos_type(base + offset);
-    }
-    pos_type seekpos(pos_type position, std::ios::openmode mode) override {
-        return seekoff(off_type(position), std::ios::beg, mode);
-    }
-};
-
 }  // namespace
 
 TiffSource::TiffSource(const std::filesystem::path& path) {
@@ -66,7 +45,7 @@ TiffSource::TiffSource(const std::filesystem::path& path) {
 }
 
 TiffSource::TiffSource(std::string_view bytes) : bytes_(bytes), length_(static_cast<long>(bytes.size())) {
-    ViewBuffer buffer(bytes);
+    MemoryStreambuf buffer(bytes);
     std::istream walked(&buffer);
     pages_ = read_tiff_page_profiles(walked);
     note_hidden_fields();

@@ -5,7 +5,6 @@
 #include "engine/photo/photo_options.h"
 #include "engine/pipeline/prepare_image.h"
 #include "engine/pixels/rescaling.h"
-#include "engine/pixels/sharpening.h"
 #include "profiles/file_io.h"
 
 #include <algorithm>
@@ -58,14 +57,9 @@ PreparedImage prepare_webp_animation(const ImageJob& job) {
     for (int index = 0; index < info->frame_count; ++index) {
         WebpFrameReader::Frame frame = reader.next();
         if (!frame.bitmap) return failed(result, JobStatus::load_failed);
-        const bool shrinks =
-            result.target_size.width < result.image_size.width || result.target_size.height < result.image_size.height;
-        const Bitmap resized = rescale_to_target(std::move(frame.bitmap), result.target_size, job.multi_step,
-                                                 filter_named(job.output.filter));
+        const Bitmap resized = resample_for_output(std::move(frame.bitmap), result.target_size, job.multi_step,
+                                                   job.output.filter, job.output.sharpen);
         if (!resized) return failed(result, JobStatus::resize_failed);
-        if (shrinks && !sharpen(resized.get(), sharpening_named(job.output.sharpen))) {
-            return failed(result, JobStatus::resize_failed);
-        }
         if (!writer.add(resized.get(), start_ms)) return failed(result, JobStatus::encode_failed);
         start_ms = frame.end_ms;
     }

@@ -5,7 +5,6 @@
 #include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
 #include "engine/pixels/rescaling.h"
-#include "engine/pixels/sharpening.h"
 
 #include <string>
 
@@ -25,13 +24,9 @@ Bitmap shape_for_output(Bitmap decoded, int orientation, ImageSize target, const
     // swapped back when the orientation swaps them. The step-down starts from
     // the bitmap as decoded, which may be reduced.
     const ImageSize stored_target = swaps_sides(orientation) ? ImageSize{target.height, target.width} : target;
-    const bool shrinks = static_cast<std::int32_t>(FreeImage_GetWidth(bitmap.get())) > stored_target.width ||
-                         static_cast<std::int32_t>(FreeImage_GetHeight(bitmap.get())) > stored_target.height;
-    bitmap = rescale_to_target(std::move(bitmap), stored_target, job.multi_step, filter_named(job.output.filter));
-    // Sharpening makes up for what a downscale softens; an enlarged picture
-    // would only gain halos.
-    if (bitmap && shrinks && !sharpen(bitmap.get(), sharpening_named(job.output.sharpen))) return nullptr;
-    bitmap = apply_orientation(std::move(bitmap), orientation);
+    bitmap = apply_orientation(
+        resample_for_output(std::move(bitmap), stored_target, job.multi_step, job.output.filter, job.output.sharpen),
+        orientation);
     if (!bitmap) return nullptr;
     bitmap = convert_for_output(std::move(bitmap), job.output.extension, job.output.format);
     bitmap = settle_colours(std::move(bitmap), profile, holds_of(job.output.format), job.output.metadata);

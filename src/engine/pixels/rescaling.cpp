@@ -1,6 +1,7 @@
 #include "engine/pixels/rescaling.h"
 
 #include "engine/pixels/premultiplied_rescale.h"
+#include "engine/pixels/sharpening.h"
 #include "profiles/number_text.h"
 
 namespace scalora {
@@ -59,6 +60,16 @@ Bitmap rescale_to_target(Bitmap source, ImageSize target, bool multi_step, const
         return current;
     }
     return rescaled(current, target, filter);
+}
+
+Bitmap resample_for_output(Bitmap source, ImageSize target, bool multi_step, std::string_view filter,
+                           std::string_view sharpening) {
+    if (!source) return nullptr;
+    const bool shrinks = static_cast<std::int32_t>(FreeImage_GetWidth(source.get())) > target.width ||
+                         static_cast<std::int32_t>(FreeImage_GetHeight(source.get())) > target.height;
+    Bitmap result = rescale_to_target(std::move(source), target, multi_step, filter_named(filter));
+    if (result && shrinks && !sharpen(result.get(), sharpening_named(sharpening))) return nullptr;
+    return result;
 }
 
 }  // namespace scalora

@@ -22,4 +22,11 @@ std::vector<ImageSize> step_down_sizes(ImageSize image, ImageSize target, bool m
 Bitmap rescale_to_target(Bitmap source, ImageSize target, bool multi_step,
                          const ResamplingFilter& filter = bilinear_filter());
 
+// The same with the filter and the sharpening a job names ("lanczos",
+// "light"; empty for the defaults): sharpened only when the picture was made
+// smaller, as an enlarged one would only gain halos. Null as above, or when
+// memory for the sharpening ran out.
+Bitmap resample_for_output(Bitmap source, ImageSize target, bool multi_step, std::string_view filter,
+                           std::string_view sharpening);
+
 }  // namespace scalora
