@@ -4,6 +4,7 @@
 #include "engine/run/messages.h"
 #include "engine/run/stop_signals.h"
 #include "engine/worker/run_timeline.h"
+#include "engine/worker/usable_cores.h"
 #include "engine/worker/worker_pool.h"
 #include "profiles/file_io.h"
 #include "startup/command_line.h"
@@ -13,7 +14,6 @@
 #include "startup/usage_listing.h"
 
 #include <csignal>
-#include <thread>
 #include <unistd.h>
 
 namespace scalora {
@@ -37,7 +37,7 @@ int console_main(int argc, char** argv) {
     // memory budget for the whole run.
     const Settings settings = start->settings();
     WorkerPool workers(
-        start->program_folder / "scalora-worker", static_cast<int>(std::thread::hardware_concurrency()),
+        start->program_folder / "scalora-worker", usable_cores(),
         memory_budget_from(settings, [&frontend](const std::string& text) { frontend.message_box(text); }));
     // Ctrl-C or SIGTERM ends the run at once: busy workers are killed.
     workers.stop_requested = [] { return stop_signal_caught(); };

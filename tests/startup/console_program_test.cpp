@@ -1,5 +1,6 @@
 // The console program run end to end: copied into a fresh folder (which then
 // is its data folder), with pictures made by the test beside it.
+#include "engine/worker/usable_cores.h"
 #include "profiles/default_settings.h"
 #include "profiles/settings.h"
 #include "support/frame_images.h"
@@ -451,7 +452,7 @@ TEST_F(ConsoleProgram, FilesNamedTogetherRunOnEveryWorker) {
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(fs::exists(pics / "thumbs" / ("p" + std::to_string(i) + "abc.jpg"))) << i;
     const std::string starts = read_file(app / "starts");
     const auto workers = static_cast<std::size_t>(std::count(starts.begin(), starts.end(), '\n'));
-    EXPECT_EQ(workers, std::min<std::size_t>(4, std::max(1u, std::thread::hardware_concurrency())));
+    EXPECT_EQ(workers, std::min<std::size_t>(4, static_cast<std::size_t>(usable_cores())));
 }
 
 TEST_F(ConsoleProgram, FolderProgressOnlyWhenStandardErrorIsATerminal) {

@@ -2,9 +2,9 @@
 
 #include "engine/formats/format_home.h"
 #include "engine/run/image_name.h"
+#include "engine/worker/usable_cores.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace scalora {
 
@@ -103,7 +103,7 @@ std::string output_extension_for(const SizeProfile& profile, const std::string& 
 }
 
 int decoding_threads_for(std::size_t images) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto cores = static_cast<std::size_t>(usable_cores());
     if (images == 0 || images >= cores) return 0;
     return static_cast<int>(cores / images);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/run/messages.h"
 #include "engine/run/profile_job.h"
+#include "engine/worker/usable_cores.h"
 #include "profiles/sample_setting.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/help_viewer.h"
@@ -40,7 +41,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <thread>
 
 namespace scalora {
 
@@ -58,7 +58,7 @@ constexpr double menu_least_width = 8000;
 MainWindow::MainWindow(const ProgramStart& start, QWidget* parent)
     : QMainWindow(parent),
       start_(start),
-      worker_count_(std::max(1, static_cast<int>(std::thread::hardware_concurrency()))),
+      worker_count_(usable_cores()),
       workers_(start.program_folder / "scalora-worker", worker_count_, memory_budget_from(start.settings())),
       sample_workers_(start.program_folder / "scalora-worker", 1, memory_budget_from(start.settings())),
       core_(start.settings(), *this, sample_jobs_) {
