@@ -25,6 +25,7 @@ using testing::write_file;
 
 const std::filesystem::path imagemagick = "/usr/bin/convert";
 const std::filesystem::path compare_program = "/usr/bin/compare";
+const std::filesystem::path vips = "/usr/bin/vips";
 
 void run_tool(const std::filesystem::path& tool, const std::vector<std::string>& arguments,
               const std::filesystem::path& folder) {
@@ -185,6 +186,58 @@ TEST_F(OtherWriters, JpegMarkersAfterTheFrameHeaderAndJfxxThumbnailsAreRead) {
                      temp.path());
             EXPECT_GT(psnr_over_white_and_black(temp.path(), "seen.png", "reference.png"), 30.0) << extension;
             std::filesystem::remove(output);
+        }
+    }
+}
+
+// libvips' reading of a GIF's frames, one below the other, as a PNG.
+void vips_frames(const std::filesystem::path& folder, const std::string& gif, const std::string& png) {
+    run_tool(vips, {"copy", gif + "[n=-1]", png}, folder);
+}
+
+TEST_F(OtherWriters, GifFramesBeyondTheScreenAreCutOffAsLibvipsShowsThem) {
+    // Red over the whole screen, then blue reaching past its right and
+    // bottom edges, then green wholly outside it.
+    run_tool(imagemagick,
+             {"(",       "-size",       "40x30", "xc:red", ")",     "(",     "-size",   "30x30",   "xc:blue",
+              "-repage", "40x30+20+10", ")",     "(",      "-size", "10x10", "xc:lime", "-repage", "40x30+50+40",
+              ")",       "-set",        "delay", "10",     "-loop", "0",     "past.gif"},
+             temp.path());
+    // The same with a screen of 20 by 20 declared, smaller than its first frame.
+    std::string small_screen = read_file(temp / "past.gif");
+    small_screen[6] = 20;
+    small_screen[8] = 20;
+    write_file(temp / "small_screen.gif", small_screen);
+    struct Case {
+        const char* name;
+        int width, height;  // the canvas, as libvips shows it
+    };
+    for (const Case& c : {Case{"past.gif", 40, 30}, Case{"small_screen.gif", 40, 30}}) {
+        SCOPED_TRACE(c.name);
+        vips_frames(temp.path(), c.name, "reference.png");
+        for (const int percent : {100, 50}) {
+            for (const std::string extension : {std::string(same_format), std::string("png")}) {
+                SCOPED_TRACE(std::to_string(percent) + "% " + extension);
+                std::string said;
+                const std::string output = resized(c.name, percent, extension, said);
+                ASSERT_NE(output, "") << said;
+                const auto info = testing::read_image_info(output);
+                ASSERT_TRUE(info);
+                EXPECT_EQ(info->width, c.width * percent / 100);
+                EXPECT_EQ(info->height, c.height * percent / 100);
+                if (percent == 100) {
+                    if (extension == "png") {
+                        // The first frame, as libvips' first.
+                        run_tool(imagemagick, {"reference.png", "-crop", "40x30+0+0", "+repage", "first.png"},
+                                 temp.path());
+                        EXPECT_EQ(psnr_over_white_and_black(temp.path(), output, "first.png"), 100);
+                    } else {
+                        vips_frames(temp.path(), output, "frames.png");
+                        EXPECT_EQ(psnr_over_white_and_black(temp.path(), "frames.png", "reference.png"), 100);
+                    }
+                }
+                std::filesystem::remove(output);
+            }
         }
     }
 }
