@@ -126,7 +126,12 @@ protected:
     // Resizes `name` in the test's folder to `percent` in its own format
     // (or `extension`) into out/; the output's path, or "" with the message in `said`.
     std::string resized(const std::string& name, int percent, const std::string& extension, std::string& said) {
+        return resized_with(name, percent, extension, MetadataMode::keep, said);
+    }
+    std::string resized_with(const std::string& name, int percent, const std::string& extension, MetadataMode mode,
+                             std::string& said) {
         core.new_size = SizeProfile{};
+        core.new_size.choices.metadata = mode;
         core.new_size.percentage = percent;
         core.new_size.extension = extension;
         core.new_size.SubFolder = "out";
@@ -187,6 +192,37 @@ TEST_F(OtherWriters, JpegMarkersAfterTheFrameHeaderAndJfxxThumbnailsAreRead) {
             EXPECT_GT(psnr_over_white_and_black(temp.path(), "seen.png", "reference.png"), 30.0) << extension;
             std::filesystem::remove(output);
         }
+    }
+}
+
+TEST_F(OtherWriters, PngColourProfilesAreManagedAsAJpegsAre) {
+    const std::string srgb = "/usr/share/color/icc/ghostscript/srgb.icc";
+    run_tool(imagemagick,
+             {"-size", "64x48", "xc:", "-sparse-color", "bilinear", "0,0 red 63,0 lime 0,47 blue 63,47 yellow",
+              "-profile", "/usr/share/color/icc/ghostscript/a98.icc", "PNG24:wide.png"},
+             temp.path());
+    // The colours a colour-managed viewer shows, and those the numbers alone give.
+    run_tool(imagemagick, {"wide.png", "-profile", srgb, "PNG24:reference.png"}, temp.path());
+    run_tool(imagemagick, {"wide.png", "+profile", "*", "PNG24:unmanaged.png"}, temp.path());
+    ASSERT_LT(psnr_over_white_and_black(temp.path(), "unmanaged.png", "reference.png"), 25.0)
+        << "the fixture's colours must need converting";
+    struct Case {
+        const char* extension;
+        MetadataMode mode;
+    };
+    const Case cases[] = {{"Same Format", MetadataMode::keep},
+                          {"Same Format", MetadataMode::none},
+                          {"jpg", MetadataMode::keep},
+                          {"bmp", MetadataMode::keep}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.extension) + (c.mode == MetadataMode::none ? ", metadata none" : ""));
+        std::string said;
+        const std::string output = resized_with("wide.png", 100, c.extension, c.mode, said);
+        ASSERT_NE(output, "") << said;
+        // ImageMagick converts a kept profile to sRGB and takes a picture without one as sRGB.
+        run_tool(imagemagick, {output, "-profile", srgb, "PNG24:seen.png"}, temp.path());
+        EXPECT_GT(psnr_over_white_and_black(temp.path(), "seen.png", "reference.png"), 35.0);
+        std::filesystem::remove(output);
     }
 }
 
