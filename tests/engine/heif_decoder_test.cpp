@@ -338,36 +338,69 @@ TEST(HeifDecoder, TurnsMirroringsAndCropsAreApplied) {
          30,
          {{red, blue, green, white}, {white, green, blue, red}}},
     };
+    using testing::PropertyPlace;
     for (const HeifCoding coding : {HeifCoding::hevc, HeifCoding::av1}) {
         for (const bool alpha : {false, true}) {
             const std::string plain = testing::encode_heif_picture(picture_of(coding, 8, alpha, 1));
             for (const Case& c : cases) {
-                SCOPED_TRACE(ending_of(coding) + (alpha ? " with alpha " : " ") + c.what);
-                const std::string content = testing::with_primary_properties(plain, c.properties);
-                const LoadedImage loaded = decode_heif_image(bytes_of(content), format_of(coding));
-                ASSERT_EQ(loaded.status, LoadStatus::ok);
-                ASSERT_EQ(static_cast<int>(FreeImage_GetWidth(loaded.bitmap.get())), c.width);
-                ASSERT_EQ(static_cast<int>(FreeImage_GetHeight(loaded.bitmap.get())), c.height);
-                EXPECT_EQ(loaded.full_size, (ImageSize{c.width, c.height}));
-                const int xs[4] = {c.width / 4, c.width * 3 / 4, c.width / 4, c.width * 3 / 4};
-                const int ys[4] = {c.height / 4, c.height / 4, c.height * 3 / 4, c.height * 3 / 4};
-                std::string seen_text;
-                bool matched = false;
-                for (const std::array<int, 4>& wanted : c.quarters) {
-                    bool all = true;
-                    for (int q = 0; q < 4; ++q) {
-                        all = all && near(colour_at(loaded.bitmap.get(), xs[q], ys[q]), quarter_colours[wanted[q]]);
+                for (const PropertyPlace place : {PropertyPlace::after_existing, PropertyPlace::before_existing}) {
+                    // libheif 1.15 itself gives no picture with alpha whose
+                    // turn or crop is listed before its size ("Unsupported
+                    // color conversion"): only opaque ones are read so.
+                    if (alpha && place == PropertyPlace::before_existing && c.width != 64) continue;
+                    SCOPED_TRACE(ending_of(coding) + (alpha ? " with alpha " : " ") + c.what +
+                                 (place == PropertyPlace::before_existing ? ", listed before the size" : ""));
+                    const std::string content = testing::with_primary_properties(plain, c.properties, place);
+                    const LoadedImage loaded = decode_heif_image(bytes_of(content), format_of(coding));
+                    ASSERT_EQ(loaded.status, LoadStatus::ok) << loaded.cause;
+                    ASSERT_EQ(static_cast<int>(FreeImage_GetWidth(loaded.bitmap.get())), c.width);
+                    ASSERT_EQ(static_cast<int>(FreeImage_GetHeight(loaded.bitmap.get())), c.height);
+                    EXPECT_EQ(loaded.full_size, (ImageSize{c.width, c.height}));
+                    const int xs[4] = {c.width / 4, c.width * 3 / 4, c.width / 4, c.width * 3 / 4};
+                    const int ys[4] = {c.height / 4, c.height / 4, c.height * 3 / 4, c.height * 3 / 4};
+                    std::string seen_text;
+                    bool matched = false;
+                    for (const std::array<int, 4>& wanted : c.quarters) {
+                        bool all = true;
+                        for (int q = 0; q < 4; ++q) {
+                            all = all && near(colour_at(loaded.bitmap.get(), xs[q], ys[q]), quarter_colours[wanted[q]]);
+                        }
+                        matched = matched || all;
                     }
-                    matched = matched || all;
+                    for (int q = 0; q < 4; ++q) {
+                        const Rgb seen = colour_at(loaded.bitmap.get(), xs[q], ys[q]);
+                        seen_text += " " + std::to_string(seen.red) + "," + std::to_string(seen.green) + "," +
+                                     std::to_string(seen.blue);
+                    }
+                    EXPECT_TRUE(matched) << "quarters seen:" << seen_text;
                 }
-                for (int q = 0; q < 4; ++q) {
-                    const Rgb seen = colour_at(loaded.bitmap.get(), xs[q], ys[q]);
-                    seen_text += " " + std::to_string(seen.red) + "," + std::to_string(seen.green) + "," +
-                                 std::to_string(seen.blue);
-                }
-                EXPECT_TRUE(matched) << "quarters seen:" << seen_text;
             }
         }
+    }
+}
+
+// The coded picture is padded to whole coding blocks (64 pixels in x265's
+// files), so it is larger than the sides the file states.
+TEST(HeifDecoder, SmallPicturesAreDecodedWhateverTheirPadding) {
+    struct Case {
+        HeifCoding coding;
+        int width, height;
+    };
+    const Case cases[] = {
+        {HeifCoding::hevc, 100, 29}, {HeifCoding::hevc, 100, 30}, {HeifCoding::hevc, 32, 32},
+        {HeifCoding::hevc, 64, 63},  {HeifCoding::hevc, 200, 40}, {HeifCoding::hevc, 8, 8},
+        {HeifCoding::av1, 100, 30},  {HeifCoding::av1, 32, 32},   {HeifCoding::av1, 8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ending_of(c.coding) + " of " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        HeifPicture picture = picture_of(c.coding, 8, false, 1);
+        picture.width = c.width;
+        picture.height = c.height;
+        const std::string content = testing::encode_heif_picture(picture);
+        const LoadedImage loaded = decode_heif_image(bytes_of(content), format_of(c.coding));
+        ASSERT_EQ(loaded.status, LoadStatus::ok) << loaded.cause;
+        EXPECT_EQ(loaded.full_size, (ImageSize{c.width, c.height}));
+        expect_quarters(loaded.bitmap.get(), picture);
     }
 }
 

@@ -548,6 +548,11 @@ void add_transparency_cases(CorpusWriter& corpus) {
                  {{20, 10, {255, 0, 0}, 100, 5, 5, true}, {40, 40, {0, 0, 255}, 100}}, 40, 40);
     corpus.cases().push_back(
         {"gif-frame-inside-canvas.gif", "a GIF whose first frame covers part of its canvas", Expect::resized});
+    // One whose second frame reaches past its canvas: cut off there, not refused.
+    write_frames(corpus.folder() / "gif-frame-past-canvas.gif",
+                 {{40, 40, {255, 0, 0}, 100}, {30, 30, {0, 0, 255}, 100, 20, 20}}, 40, 40);
+    corpus.cases().push_back(
+        {"gif-frame-past-canvas.gif", "a GIF whose second frame reaches past its canvas", Expect::resized});
 }
 
 }  // namespace

@@ -268,7 +268,8 @@ HeifProperty heif_crop(int width, int height, int x_offset_halves, int y_offset_
                                 be_bytes(static_cast<std::uint32_t>(y_offset_halves), 4) + be_bytes(2, 4));
 }
 
-std::string with_primary_properties(const std::string& content, const std::vector<HeifProperty>& properties) {
+std::string with_primary_properties(const std::string& content, const std::vector<HeifProperty>& properties,
+                                    PropertyPlace place) {
     const std::vector<Box> top = boxes_in(content, 0, content.size());
     const Box& meta = find_box(top, "meta");
     if (find_box(top, "mdat").start < meta.start) throw std::runtime_error("media data before the meta box");
@@ -304,7 +305,7 @@ std::string with_primary_properties(const std::string& content, const std::vecto
                 const std::uint32_t index = static_cast<std::uint32_t>(existing + 1 + k);
                 associations += wide_index ? be_bytes(0x8000 | index, 2) : be_bytes(0x80 | index, 1);
             }
-            new_ipma.insert(end, associations);
+            new_ipma.insert(place == PropertyPlace::before_existing ? count_at + 1 : end, associations);
             new_ipma[count_at] = static_cast<char>(count + properties.size());
             found = true;
         }

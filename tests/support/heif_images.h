@@ -70,10 +70,16 @@ HeifProperty heif_mirroring(int axis);
 // ("clap").
 HeifProperty heif_crop(int width, int height, int x_offset_halves = 0, int y_offset_halves = 0);
 
+// Where added properties go among the primary image's associations: after
+// the ones it has, as libheif writes them, or before them all, so that they
+// come before its size (ispe), as some writers list them.
+enum class PropertyPlace { after_existing, before_existing };
+
 // The content of a file libheif wrote (meta box before the media data) with
 // `properties` added, in order, to the primary image's, so that a decoder
 // applies them after the ones it has. The media data's offsets are moved by
 // the bytes added.
-std::string with_primary_properties(const std::string& content, const std::vector<HeifProperty>& properties);
+std::string with_primary_properties(const std::string& content, const std::vector<HeifProperty>& properties,
+                                    PropertyPlace place = PropertyPlace::after_existing);
 
 }  // namespace scalora::testing

@@ -54,14 +54,13 @@ private:
     std::optional<GifPlayer> player_;
 };
 
-// Every GIF frame is played onto the logical screen. One that reaches
-// outside it would be drawn past the end of the canvas, so such a file is
-// not played.
+// Every GIF frame is played onto one canvas, the logical screen widened to
+// the first frame; what a frame holds beyond it is cut off.
 std::unique_ptr<FrameSource> open_gif_frames(const std::string& path) {
     const std::optional<GifFrames> frames = read_gif_frames(path);
-    if (!frames || !frames->frames_fit_screen) return nullptr;
+    if (!frames || frames->count == 0) return nullptr;
     FrameLayout layout;
-    layout.sizes.assign(static_cast<std::size_t>(frames->count), frames->screen);
+    layout.sizes.assign(static_cast<std::size_t>(frames->count), frames->canvas);
     layout.orientations.assign(layout.sizes.size(), 1);
     layout.plays = frames->plays;
     return std::make_unique<GifFrameSource>(path, std::move(layout));

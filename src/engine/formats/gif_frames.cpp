@@ -2,6 +2,7 @@
 
 #include "engine/formats/gif_blocks.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <string_view>
@@ -54,10 +55,13 @@ std::optional<GifFrames> read_gif_frames(const std::string& path) {
             case GifBlocks::Next::end: return frames;
             case GifBlocks::Next::broken: return std::nullopt;
             case GifBlocks::Next::image: {
+                // As libvips (libnsgif) shows a GIF, and as its first frame
+                // alone is read: a screen smaller than the first frame is
+                // widened to it.
                 const GifImage& image = blocks.image();
-                if (image.left + image.width > static_cast<unsigned>(frames.screen.width) ||
-                    image.top + image.height > static_cast<unsigned>(frames.screen.height)) {
-                    frames.frames_fit_screen = false;
+                if (frames.count == 0) {
+                    frames.canvas = {std::max(frames.screen.width, static_cast<std::int32_t>(image.width)),
+                                     std::max(frames.screen.height, static_cast<std::int32_t>(image.height))};
                 }
                 if (!blocks.skip_sub_blocks()) return std::nullopt;
                 ++frames.count;

@@ -12,10 +12,10 @@
 namespace scalora {
 
 struct GifFrames {
-    ImageSize screen;               // the logical screen, the canvas every frame is played on
-    int count = 0;                  // the image descriptors in the file
-    bool frames_fit_screen = true;  // every frame lies inside the logical screen
-    std::int32_t plays = 1;         // how often the animation plays; 0: for ever
+    ImageSize screen;        // the logical screen
+    ImageSize canvas;        // what every frame is played on: the screen, widened to the first frame's own sides
+    int count = 0;           // the image descriptors in the file
+    std::int32_t plays = 1;  // how often the animation plays; 0: for ever
 };
 
 // The frames of `path`, or nothing when it is not a GIF, ends inside a block,

@@ -2,6 +2,7 @@
 
 #include "engine/formats/image_library.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace scalora {
@@ -106,9 +107,11 @@ Bitmap GifPlayer::next() {
     animation_tag(frame.get(), "FrameTop", FIDT_SHORT, top);
     animation_tag(frame.get(), "DisposalMethod", FIDT_BYTE, method);
     animation_tag(frame.get(), "FrameTime", FIDT_LONG, frame_time);
-    const int width = static_cast<int>(FreeImage_GetWidth(frame.get()));
-    const int height = static_cast<int>(FreeImage_GetHeight(frame.get()));
-    if (left + width > screen_.width || top + height > screen_.height) return nullptr;
+    const int frame_height = static_cast<int>(FreeImage_GetHeight(frame.get()));
+    // Only the part within the canvas is drawn, and later disposed of.
+    const int width = std::clamp(screen_.width - left, 0, static_cast<int>(FreeImage_GetWidth(frame.get())));
+    int height = std::clamp(screen_.height - top, 0, frame_height);
+    if (width == 0) height = 0;  // wholly outside: nothing drawn
     if (!canvas_ && !start(frame.get())) return nullptr;
 
     dispose();  // what the frame before asked for, before this one is drawn
@@ -124,7 +127,7 @@ Bitmap GifPlayer::next() {
     const RGBQUAD* palette = FreeImage_GetPalette(frame.get());
     const int left_out = transparent_index(frame.get());
     for (int y = 0; y < height; ++y) {
-        const BYTE* in = FreeImage_GetScanLine(frame.get(), height - 1 - y);
+        const BYTE* in = FreeImage_GetScanLine(frame.get(), frame_height - 1 - y);
         RGBQUAD* out = canvas_pixel(left, top + y);
         for (int x = 0; x < width; ++x) {
             if (in[x] == left_out) continue;

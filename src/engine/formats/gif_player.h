@@ -15,23 +15,25 @@ namespace scalora {
 class GifPlayer {
 public:
     // `pages` is the GIF opened for pages of their own rectangles, each with
-    // 256 palette entries (GIF_LOAD256); `screen` its logical screen.
+    // 256 palette entries (GIF_LOAD256); `screen` the canvas they are played
+    // on (its logical screen, widened to its first frame).
     GifPlayer(FIMULTIBITMAP* pages, ImageSize screen);
 
     // The canvas as the next frame shows it (frames are played from the
     // first, in order): a 32-bit bitmap of the screen's sides that the
     // caller owns, carrying the frame's delay. Where no frame has drawn, or
     // a frame's rectangle was restored to the background, it holds the
-    // background colour, transparent. Null when the frame cannot be read,
-    // the library complained while decoding it, it reaches outside the
-    // canvas, or memory runs out.
+    // background colour, transparent. What a frame holds beyond the canvas
+    // is cut off, as ImageMagick and libvips show it. Null when the frame
+    // cannot be read, the library complained while decoding it, or memory
+    // runs out.
     Bitmap next();
 
 private:
     // What a frame leaves for the next one to undo before it draws.
     struct Disposal {
         int method = 0;  // 2: the rectangle back to the background; 3: back to what it was
-        int left = 0;
+        int left = 0;    // the rectangle as drawn: the frame's, within the canvas
         int top = 0;
         int width = 0;
         int height = 0;

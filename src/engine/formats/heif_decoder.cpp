@@ -52,6 +52,11 @@ LoadedImage unreadable(const heif_error& error, const char* otherwise = "the HEI
 // every other format.
 constexpr int library_side_limit = 65536;
 
+// Coders pad a picture to whole blocks, and libheif measures the padded
+// picture against its limit: HEVC's largest block is 64 pixels a side,
+// AV1's 128.
+constexpr int largest_coding_block = 128;
+
 Context new_context() {
     Context context(heif_context_alloc());
     if (context) heif_context_set_maximum_image_size_limit(context.get(), library_side_limit);
@@ -175,18 +180,17 @@ int reduction_factor(ImageSize size, ImageSize target, bool multi_step) {
     return factor;
 }
 
-// The handle's pixels, decoded with its turns, mirrorings and crop, as a
-// bitmap of exactly the sides the handle states (its full size is left to
-// the caller); unreadable when libheif finds anything amiss, too large when
-// it runs out of memory. A grid's tiles may be decoded on threads of
-// libheif's own, whose errno the worker never sees, so libheif's word is
-// taken for it.
-LoadedImage decode_handle(const heif_image_handle* handle, std::optional<ImageSize> target = std::nullopt,
-                          bool multi_step = false) {
+// The handle's pixels, 8 bits a channel, decoded with its turns, mirrorings
+// and crop or without them; `sides` receives the decoded sides. Unreadable
+// when libheif finds anything amiss, too large when it runs out of memory.
+// A grid's tiles may be decoded on threads of libheif's own, whose errno the
+// worker never sees, so libheif's word is taken for it.
+LoadedImage decode_pixels(const heif_image_handle* handle, bool transformed, Image& image, ImageSize& sides) {
     const DecodingOptions options(heif_decoding_options_alloc());
     if (!options) return too_large();
-    // Rotation and mirroring stay on (the default). Deeper images come as 8
-    // bits, and damage is an error rather than a warning on a patched image.
+    // Deeper images come as 8 bits, and damage is an error rather than a
+    // warning on a patched image.
+    options->ignore_transformations = transformed ? 0 : 1;
     options->convert_hdr_to_8bit = 1;
     options->strict_decoding = 1;
     const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
@@ -198,7 +202,7 @@ LoadedImage decode_handle(const heif_image_handle* handle, std::optional<ImageSi
     } catch (const std::system_error&) {
         return too_large();  // a thread for a tile could not start: no memory was left for its stack
     }
-    const Image image(raw_image);
+    image.reset(raw_image);
     if (decoded.code == heif_error_Memory_allocation_error) return too_large();
     if (decoded.code != heif_error_Ok || !image) return unreadable(decoded, "the HEIF decoder could not decode it");
     heif_error warning{};
@@ -208,17 +212,63 @@ LoadedImage decode_handle(const heif_image_handle* handle, std::optional<ImageSi
     if (heif_image_get_bits_per_pixel_range(raw_image, heif_channel_interleaved) != 8) {
         return unreadable_because("its pixels did not come as 8 bits");
     }
-    // The decoded sides decide, as for every other format.
-    const ImageSize size{heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
-    if (heif_image_get_width(raw_image, heif_channel_interleaved) != size.width ||
-        heif_image_get_height(raw_image, heif_channel_interleaved) != size.height) {
+    sides = {heif_image_get_width(raw_image, heif_channel_interleaved),
+             heif_image_get_height(raw_image, heif_channel_interleaved)};
+    return {LoadStatus::ok, nullptr, sides, {}};
+}
+
+// Whether pixels decoded at other sides than the handle states are still
+// the picture: libheif 1.15 reports the stored sides (ispe) unturned and
+// uncropped when the turn or crop is listed before them, yet applies it when
+// it decodes. Then the stored pixels, decoded without their transforms,
+// have exactly the stored sides; any other difference is damage.
+bool transforms_explain_sides(const heif_image_handle* handle, ImageSize stated) {
+    const ImageSize stored{heif_image_handle_get_ispe_width(handle), heif_image_handle_get_ispe_height(handle)};
+    if (stated != stored) return false;
+    Image untransformed;
+    ImageSize sides;
+    return decode_pixels(handle, false, untransformed, sides).status == LoadStatus::ok && sides == stored;
+}
+
+// How a handle's pixels become the bitmap: averaged down for the target
+// (worked out from the sides decoded when `rules` are given, else `target`),
+// and whether a difference from its stated sides may be explained by its
+// transforms (for the primary picture; a thumbnail that differs is left
+// out).
+struct HandleReading {
+    const SizingRules* rules = nullptr;
+    std::optional<ImageSize> target;
+    bool multi_step = false;
+    bool primary = true;
+};
+
+// The handle's pixels, decoded with its turns, mirrorings and crop, as a
+// bitmap of the sides they decode at, given as the full size.
+LoadedImage decode_handle(const heif_image_handle* handle, const HandleReading& reading) {
+    Image image;
+    ImageSize size;
+    LoadedImage decoded = decode_pixels(handle, true, image, size);
+    if (decoded.status != LoadStatus::ok) return decoded;
+    // The decoded sides decide, as for every other format, once they are
+    // known to be the picture's.
+    const ImageSize stated{heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
+    if (size != stated && (!reading.primary || !transforms_explain_sides(handle, stated))) {
         return unreadable_because("its decoded sides differ from those it states");
     }
+    if (exceeds_largest_side(static_cast<unsigned>(size.width), static_cast<unsigned>(size.height))) {
+        return too_large();
+    }
+    std::optional<ImageSize> target = reading.target;
+    if (reading.rules != nullptr) {
+        const TargetSize computed = compute_target_size(size, *reading.rules);
+        target = computed.status == SizeStatus::ok ? std::optional<ImageSize>(computed.size) : std::nullopt;
+    }
     // Pixels with alpha are copied whole: averaging them needs weighting.
-    const int factor = target && !alpha ? reduction_factor(size, *target, multi_step) : 1;
+    const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+    const int factor = target && !alpha ? reduction_factor(size, *target, reading.multi_step) : 1;
     Bitmap bitmap = factor > 1 ? to_reduced_bitmap(image.get(), factor) : to_bitmap(image.get(), alpha);
     if (!bitmap) return unreadable_because("its pixels could not be taken from the decoder");
-    return {LoadStatus::ok, std::move(bitmap), {}, {}};
+    return {LoadStatus::ok, std::move(bitmap), size, {}};
 }
 
 std::string raw_colour_profile(const heif_image_handle* handle) {
@@ -280,8 +330,8 @@ LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
     const ImageHandle handle(raw_handle);
 
     // The sides as the container states them, after its turns, mirrorings and
-    // crop (libheif applies them to the sides it reports), before any
-    // pixel is decoded.
+    // crop (libheif applies them to the sides it reports, unless they are
+    // listed before the sides), before any pixel is decoded.
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
     if (width <= 0 || height <= 0) return unreadable_because("its picture has no size");
@@ -291,11 +341,13 @@ LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
     const ImageSize size{width, height};
 
     // Nothing decoded for this picture may be larger than its container says
-    // it is before its crop: a grid whose own description claims a larger
-    // picture is refused by libheif before it allocates it.
+    // it is before its crop, and its coded pixels no larger than that
+    // padded to whole coding blocks: a grid whose own description claims a
+    // larger picture is refused by libheif before it allocates it.
     const int stored_side = std::max({width, height, heif_image_handle_get_ispe_width(handle.get()),
                                       heif_image_handle_get_ispe_height(handle.get())});
-    heif_context_set_maximum_image_size_limit(context, std::min(stored_side, library_side_limit - 1) + 1);
+    const int coded_side = (stored_side + largest_coding_block - 1) / largest_coding_block * largest_coding_block;
+    heif_context_set_maximum_image_size_limit(context, std::min(coded_side, library_side_limit - 1) + 1);
     // A grid's tiles are decoded side by side only on cores no other job uses.
     constexpr int most_threads = 64;
     heif_context_set_max_decoding_threads(context, std::clamp(reading.threads, 0, most_threads));
@@ -308,15 +360,16 @@ LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
     if (target) {
         // A thumbnail that turns out damaged leaves the picture to decide.
         if (const ImageHandle thumbnail = thumbnail_for(handle.get(), size, *target)) {
-            decoded = decode_handle(thumbnail.get(), target, reading.multi_step);
+            decoded = decode_handle(thumbnail.get(), {nullptr, target, reading.multi_step, false});
+            decoded.full_size = size;
         }
     }
-    if (decoded.status != LoadStatus::ok) decoded = decode_handle(handle.get(), target, reading.multi_step);
+    if (decoded.status != LoadStatus::ok)
+        decoded = decode_handle(handle.get(), {reading.rules, std::nullopt, reading.multi_step, true});
     if (decoded.status != LoadStatus::ok) return decoded;
     carry_exif(handle.get(), decoded.bitmap.get());
     carry_xmp(handle.get(), decoded.bitmap.get());
     carry_icc_profile(handle.get(), decoded.bitmap.get());
-    decoded.full_size = size;
     return decoded;
 }
 

@@ -76,31 +76,39 @@ std::optional<JpegFrame> read_jpeg_frame(std::istream& file) {
     JpegMarkers markers(*file.rdbuf());
     if (!file || !markers.starts_well()) return std::nullopt;
     std::string exif_block;
+    std::optional<JpegFrame> frame;
     for (;;) {
         const std::optional<JpegSegment> segment = markers.next();
-        if (!segment || segment->marker == 0xD9 || segment->marker == 0xDA)
-            return std::nullopt;  // no frame before the data
+        // The decoder reads every marker before the first scan, so an Exif
+        // segment after the frame header still turns the picture.
+        if (!segment || segment->marker == 0xD9 || segment->marker == 0xDA) break;
         if (segment->length == 0) continue;
         if (segment->marker == 0xE1 && exif_block.empty()) {
             std::string content;
-            if (!markers.read(*segment, content)) return std::nullopt;
+            if (!markers.read(*segment, content)) break;
             if (content.starts_with(exif_header)) exif_block = std::move(content);
             continue;
         }
-        if (is_start_of_frame(segment->marker)) {  // precision, height, width, components
-            std::string frame;
-            if (segment->length < 2 + 6 || !markers.read(*segment, frame)) return std::nullopt;
-            const auto* bytes = reinterpret_cast<const unsigned char*>(frame.data());
-            const std::optional<std::uint16_t> orientation = exif_block_orientation(exif_block);
-            return JpegFrame{{static_cast<std::int32_t>(big_endian_16(&bytes[3])),
-                              static_cast<std::int32_t>(big_endian_16(&bytes[1]))},
-                             bytes[5],
-                             (segment->marker & 0x03) == 0x02,  // C2, C6, CA and CE
-                             std::move(exif_block),
-                             orientation && *orientation >= 1 && *orientation <= 8 ? *orientation : 1};
+        if (is_start_of_frame(segment->marker) && !frame) {  // precision, height, width, components
+            std::string header;
+            if (segment->length < 2 + 6 || !markers.read(*segment, header)) return std::nullopt;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(header.data());
+            frame = JpegFrame{{static_cast<std::int32_t>(big_endian_16(&bytes[3])),
+                               static_cast<std::int32_t>(big_endian_16(&bytes[1]))},
+                              bytes[5],
+                              (segment->marker & 0x03) == 0x02,  // C2, C6, CA and CE
+                              {},
+                              1};
+            if (!exif_block.empty()) break;
+            continue;
         }
-        if (!markers.skip(*segment)) return std::nullopt;
+        if (!markers.skip(*segment)) break;
     }
+    if (!frame) return std::nullopt;  // no frame before the data
+    const std::optional<std::uint16_t> orientation = exif_block_orientation(exif_block);
+    frame->orientation = orientation && *orientation >= 1 && *orientation <= 8 ? *orientation : 1;
+    frame->exif_block = std::move(exif_block);
+    return frame;
 }
 
 namespace {

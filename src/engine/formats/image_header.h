@@ -31,7 +31,8 @@ std::optional<DeclaredHeader> read_declared_header(const std::string& path, std:
 
 // What a JPEG's header declares: its frame (a progressive JPEG is decoded
 // from every coefficient of the picture at once, whatever the scale it is
-// decoded at) and its Exif segment.
+// decoded at) and its Exif segment, before or after the frame header, as
+// long as it comes before the first scan.
 struct JpegFrame {
     ImageSize size;
     int components = 0;

@@ -46,7 +46,10 @@ bool harmless_library_message(FREE_IMAGE_FORMAT format, std::string_view message
     const bool stray_bytes = message.starts_with("Corrupt JPEG data: ") &&
                              message.find(" extraneous bytes before marker 0x") != std::string_view::npos;
     const bool jfif_version = message.starts_with("Warning: unknown JFIF revision number ");
-    return stray_bytes || jfif_version;
+    // The library's own word for a JFXX thumbnail in a file of JFIF 1.01 or
+    // older, which it reads all the same; the thumbnail is never used.
+    const bool jfxx_version = message == "Warning: non-standard JFXX segment";
+    return stray_bytes || jfif_version || jfxx_version;
 }
 
 LibraryMessageWatch::LibraryMessageWatch() : outer_(current_watch) {

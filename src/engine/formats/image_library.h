@@ -57,8 +57,9 @@ private:
 std::string one_line(std::string_view message);
 
 // True for a message of the JPEG decoder that leaves every pixel as the file
-// holds it: stray bytes between markers (common from cameras and phones), or
-// a JFIF version number it does not know. Every other message of any format
+// holds it: stray bytes between markers (common from cameras and phones), a
+// JFIF version number it does not know, or a JFXX thumbnail in a file of an
+// older JFIF version. Every other message of any format
 // may mean missing or made-up pixels.
 bool harmless_library_message(FREE_IMAGE_FORMAT format, std::string_view message);
 

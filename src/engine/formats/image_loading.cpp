@@ -8,11 +8,13 @@
 #include "engine/formats/icon_entries.h"
 #include "engine/formats/image_header.h"
 #include "engine/formats/image_library.h"
+#include "engine/formats/png_profile.h"
 #include "engine/formats/png_transparency.h"
 #include "engine/formats/rle_bitmap.h"
 #include "engine/formats/tiff_alpha.h"
 #include "engine/formats/tiff_source.h"
 #include "engine/formats/webp_animation.h"
+#include "engine/photo/bitmap_metadata.h"
 #include "engine/photo/colour_profile.h"
 #include "engine/photo/orientation.h"
 #include "engine/pixels/premultiplied_rescale.h"
@@ -99,6 +101,16 @@ LoadedImage undecoded(const LibraryMessageWatch& messages, bool cut_short) {
     if (cut_short && !messages.heard_any()) return unreadable_because("the file ends before its picture does");
     const std::string said = messages.said();
     return unreadable_because(said.empty() ? "the image library could not decode it" : said);
+}
+
+// The image library decodes a PNG's pixels but drops its colour profile,
+// which libpng reads from the file's bytes.
+void attach_png_profile(FIBITMAP* bitmap, const std::string& path) {
+    if (!embedded_profile(bitmap).empty()) return;
+    const std::optional<std::string> content = read_text_file(path);
+    if (!content) return;
+    const std::string profile = png_colour_profile(*content);
+    attach_icc_profile(bitmap, {reinterpret_cast<const std::uint8_t*>(profile.data()), profile.size()});
 }
 
 // What the program's own readers say of a file they refuse.
@@ -216,7 +228,10 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     // A bitmap the library complained about while decoding is not trusted.
     if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any()) return undecoded(messages, false);
     if (hides_damage(messages, path)) return undecoded(messages, true);
-    if (format == format_code::png) mend_narrow_grey_transparency(bitmap.get(), path);
+    if (format == format_code::png) {
+        mend_narrow_grey_transparency(bitmap.get(), path);
+        attach_png_profile(bitmap.get(), path);
+    }
     if (format == format_code::tiff) {
         const std::vector<bool> associated = tiff_pages_with_associated_alpha(path);
         if (!associated.empty() && associated.front()) straighten_alpha(bitmap.get());
