@@ -178,7 +178,7 @@ TEST_F(OtherWriters, JpegMarkersAfterTheFrameHeaderAndJfxxThumbnailsAreRead) {
                  {c.name, "-auto-orient", "-profile", "/usr/share/color/icc/ghostscript/srgb.icc", "-resize", "50%",
                   "PNG24:reference.png"},
                  temp.path());
-        for (const std::string extension : {std::string(same_format), std::string("bmp")}) {
+        for (const std::string& extension : {std::string(same_format), std::string("bmp")}) {
             std::string said;
             const std::string output = resized(c.name, 50, extension, said);
             ASSERT_NE(output, "") << extension << ": " << said;
@@ -252,7 +252,7 @@ TEST_F(OtherWriters, GifFramesBeyondTheScreenAreCutOffAsLibvipsShowsThem) {
         SCOPED_TRACE(c.name);
         vips_frames(temp.path(), c.name, "reference.png");
         for (const int percent : {100, 50}) {
-            for (const std::string extension : {std::string(same_format), std::string("png")}) {
+            for (const std::string& extension : {std::string(same_format), std::string("png")}) {
                 SCOPED_TRACE(std::to_string(percent) + "% " + extension);
                 std::string said;
                 const std::string output = resized(c.name, percent, extension, said);
