@@ -15,8 +15,8 @@
 extern "C" {
 FIBITMAP* DLL_CALLCONV FreeImage_AllocateHeader(BOOL header_only, int width, int height, int bpp, unsigned red_mask,
                                                 unsigned green_mask, unsigned blue_mask);
-FIBITMAP* DLL_CALLCONV FreeImage_AllocateHeaderT(BOOL header_only, FREE_IMAGE_TYPE type, int width, int height,
-                                                 int bpp, unsigned red_mask, unsigned green_mask, unsigned blue_mask);
+FIBITMAP* DLL_CALLCONV FreeImage_AllocateHeaderT(BOOL header_only, FREE_IMAGE_TYPE type, int width, int height, int bpp,
+                                                 unsigned red_mask, unsigned green_mask, unsigned blue_mask);
 }
 
 namespace scalora {
@@ -91,9 +91,10 @@ Shape shape_of(const TiffPageFacts& facts) {
 Bitmap allocate(const Shape& shape, std::uint32_t width, std::uint32_t height, bool header_only) {
     const auto w = static_cast<int>(width);
     const auto h = static_cast<int>(height);
-    Bitmap bitmap(shape.type == FIT_BITMAP ? FreeImage_AllocateHeader(header_only, w, h, shape.bpp, FI_RGBA_RED_MASK,
-                                                                      FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK)
-                                           : FreeImage_AllocateHeaderT(header_only, shape.type, w, h, shape.bpp, 0, 0, 0));
+    Bitmap bitmap(shape.type == FIT_BITMAP
+                      ? FreeImage_AllocateHeader(header_only, w, h, shape.bpp, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                                                 FI_RGBA_BLUE_MASK)
+                      : FreeImage_AllocateHeaderT(header_only, shape.type, w, h, shape.bpp, 0, 0, 0));
     if (bitmap && shape.grey_ramp) {
         RGBQUAD* palette = FreeImage_GetPalette(bitmap.get());
         for (int i = 0; i < 256; ++i) {
@@ -240,8 +241,8 @@ Bitmap fill_cmyk(Bitmap bitmap, const TiffSamples& samples, const TiffPageFacts&
                 for (int c = 0; c < 4; ++c) row[4 * x + c] = levels.to8(samples.at(pixel, c));
             }
         }
-        FIICCPROFILE* attached =
-            FreeImage_CreateICCProfile(inks.get(), const_cast<char*>(profile.data()), static_cast<long>(profile.size()));
+        FIICCPROFILE* attached = FreeImage_CreateICCProfile(inks.get(), const_cast<char*>(profile.data()),
+                                                            static_cast<long>(profile.size()));
         if (attached != nullptr) {
             attached->flags |= FIICC_COLOR_IS_CMYK;
             if (Bitmap rgb = cmyk_to_srgb(std::move(inks), profile)) return rgb;
@@ -320,8 +321,8 @@ bool libtiff_decodes(const TiffPageFacts& facts) {
            facts.orientation != ORIENTATION_TOPLEFT;
 }
 
-Bitmap decode_with_libtiff(LibtiffFile& file, const TiffPageFacts& facts, const std::string& profile,
-                           bool header_only, std::string& cause) {
+Bitmap decode_with_libtiff(LibtiffFile& file, const TiffPageFacts& facts, const std::string& profile, bool header_only,
+                           std::string& cause) {
     if (facts.width == 0 || facts.height == 0) {
         cause = "its page has no pixels";
         return nullptr;

@@ -23,7 +23,7 @@ bool libtiff_decodes(const TiffPageFacts& facts);
 // orientation, associated alpha left associated); `profile` is its own ICC
 // profile, used for CMYK. Without pixels when `header_only`, of the kind it
 // would have. Null, with the cause, when it cannot be decoded.
-Bitmap decode_with_libtiff(LibtiffFile& file, const TiffPageFacts& facts, const std::string& profile,
-                           bool header_only, std::string& cause);
+Bitmap decode_with_libtiff(LibtiffFile& file, const TiffPageFacts& facts, const std::string& profile, bool header_only,
+                           std::string& cause);
 
 }  // namespace scalora

@@ -58,7 +58,8 @@ public:
             if (*own && bitmap_sides(own->get()) == layout_.sizes[index]) frame.bitmap = std::move(*own);
         } else if (pages_ && directory < FreeImage_GetPageCount(pages_.get())) {
             frame.bitmap = read_page_copy(pages_.get(), directory, layout_.sizes[index]);
-            if (frame.bitmap) attach_tiff_profile(frame.bitmap.get(), source_->page_profile(static_cast<std::size_t>(directory)));
+            if (frame.bitmap)
+                attach_tiff_profile(frame.bitmap.get(), source_->page_profile(static_cast<std::size_t>(directory)));
         }
         if (!frame.bitmap) return frame;
         const auto stored = static_cast<std::size_t>(directory);

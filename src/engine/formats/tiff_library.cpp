@@ -34,9 +34,8 @@ void unmap_proc(thandle_t, void*, toff_t) {}
 int on_error(TIFF*, void* user_data, const char* module, const char* format, va_list arguments) {
     char text[512];
     std::vsnprintf(text, sizeof text, format, arguments);
-    static_cast<LibtiffFile*>(user_data)->note_error(module != nullptr && *module != '\0'
-                                                         ? std::string(module) + ": " + text
-                                                         : std::string(text));
+    static_cast<LibtiffFile*>(user_data)->note_error(
+        module != nullptr && *module != '\0' ? std::string(module) + ": " + text : std::string(text));
     return 1;
 }
 

@@ -63,12 +63,11 @@ std::optional<TiffSamples> read_tiff_samples(LibtiffFile& file, const TiffPageFa
         for (std::uint32_t top = 0; top < facts.height; top += chunk_height) {
             for (std::uint32_t left = 0; left < facts.width; left += chunk_width) {
                 const auto sample_plane = static_cast<std::uint16_t>(plane);
-                const tmsize_t got =
-                    facts.tiled
-                        ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, sample_plane), chunk.data(),
-                                              chunk_size)
-                        : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, sample_plane), chunk.data(),
-                                               chunk_size);
+                const tmsize_t got = facts.tiled
+                                         ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, sample_plane),
+                                                               chunk.data(), chunk_size)
+                                         : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, sample_plane),
+                                                                chunk.data(), chunk_size);
                 if (got < 0) {
                     cause = file.error().empty() ? "libtiff could not decode it" : file.error();
                     return std::nullopt;
@@ -78,7 +77,8 @@ std::optional<TiffSamples> read_tiff_samples(LibtiffFile& file, const TiffPageFa
                 for (std::uint32_t row = 0; row < rows; ++row) {
                     const std::uint64_t row_start = std::uint64_t{row} * static_cast<std::uint64_t>(row_size) * 8;
                     // A short last strip ends what was decoded; the rest stays 0.
-                    if ((std::uint64_t{row} + 1) * static_cast<std::uint64_t>(row_size) > static_cast<std::uint64_t>(got))
+                    if ((std::uint64_t{row} + 1) * static_cast<std::uint64_t>(row_size) >
+                        static_cast<std::uint64_t>(got))
                         break;
                     for (std::uint32_t column = 0; column < columns; ++column) {
                         const std::size_t pixel = std::size_t{top + row} * facts.width + left + column;

@@ -113,8 +113,8 @@ std::optional<Bitmap> TiffSource::load_own(int directory, bool header_only) {
     if (!file.select(directory)) {
         cause = file.error().empty() ? "its page could not be read" : file.error();
     } else {
-        bitmap = decode_with_libtiff(file, file.facts(), page_profile(static_cast<std::size_t>(directory)),
-                                     header_only, cause);
+        bitmap = decode_with_libtiff(file, file.facts(), page_profile(static_cast<std::size_t>(directory)), header_only,
+                                     cause);
     }
     if (!bitmap) {
         FreeImage_OutputMessageProc(FIF_TIFF, "%s", cause.c_str());
