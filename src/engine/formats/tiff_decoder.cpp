@@ -309,6 +309,20 @@ bool fill_lab(FIBITMAP* bitmap, const TiffSamples& samples, const TiffPageFacts&
     return true;
 }
 
+// The page's resolution, as the library keeps a TIFF's.
+void set_resolution(LibtiffFile& file, FIBITMAP* bitmap) {
+    float x = 0;
+    float y = 0;
+    std::uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(file.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (!TIFFGetField(file.get(), TIFFTAG_XRESOLUTION, &x) || !TIFFGetField(file.get(), TIFFTAG_YRESOLUTION, &y))
+        return;
+    const double per_metre = unit == RESUNIT_CENTIMETER ? 100.0 : unit == RESUNIT_INCH ? 1 / 0.0254 : 0.0;
+    if (per_metre == 0 || !(x > 0) || !(y > 0) || x > 1e6F || y > 1e6F) return;
+    FreeImage_SetDotsPerMeterX(bitmap, static_cast<unsigned>(std::lround(x * per_metre)));
+    FreeImage_SetDotsPerMeterY(bitmap, static_cast<unsigned>(std::lround(y * per_metre)));
+}
+
 }  // namespace
 
 bool libtiff_decodes(const TiffPageFacts& facts) {
@@ -357,7 +371,11 @@ Bitmap decode_with_libtiff(LibtiffFile& file, const TiffPageFacts& facts, const 
             break;
         default: fill_grey_or_rgb(bitmap.get(), *samples, facts, shape); break;
     }
-    if (!bitmap) cause = "its colours could not be converted";
+    if (!bitmap) {
+        cause = "its colours could not be converted";
+        return nullptr;
+    }
+    set_resolution(file, bitmap.get());
     return bitmap;
 }
 

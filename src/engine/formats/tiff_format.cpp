@@ -21,7 +21,11 @@ namespace {
 std::optional<DeclaredLayout> tiff_declared_layout(const std::string& prefix, const std::string&) {
     if (!FreeImage_FIFSupportsNoPixels(FIF_TIFF)) return std::nullopt;
     quiet_image_library();
-    return layout_of_header(TiffSource(std::string_view(prefix)).load(FIF_LOAD_NOPIXELS), std::nullopt);
+    TiffSource source{std::string_view(prefix)};
+    std::optional<DeclaredLayout> layout = layout_of_header(source.load(FIF_LOAD_NOPIXELS), std::nullopt);
+    const std::size_t first = source.pictures().empty() ? 0 : static_cast<std::size_t>(source.pictures().front());
+    if (layout) layout->decoder_bytes = source.own_decoding_bytes(first);
+    return layout;
 }
 
 // The pictures of a TIFF: its pages, less the overviews (smaller copies of

@@ -92,6 +92,7 @@ void TiffSource::read_directories() {
     do {
         const TiffPageFacts facts = file.facts();
         own_.push_back(libtiff_decodes(facts));
+        own_bytes_.push_back(own_.back() ? std::int64_t{facts.width} * facts.height * facts.samples * 2 : 0);
         orientations_.push_back(facts.orientation >= 1 && facts.orientation <= 8 ? facts.orientation : 1);
         if (!facts.is_overview()) pictures_.push_back(directory);
     } while (++directory < most_directories && TIFFReadDirectory(file.get()) == 1);
@@ -99,6 +100,10 @@ void TiffSource::read_directories() {
     if (pictures_.empty()) {
         for (int i = 0; i < directory; ++i) pictures_.push_back(i);
     }
+}
+
+std::int64_t TiffSource::own_decoding_bytes(std::size_t directory) const {
+    return directory < own_bytes_.size() ? own_bytes_[directory] : 0;
 }
 
 int TiffSource::orientation(std::size_t directory) const {

@@ -44,6 +44,9 @@ public:
     // is one the library gets wrong, as load says; nothing when the library
     // is to read it.
     std::optional<Bitmap> load_own(int directory, bool header_only);
+    // What libtiff's decoding of directory `directory` holds beside the
+    // bitmap it makes: every sample in 16 bits; 0 for a page the library reads.
+    std::int64_t own_decoding_bytes(std::size_t directory) const;
     // Each directory's orientation, 1 when it has none; overviews counted.
     int orientation(std::size_t directory) const;
     // The directories that are pictures of their own, not overviews of
@@ -73,6 +76,7 @@ private:
     std::vector<TiffPageProfile> pages_;
     std::vector<std::uint64_t> hidden_;  // the profile entries' counts, in order
     std::vector<bool> own_;              // for each directory: decoded through libtiff
+    std::vector<std::int64_t> own_bytes_;
     std::vector<int> orientations_;
     std::vector<int> pictures_;
 };
