@@ -531,6 +531,20 @@ void add_transparency_cases(CorpusWriter& corpus) {
     add("tiff-extra-samples-beyond-end.tiff", "a TIFF listing its extra samples beyond its end",
         Expect::refused_or_resized, far);
 
+    // A TIFF that libtiff reads in the program's stead (an extra sample of
+    // no stated meaning): sound, cut short, and declaring sides its strip
+    // is far too short for.
+    const Bytes unspecified = tiff_file({TiffPage{4, 4, 4, 8, 0, std::string(64, '\x40')}});
+    add("tiff-unspecified-extra.tiff", "an RGB TIFF with an extra sample of no stated meaning", Expect::resized,
+        unspecified);
+    add("tiff-unspecified-extra-cut.tiff", "that TIFF cut inside its pixels", Expect::refused_or_resized,
+        unspecified.substr(0, unspecified.size() * 3 / 4));
+    Bytes wide = unspecified;
+    put_tiff_tag(wide, 256, 3000);
+    put_tiff_tag(wide, 257, 2000);
+    add("tiff-unspecified-extra-wide.tiff", "that TIFF declaring sides its strip cannot hold",
+        Expect::refused_or_resized, wide);
+
     // Animated WebPs: sound, and cut at half.
     const Bytes webp = webp_animation(40, 40, {{{255, 0, 0}, 100}, {{0, 0, 255}, 200}}, 0, true);
     add("webp-animated.webp", "an animated WebP of two frames", Expect::resized, webp);

@@ -21,59 +21,90 @@ namespace {
 std::optional<DeclaredLayout> tiff_declared_layout(const std::string& prefix, const std::string&) {
     if (!FreeImage_FIFSupportsNoPixels(FIF_TIFF)) return std::nullopt;
     quiet_image_library();
-    return layout_of_header(TiffSource(std::string_view(prefix)).load(FIF_LOAD_NOPIXELS), std::nullopt);
+    TiffSource source{std::string_view(prefix)};
+    std::optional<DeclaredLayout> layout = layout_of_header(source.load(FIF_LOAD_NOPIXELS), std::nullopt);
+    const std::size_t first = source.pictures().empty() ? 0 : static_cast<std::size_t>(source.pictures().front());
+    if (layout) layout->decoder_bytes = source.own_decoding_bytes(first);
+    return layout;
 }
 
+// The pictures of a TIFF: its pages, less the overviews (smaller copies of
+// a page, which viewers use to zoom out and never show as pages).
 std::optional<int> tiff_page_count(const std::string& path) {
+    const TiffSource source{std::filesystem::path(path)};
+    if (!source.pictures().empty()) return static_cast<int>(source.pictures().size());
     const MultiBitmap pages(FreeImage_OpenMultiBitmap(FIF_TIFF, path.c_str(), FALSE, TRUE, FALSE, 0));
     if (!pages) return std::nullopt;
     return FreeImage_GetPageCount(pages.get());
 }
 
+// The directories of a TIFF's pictures, read by the library or, where it
+// gets them wrong, through libtiff (see tiff_decoder).
 class TiffFrameSource : public FrameSource {
 public:
-    TiffFrameSource(std::string path, FrameLayout layout) : path_(std::move(path)), layout_(std::move(layout)) {}
+    TiffFrameSource(std::string path, FrameLayout layout, std::vector<int> directories)
+        : path_(std::move(path)), layout_(std::move(layout)), directories_(std::move(directories)) {}
     const FrameLayout& layout() const override { return layout_; }
     bool open() override {
         source_.emplace(std::filesystem::path(path_));
+        if (directories_.size() != layout_.sizes.size()) return false;
+        if (!source_->pictures().empty() && source_->pictures() != directories_) return false;
         pages_ = source_->open_pages(0);
-        if (!pages_ || FreeImage_GetPageCount(pages_.get()) != static_cast<int>(layout_.sizes.size())) return false;
         // Pages that store associated alpha get straight alpha, as decoders give.
         associated_ = tiff_pages_with_associated_alpha(path_);
         return true;
     }
     Frame next() override {
         const auto index = static_cast<std::size_t>(index_++);
-        Frame frame{read_page_copy(pages_.get(), static_cast<int>(index), layout_.sizes[index]), std::nullopt};
+        const int directory = directories_[index];
+        Frame frame{nullptr, std::nullopt};
+        if (std::optional<Bitmap> own = source_->load_own(directory, false)) {
+            if (*own && bitmap_sides(own->get()) == layout_.sizes[index]) frame.bitmap = std::move(*own);
+        } else if (pages_ && directory < FreeImage_GetPageCount(pages_.get())) {
+            frame.bitmap = read_page_copy(pages_.get(), directory, layout_.sizes[index]);
+            if (frame.bitmap)
+                attach_tiff_profile(frame.bitmap.get(), source_->page_profile(static_cast<std::size_t>(directory)));
+        }
         if (!frame.bitmap) return frame;
-        if (index < associated_.size() && associated_[index]) straighten_alpha(frame.bitmap.get());
-        attach_tiff_profile(frame.bitmap.get(), source_->page_profile(index));
+        const auto stored = static_cast<std::size_t>(directory);
+        if (stored < associated_.size() && associated_[stored]) straighten_alpha(frame.bitmap.get());
         return frame;
     }
 
 private:
     std::string path_;
     FrameLayout layout_;
+    std::vector<int> directories_;
     std::optional<TiffSource> source_;
     MultiBitmap pages_;
     std::vector<bool> associated_;
     int index_ = 0;
 };
 
-// Each page's header and metadata, read without its pixels.
+// Each picture's header and orientation, read without its pixels.
 std::unique_ptr<FrameSource> open_tiff_pages(const std::string& path) {
     TiffSource source{std::filesystem::path(path)};
+    std::vector<int> directories = source.pictures();
     const MultiBitmap headers = source.open_pages(FIF_LOAD_NOPIXELS);
-    if (!headers) return nullptr;
-    FrameLayout layout;
-    const int count = FreeImage_GetPageCount(headers.get());
-    for (int index = 0; index < count; ++index) {
-        const LockedPage page(headers.get(), index);
-        if (page.get() == nullptr) return nullptr;
-        layout.sizes.push_back(bitmap_sides(page.get()));
-        layout.orientations.push_back(exif_orientation(page.get()));
+    if (directories.empty()) {
+        for (int index = 0; headers && index < FreeImage_GetPageCount(headers.get()); ++index) {
+            directories.push_back(index);
+        }
     }
-    return std::make_unique<TiffFrameSource>(path, std::move(layout));
+    FrameLayout layout;
+    for (const int directory : directories) {
+        if (std::optional<Bitmap> own = source.load_own(directory, true)) {
+            if (!*own) return nullptr;
+            layout.sizes.push_back(bitmap_sides(own->get()));
+        } else {
+            if (!headers || directory >= FreeImage_GetPageCount(headers.get())) return nullptr;
+            const LockedPage page(headers.get(), directory);
+            if (page.get() == nullptr) return nullptr;
+            layout.sizes.push_back(bitmap_sides(page.get()));
+        }
+        layout.orientations.push_back(source.orientation(static_cast<std::size_t>(directory)));
+    }
+    return std::make_unique<TiffFrameSource>(path, std::move(layout), std::move(directories));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/formats/tiff_source.h"
 
 #include "engine/formats/memory_streambuf.h"
+#include "engine/formats/tiff_decoder.h"
+#include "engine/formats/tiff_library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +31,29 @@ FreeImageIO source_io{read_proc, write_proc, seek_proc, tell_proc};
 
 const std::string no_profile;
 
+constexpr int most_directories = 65536;
+
+struct TagDelete {
+    void operator()(FITAG* tag) const { FreeImage_DeleteTag(tag); }
+};
+
+// The page's orientation as the Exif orientation the rest of the program
+// reads; the library does not keep a TIFF's own.
+void set_orientation(FIBITMAP* bitmap, int orientation) {
+    FITAG* existing = nullptr;
+    if (bitmap == nullptr || orientation == 1 ||
+        (FreeImage_GetMetadata(FIMD_EXIF_MAIN, bitmap, "Orientation", &existing) && existing != nullptr)) {
+        return;
+    }
+    const std::unique_ptr<FITAG, TagDelete> tag(FreeImage_CreateTag());
+    const auto value = static_cast<WORD>(orientation);
+    if (tag && FreeImage_SetTagKey(tag.get(), "Orientation") && FreeImage_SetTagID(tag.get(), 0x0112) &&
+        FreeImage_SetTagType(tag.get(), FIDT_SHORT) && FreeImage_SetTagCount(tag.get(), 1) &&
+        FreeImage_SetTagLength(tag.get(), sizeof value) && FreeImage_SetTagValue(tag.get(), &value)) {
+        FreeImage_SetMetadata(FIMD_EXIF_MAIN, bitmap, "Orientation", tag.get());
+    }
+}
+
 }  // namespace
 
 TiffSource::TiffSource(const std::filesystem::path& path) {
@@ -42,6 +67,7 @@ TiffSource::TiffSource(const std::filesystem::path& path) {
         file_ = nullptr;
         length_ = 0;
     }
+    read_directories();
 }
 
 TiffSource::TiffSource(std::string_view bytes) : bytes_(bytes), length_(static_cast<long>(bytes.size())) {
@@ -49,6 +75,7 @@ TiffSource::TiffSource(std::string_view bytes) : bytes_(bytes), length_(static_c
     std::istream walked(&buffer);
     pages_ = read_tiff_page_profiles(walked);
     note_hidden_fields();
+    read_directories();
 }
 
 void TiffSource::note_hidden_fields() {
@@ -56,6 +83,51 @@ void TiffSource::note_hidden_fields() {
         if (page.count_field) hidden_.push_back(*page.count_field);
     }
     std::sort(hidden_.begin(), hidden_.end());
+}
+
+void TiffSource::read_directories() {
+    LibtiffFile file(*this);
+    if (!file.valid()) return;
+    int directory = 0;
+    do {
+        const TiffPageFacts facts = file.facts();
+        own_.push_back(libtiff_decodes(facts));
+        own_bytes_.push_back(own_.back() ? std::int64_t{facts.width} * facts.height * facts.samples * 2 : 0);
+        orientations_.push_back(facts.orientation >= 1 && facts.orientation <= 8 ? facts.orientation : 1);
+        if (!facts.is_overview()) pictures_.push_back(directory);
+    } while (++directory < most_directories && TIFFReadDirectory(file.get()) == 1);
+    // Overviews alone: each is a picture after all.
+    if (pictures_.empty()) {
+        for (int i = 0; i < directory; ++i) pictures_.push_back(i);
+    }
+}
+
+std::int64_t TiffSource::own_decoding_bytes(std::size_t directory) const {
+    return directory < own_bytes_.size() ? own_bytes_[directory] : 0;
+}
+
+int TiffSource::orientation(std::size_t directory) const {
+    return directory < orientations_.size() ? orientations_[directory] : 1;
+}
+
+std::optional<Bitmap> TiffSource::load_own(int directory, bool header_only) {
+    if (directory < 0 || static_cast<std::size_t>(directory) >= own_.size() || !own_[directory]) return std::nullopt;
+    LibtiffFile file(*this);
+    std::string cause;
+    Bitmap bitmap;
+    if (!file.select(directory)) {
+        cause = file.error().empty() ? "its page could not be read" : file.error();
+    } else {
+        bitmap = decode_with_libtiff(file, file.facts(), page_profile(static_cast<std::size_t>(directory)), header_only,
+                                     cause);
+    }
+    if (!bitmap) {
+        FreeImage_OutputMessageProc(FIF_TIFF, "%s", cause.c_str());
+        return Bitmap();
+    }
+    if (!header_only) attach_tiff_profile(bitmap.get(), page_profile(static_cast<std::size_t>(directory)));
+    set_orientation(bitmap.get(), orientation(static_cast<std::size_t>(directory)));
+    return bitmap;
 }
 
 TiffSource::~TiffSource() {
@@ -95,9 +167,14 @@ bool TiffSource::seek(long offset, int origin) {
 }
 
 Bitmap TiffSource::load(int flags) {
-    if (!valid() || !seek(0, SEEK_SET)) return nullptr;
+    if (!valid()) return nullptr;
+    const int first = pictures_.empty() ? 0 : pictures_.front();
+    if (std::optional<Bitmap> own = load_own(first, (flags & FIF_LOAD_NOPIXELS) != 0)) return std::move(*own);
+    // The library reads the first directory, whatever it is.
+    if (!seek(0, SEEK_SET)) return nullptr;
     Bitmap bitmap(FreeImage_LoadFromHandle(FIF_TIFF, &source_io, this, flags));
     if (bitmap) attach_tiff_profile(bitmap.get(), page_profile(0));
+    set_orientation(bitmap.get(), orientation(0));
     return bitmap;
 }
 

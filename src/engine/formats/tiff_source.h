@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,24 @@ public:
     bool valid() const { return file_ != nullptr || bytes_.data() != nullptr; }
 
     // The first page as the library decodes it with `flags`, its profile
-    // the file's. Null when the library cannot read it.
+    // the file's; a page the library gets wrong is decoded through libtiff
+    // (see tiff_decoder). Either way the page's orientation is on it as its
+    // Exif orientation, as the library keeps a JPEG's. Null when it cannot
+    // be read; the cause is then said as the library's message.
     Bitmap load(int flags);
+
+    // Page `directory` (overviews counted) decoded through libtiff when it
+    // is one the library gets wrong, as load says; nothing when the library
+    // is to read it.
+    std::optional<Bitmap> load_own(int directory, bool header_only);
+    // What libtiff's decoding of directory `directory` holds beside the
+    // bitmap it makes: every sample in 16 bits; 0 for a page the library reads.
+    std::int64_t own_decoding_bytes(std::size_t directory) const;
+    // Each directory's orientation, 1 when it has none; overviews counted.
+    int orientation(std::size_t directory) const;
+    // The directories that are pictures of their own, not overviews of
+    // another, in order; empty when libtiff cannot read the file.
+    const std::vector<int>& pictures() const { return pictures_; }
 
     // The pages opened as the library's multi-page bitmap, read only; each
     // page locked from it lacks its profile, which page_profile gives.
@@ -46,9 +63,11 @@ public:
     std::size_t read(void* buffer, std::size_t size);
     bool seek(long offset, int origin);
     long tell() const { return position_; }
+    long size() const { return length_; }
 
 private:
     void note_hidden_fields();
+    void read_directories();
 
     std::FILE* file_ = nullptr;
     std::string_view bytes_;
@@ -56,6 +75,10 @@ private:
     long position_ = 0;
     std::vector<TiffPageProfile> pages_;
     std::vector<std::uint64_t> hidden_;  // the profile entries' counts, in order
+    std::vector<bool> own_;              // for each directory: decoded through libtiff
+    std::vector<std::int64_t> own_bytes_;
+    std::vector<int> orientations_;
+    std::vector<int> pictures_;
 };
 
 }  // namespace scalora
