@@ -394,5 +394,44 @@ TEST(RunPlanning, AnotherInputOfTheRunIsNeverReplaced) {
     }
 }
 
+// The outputs of a run's further sizes are planned with the first size's:
+// each against every other output of the run and every input, a target's
+// own outputs in their sizes' order, before the next target's.
+TEST(RunPlanning, EveryOutputOfEverySizeIsCheckedAgainstTheOthers) {
+    testing::TempFolder temp;
+    for (const char* name : {"a.jpg", "b.jpg"}) testing::write_file(temp / name, name);
+    const auto output = [&](const char* name, const char* size) {
+        PlannedOutput one;
+        one.output = (temp / name).string();
+        one.size_name = size;
+        return one;
+    };
+    PlannedTarget a = target_in(temp.path(), "a.jpg", "small/a.jpg");
+    a.size_name = "Small";
+    a.further_outputs = {output("small/a.jpg", "Copy"), output("large/a.jpg", "Large"), output("b.jpg", "Over")};
+    PlannedTarget b = target_in(temp.path(), "b.jpg", "large/a.jpg");
+    b.further_outputs = {output("small/b.jpg", "Copy")};
+    RunPlan plan;
+    plan.add({a, b}, {.replace_all = true});
+    ASSERT_EQ(plan.targets().size(), 2u);
+    const PlannedTarget& first = plan.targets()[0];
+    EXPECT_EQ(first.action, PlannedAction::write_new);
+    ASSERT_EQ(first.further_outputs.size(), 3u);
+    EXPECT_EQ(first.further_outputs[0].action, PlannedAction::skip);
+    EXPECT_EQ(first.further_outputs[0].message, "a.jpg in Copy would overwrite its Small output - skipped");
+    EXPECT_EQ(dry_run_line(target_of_output(first, 1)),
+              "would skip " + (temp / "a.jpg").string() + ": would overwrite its Small output");
+    EXPECT_EQ(first.further_outputs[1].action, PlannedAction::write_new);
+    EXPECT_EQ(first.further_outputs[2].action, PlannedAction::skip);  // another input of the run
+    EXPECT_EQ(first.further_outputs[2].message, "a.jpg would overwrite b.jpg - skipped");
+    const PlannedTarget& second = plan.targets()[1];
+    EXPECT_EQ(second.action, PlannedAction::skip);
+    EXPECT_EQ(second.message, "b.jpg would overwrite a.jpg - skipped");
+    EXPECT_EQ(second.further_outputs[0].action, PlannedAction::write_new);
+    const PlanCounts counts = count_plan(plan);
+    EXPECT_EQ(counts.written, 3);
+    EXPECT_EQ(counts.skipped, 3);
+}
+
 }  // namespace
 }  // namespace scalora
