@@ -252,6 +252,34 @@ TEST_F(RunChecks, AJobOutOfTimeIsSaidToHaveTakenTooLong) {
 
 // The sides each output format declares, as the library writes it, and
 // nothing for bytes of another format or cut inside the header.
+// A size whose With= names others runs them with it, as the window runs a
+// size: its summary names them, and each picture is written in every size.
+TEST_F(RunChecks, ASizeWithOthersWritesEachPictureInEveryOne) {
+    core.settings = Settings::from_text(
+        "[Size01]\nName=Small\nMaxSize=60\nImageType=png\nSubfolder=small\nCmdline Option=-a\nWith=-b -c\n"
+        "[Size02]\nName=Large\nMaxSize=100\nImageType=Same Format\nSubfolder=large\nCmdline Option=-b\n"
+        "[Size03]\nName=Tiny\nWidth=10\nImageType=bmp\nSubfolder=small\nCmdline Option=-c\n");
+    core.get_size("Size01");
+    ASSERT_EQ(core.further_sizes.size(), 2u);
+    EXPECT_EQ(core.captions.named, "SMALL:  , with Large and Tiny");
+    write_gradient(temp / "pics/a.jpg", 120, 80);
+    write_gradient(temp / "pics/b.png", 80, 120);
+    EXPECT_TRUE(new_run().resize_images({path("pics/a.jpg"), path("pics/b.png")}, [](std::size_t) {}));
+    EXPECT_TRUE(frontend.messages.empty());
+    const std::pair<const char*, std::pair<int, int>> outputs[] = {
+        {"pics/small/a.png", {60, 40}}, {"pics/large/a.jpg", {100, 67}}, {"pics/small/a.bmp", {10, 7}},
+        {"pics/small/b.png", {40, 60}}, {"pics/large/b.png", {67, 100}}, {"pics/small/b.bmp", {10, 15}},
+    };
+    for (const auto& [name, sides] : outputs) {
+        const auto info = testing::read_image_info(temp / name);
+        ASSERT_TRUE(info) << name;
+        EXPECT_EQ(std::pair(info->width, info->height), sides) << name;
+    }
+    EXPECT_EQ(run->summary().saved, 6);
+    EXPECT_EQ(run->folders_written(), 2u);
+    run.reset();
+}
+
 TEST(WorkerAnswers, EachOutputFormatDeclaresItsSides) {
     testing::TempFolder temp;
     const std::pair<const char*, std::int16_t> formats[] = {

@@ -410,7 +410,9 @@ void ResizePanel::show_plan() {
     show_chosen(run.run_plan());
     const PlanCounts counts = count_plan(run.run_plan());
     int asked = 0;
-    for (const PlannedTarget& target : run.run_plan().targets()) asked += target.action == PlannedAction::ask ? 1 : 0;
+    for (const PlannedTarget& target : run.run_plan().targets()) {
+        for (const PlannedOutput* output : outputs_of(target)) asked += output->action == PlannedAction::ask ? 1 : 0;
+    }
     show_fitted(*lblPlan,
                 texts::plan_status(counts.written, counts.replaced, counts.kept - asked, asked, counts.skipped));
     lblPlan->show();
