@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int16_t format = (data[0] & 1) ? format_code::avif : format_code::heif;
     const bool resize = (data[0] & 2) != 0;
     const SizingRules rules{0, 0, 1 + 16 * ((data[0] >> 2) & 31), 0};
-    const HeifReading reading{resize ? &rules : nullptr, (data[0] & 0x80) != 0, 0};
+    const HeifReading reading{resize ? &rules : nullptr, (data[0] & 0x80) != 0, 0, {}};
     const LoadedImage loaded = decode_heif_image({data + 1, size - 1}, format, reading);
     if (loaded.status != LoadStatus::ok) {
         check(loaded.bitmap == nullptr, "a refused file gives no bitmap");

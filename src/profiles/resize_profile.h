@@ -28,6 +28,7 @@ struct SizeProfile {
     std::string CmdLineOption;    // such as "-t"
     std::string Description;      // one line for the panel and the usage listing
     OutputChoices choices;        // keys "Quality", "Enlarge" and "Metadata"
+    std::string With;             // the options of the sizes that go with it in a run, as written ("-l -t")
 };
 
 // A prefix or suffix is part of a file name: a "/" would put the output in

@@ -100,7 +100,7 @@ std::vector<RunTarget> run_targets(const Core& core, const std::vector<std::stri
             targets.push_back({piece, false, {}});
             continue;
         }
-        const std::vector<RunTarget> folders = folder_run_targets(piece, core.new_size, recurse);
+        const std::vector<RunTarget> folders = folder_run_targets(piece, core.new_size, recurse, core.further_sizes);
         targets.insert(targets.end(), folders.begin(), folders.end());
     }
     return targets;
@@ -116,7 +116,8 @@ int print_plan(Core& core, Console& console, const std::vector<std::string>& arg
         std::error_code error;
         if (arguments[i].empty() || !std::filesystem::is_directory(arguments[i], error)) continue;
         bool any_images = false;
-        for (const FolderToResize& found : folders_to_resize(arguments[i], core.new_size, recurse)) {
+        for (const FolderToResize& found :
+             folders_to_resize(arguments[i], core.new_size, recurse, core.further_sizes)) {
             if (found.images == unreadable_folder) {
                 core.show_message(message::could_not_read_folder(found.path));
                 all_handled = false;
@@ -127,11 +128,15 @@ int print_plan(Core& core, Console& console, const std::vector<std::string>& arg
     }
     console.silent = false;  // the plan is what was asked for
     for (const PlannedTarget& target : plan.targets()) {
-        const bool writes = target.action != PlannedAction::skip && target.action != PlannedAction::keep &&
-                            target.action != PlannedAction::ask;
-        console.write_console(dry_run_line(target, writes ? planned_sides(core.new_size, target.input) : std::nullopt) +
-                              line_end);
-        if (target.action == PlannedAction::skip) all_handled = false;
+        for (std::size_t size = 0; size <= target.further_outputs.size(); ++size) {
+            const PlannedTarget one = target_of_output(target, size);
+            const SizeProfile& profile = size == 0 ? core.new_size : core.further_sizes.at(size - 1);
+            const bool writes = one.action != PlannedAction::skip && one.action != PlannedAction::keep &&
+                                one.action != PlannedAction::ask;
+            console.write_console(dry_run_line(one, writes ? planned_sides(profile, one.input) : std::nullopt) +
+                                  line_end);
+            if (one.action == PlannedAction::skip) all_handled = false;
+        }
     }
     return all_handled ? exit_status::handled : exit_status::target_failed;
 }
@@ -208,9 +213,24 @@ CommandLineScan scan_command_line(const std::vector<std::string>& arguments, con
     }
     // Behind the size, every switch up to the first target is a switch,
     // however many there are and in whatever order: a dry-run switch taken
-    // for a file would let the run write for real.
+    // for a file would let the run write for real. Behind a named size, so
+    // is the option of another named size.
     // "--" ends them: everything after it is a target.
-    while (!switches_ended && p + 1 < arguments.size() && check_switch(arguments[p + 1], scan.switches)) ++p;
+    while (!switches_ended && p + 1 < arguments.size()) {
+        const std::string& next = arguments[p + 1];
+        if (check_switch(next, scan.switches)) {
+            ++p;
+            continue;
+        }
+        const std::string further = scan.size_argument || next.empty() ? "" : settings.FindOption(next, "");
+        if (further.empty()) break;
+        const bool named_before =
+            further == scan.size_number || std::find(scan.further_size_numbers.begin(), scan.further_size_numbers.end(),
+                                                     further) != scan.further_size_numbers.end();
+        if (!named_before) scan.further_size_numbers.push_back(further);
+        scan.size_piece = next;
+        ++p;
+    }
     if (p + 1 < arguments.size() && arguments[p + 1] == end_of_switches) ++p;
     scan.outcome = scan.size_number.empty() ? CommandLineScan::Outcome::no_size : CommandLineScan::Outcome::size_found;
     scan.first_target = p + 1;
@@ -242,7 +262,10 @@ int run_batch(Core& core, Console& console, const std::vector<std::string>& argu
         core.new_size = ad_hoc_profile(*scan.size_argument);
         options.replace_inputs = true;
     } else {
-        core.get_size(scan.size_number);
+        // Several sizes, and the sizes their With= names, are one run.
+        std::vector<std::string> sizes{scan.size_number};
+        sizes.insert(sizes.end(), scan.further_size_numbers.begin(), scan.further_size_numbers.end());
+        core.get_sizes(sizes, [&console](const std::string& warning) { console.write_error(warning + line_end); });
     }
 
     const auto started = std::chrono::steady_clock::now();

@@ -48,21 +48,23 @@ struct SizeArgument {
 };
 std::optional<SizeArgument> parse_size_arg(const std::string& text);
 
-// What the start of the command line says: the size, the switches, and
-// where the targets begin.
+// What the start of the command line says: the size (or several named
+// sizes, one option after another), the switches, and where the targets begin.
 struct CommandLineScan {
     enum class Outcome { size_found, bad_option, no_size } outcome = Outcome::no_size;
-    std::string size_number;                    // the size's settings section, or "cmd"
-    std::optional<SizeArgument> size_argument;  // set for "cmd"
+    std::string size_number;                        // the size's settings section, or "cmd"
+    std::vector<std::string> further_size_numbers;  // the sections of the named sizes after the first, each once
+    std::optional<SizeArgument> size_argument;      // set for "cmd"
     Switches switches;
     std::string bad_piece;         // the piece that is no option, for bad_option
-    std::string size_piece;        // the piece that gave the size
+    std::string size_piece;        // the piece that gave the size (the last of several)
     std::size_t first_target = 0;  // index of the first target piece
 };
 
 // Switches may come before the size and right after it, any number of them
 // in any order; an empty piece is skipped before the size and ends the
-// switches after it. "--" ends the switches: before the size, the next piece
+// switches after it. Behind a named size, the options of further named sizes
+// may come among those switches; a height-by-width size stands alone. "--" ends the switches: before the size, the next piece
 // is the size; after it, everything that follows is a target.
 CommandLineScan scan_command_line(const std::vector<std::string>& arguments, const Settings& settings);
 

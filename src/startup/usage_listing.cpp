@@ -47,6 +47,9 @@ std::string help_text(const Settings& settings) {
         text += line + std::string(one.what) + nl;
     }
     text += nl + "A size such as 400x600 is the height first: 400 pixels high, 600 wide." + nl;
+    text += nl + "Several size options, one after another, write each picture in every size," + nl;
+    text += "reading it once:" + nl + "\tscalora2  -s  -l  -t  my_folder" + nl;
+    text += "A size whose settings hold With=-l -t writes those sizes too, whenever it is used." + nl;
     text += nl + "\tscalora2 --version\tprints the version" + nl;
     text += nl + "Exit status: 0 when every picture was handled (an output that was kept" + nl;
     text += "counts), 1 when any could not be resized, 2 for a bad command line.";

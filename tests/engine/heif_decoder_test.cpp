@@ -197,7 +197,7 @@ TEST(HeifDecoder, AStoredThumbnailStandsInWhenItHoldsTheTarget) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const LoadedImage loaded =
-            decode_heif_image(bytes_of(c.file), format_code::heif, {c.rules ? &*c.rules : nullptr, false, 0});
+            decode_heif_image(bytes_of(c.file), format_code::heif, {c.rules ? &*c.rules : nullptr, false, 0, {}});
         ASSERT_EQ(loaded.status, LoadStatus::ok);
         EXPECT_EQ(loaded.full_size, (ImageSize{&c.file == &cropped ? 600 : 640, 480}));
         FIBITMAP* bitmap = loaded.bitmap.get();

@@ -315,3 +315,61 @@ TEST_F(ImageJobTest, UnusualInputsBecomeIconsAndThinStrips) {
 
 }  // namespace
 }  // namespace scalora
+
+namespace scalora {
+namespace {
+
+// One job of several outputs: the picture is decoded once, large enough for
+// the largest of them, and each output is made from that decode with its own
+// sizing and format, as a job of its own would make it.
+TEST_F(ImageJobTest, AJobOfThreeOutputsAnswersWithThreeResults) {
+    testing::write_gradient(temp / "in.jpg", 1600, 1200);
+    ImageJob job = job_for(temp / "in.jpg", format_code::jpeg, longest_side(100), "jpg", format_code::jpeg);
+    FurtherOutput large{longest_side(800), false, {}};
+    large.output.extension = "png";
+    large.output.format = format_code::png;
+    FurtherOutput half{percent(50), true, {}};
+    half.output.extension = "bmp";
+    half.output.format = format_code::bmp;
+    job.further_outputs = {large, half};
+    job.sequence = 7;
+    const PreparedImage prepared = prepare_image(job);
+    ASSERT_EQ(prepared.status, JobStatus::ok);
+    ASSERT_EQ(prepared.further_results.size(), 2u);
+    struct Expected {
+        const PreparedImage* result;
+        std::int16_t format;
+        ImageSize sides;
+    };
+    const Expected expected[] = {
+        {&prepared, format_code::jpeg, {100, 75}},
+        {&prepared.further_results[0], format_code::png, {800, 600}},
+        {&prepared.further_results[1], format_code::bmp, {800, 600}},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.format);
+        EXPECT_EQ(e.result->status, JobStatus::ok);
+        EXPECT_TRUE(is_result_of(*e.result, 7, job.load_path));
+        EXPECT_EQ(e.result->image_size, (ImageSize{1600, 1200}));
+        EXPECT_EQ(e.result->target_size, e.sides);
+        const auto info = testing::decoded_info(e.result->encoded);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->format, e.format);
+        EXPECT_EQ((ImageSize{static_cast<std::int32_t>(info->width), static_cast<std::int32_t>(info->height)}),
+                  e.sides);
+        if (e.result != &prepared) EXPECT_TRUE(e.result->further_results.empty());
+    }
+    // A picture that cannot be read fails every output, each once.
+    testing::write_file(temp / "bad.jpg", "not a picture");
+    job.load_path = (temp / "bad.jpg").string();
+    const PreparedImage bad = prepare_image(job);
+    EXPECT_EQ(bad.status, JobStatus::load_failed);
+    ASSERT_EQ(bad.further_results.size(), 2u);
+    for (const PreparedImage& further : bad.further_results) {
+        EXPECT_EQ(further.status, JobStatus::load_failed);
+        EXPECT_TRUE(is_result_of(further, 7, job.load_path));
+    }
+}
+
+}  // namespace
+}  // namespace scalora

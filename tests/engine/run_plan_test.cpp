@@ -252,6 +252,34 @@ TEST_F(RunChecks, AJobOutOfTimeIsSaidToHaveTakenTooLong) {
 
 // The sides each output format declares, as the library writes it, and
 // nothing for bytes of another format or cut inside the header.
+// A size whose With= names others runs them with it, as the window runs a
+// size: its summary names them, and each picture is written in every size.
+TEST_F(RunChecks, ASizeWithOthersWritesEachPictureInEveryOne) {
+    core.settings = Settings::from_text(
+        "[Size01]\nName=Small\nMaxSize=60\nImageType=png\nSubfolder=small\nCmdline Option=-a\nWith=-b -c\n"
+        "[Size02]\nName=Large\nMaxSize=100\nImageType=Same Format\nSubfolder=large\nCmdline Option=-b\n"
+        "[Size03]\nName=Tiny\nWidth=10\nImageType=bmp\nSubfolder=small\nCmdline Option=-c\n");
+    core.get_size("Size01");
+    ASSERT_EQ(core.further_sizes.size(), 2u);
+    EXPECT_EQ(core.captions.named, "SMALL:  , with Large and Tiny");
+    write_gradient(temp / "pics/a.jpg", 120, 80);
+    write_gradient(temp / "pics/b.png", 80, 120);
+    EXPECT_TRUE(new_run().resize_images({path("pics/a.jpg"), path("pics/b.png")}, [](std::size_t) {}));
+    EXPECT_TRUE(frontend.messages.empty());
+    const std::pair<const char*, std::pair<int, int>> outputs[] = {
+        {"pics/small/a.png", {60, 40}}, {"pics/large/a.jpg", {100, 67}}, {"pics/small/a.bmp", {10, 7}},
+        {"pics/small/b.png", {40, 60}}, {"pics/large/b.png", {67, 100}}, {"pics/small/b.bmp", {10, 15}},
+    };
+    for (const auto& [name, sides] : outputs) {
+        const auto info = testing::read_image_info(temp / name);
+        ASSERT_TRUE(info) << name;
+        EXPECT_EQ(std::pair(info->width, info->height), sides) << name;
+    }
+    EXPECT_EQ(run->summary().saved, 6);
+    EXPECT_EQ(run->folders_written(), 2u);
+    run.reset();
+}
+
 TEST(WorkerAnswers, EachOutputFormatDeclaresItsSides) {
     testing::TempFolder temp;
     const std::pair<const char*, std::int16_t> formats[] = {
@@ -392,6 +420,45 @@ TEST(RunPlanning, AnotherInputOfTheRunIsNeverReplaced) {
         plan.add({target("b.jpg", "a.jpg")}, c.rules);
         EXPECT_EQ(plan.targets()[2].action, c.action);
     }
+}
+
+// The outputs of a run's further sizes are planned with the first size's:
+// each against every other output of the run and every input, a target's
+// own outputs in their sizes' order, before the next target's.
+TEST(RunPlanning, EveryOutputOfEverySizeIsCheckedAgainstTheOthers) {
+    testing::TempFolder temp;
+    for (const char* name : {"a.jpg", "b.jpg"}) testing::write_file(temp / name, name);
+    const auto output = [&](const char* name, const char* size) {
+        PlannedOutput one;
+        one.output = (temp / name).string();
+        one.size_name = size;
+        return one;
+    };
+    PlannedTarget a = target_in(temp.path(), "a.jpg", "small/a.jpg");
+    a.size_name = "Small";
+    a.further_outputs = {output("small/a.jpg", "Copy"), output("large/a.jpg", "Large"), output("b.jpg", "Over")};
+    PlannedTarget b = target_in(temp.path(), "b.jpg", "large/a.jpg");
+    b.further_outputs = {output("small/b.jpg", "Copy")};
+    RunPlan plan;
+    plan.add({a, b}, {.replace_all = true});
+    ASSERT_EQ(plan.targets().size(), 2u);
+    const PlannedTarget& first = plan.targets()[0];
+    EXPECT_EQ(first.action, PlannedAction::write_new);
+    ASSERT_EQ(first.further_outputs.size(), 3u);
+    EXPECT_EQ(first.further_outputs[0].action, PlannedAction::skip);
+    EXPECT_EQ(first.further_outputs[0].message, "a.jpg in Copy would overwrite its Small output - skipped");
+    EXPECT_EQ(dry_run_line(target_of_output(first, 1)),
+              "would skip " + (temp / "a.jpg").string() + ": would overwrite its Small output");
+    EXPECT_EQ(first.further_outputs[1].action, PlannedAction::write_new);
+    EXPECT_EQ(first.further_outputs[2].action, PlannedAction::skip);  // another input of the run
+    EXPECT_EQ(first.further_outputs[2].message, "a.jpg would overwrite b.jpg - skipped");
+    const PlannedTarget& second = plan.targets()[1];
+    EXPECT_EQ(second.action, PlannedAction::skip);
+    EXPECT_EQ(second.message, "b.jpg would overwrite a.jpg - skipped");
+    EXPECT_EQ(second.further_outputs[0].action, PlannedAction::write_new);
+    const PlanCounts counts = count_plan(plan);
+    EXPECT_EQ(counts.written, 3);
+    EXPECT_EQ(counts.skipped, 3);
 }
 
 }  // namespace

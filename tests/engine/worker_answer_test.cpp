@@ -103,6 +103,17 @@ TEST(WorkerAnswers, AnAnswerMustClaimThePlannedSides) {
     job.output.enlarge = false;
     EXPECT_TRUE(answer_has_planned_sides(answer({80, 60}, {80, 60}), job, DeclaredInput{{80, 60}, 1}));
     EXPECT_FALSE(answer_has_planned_sides(answer({80, 60}, {100, 75}), job, DeclaredInput{{80, 60}, 1}));
+
+    // Each further output is held to its own size; one that failed is not asked.
+    job.output.enlarge = true;
+    job.further_outputs = {{{0, 0, 40, 0}, false, {}}};
+    PreparedImage both = answer({400, 300}, {100, 75});
+    both.further_results = {answer({400, 300}, {40, 30})};
+    EXPECT_TRUE(answer_has_planned_sides(both, job, upright));
+    both.further_results[0].target_size = {100, 75};
+    EXPECT_FALSE(answer_has_planned_sides(both, job, upright));
+    both.further_results[0].status = JobStatus::encode_failed;
+    EXPECT_TRUE(answer_has_planned_sides(both, job, upright));
 }
 
 }  // namespace

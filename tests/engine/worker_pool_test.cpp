@@ -170,6 +170,57 @@ TEST(WorkerProtocol, ResultFramesCrossAPipe) {
     ::close(fds[0]);
 }
 
+// A job's further outputs cross after its own fields, which a job of one
+// output still ends with; its answer is one frame for each output.
+TEST(WorkerProtocol, FurtherOutputsAndTheirResultsCross) {
+    ImageJob job = job_for("/pics/a.jpg", format_code::jpeg, 450);
+    const std::string one_output = encode_job(job);
+    FurtherOutput thumb{{0, 0, 100, 0}, true, {}};
+    thumb.output.extension = "webp";
+    thumb.output.format = format_code::webp;
+    thumb.output.quality = 70;
+    job.further_outputs = {thumb, {{0, 0, 0, 50}, false, {}}};
+    const std::string bytes = encode_job(job);
+    EXPECT_EQ(bytes.substr(0, one_output.size()), one_output);
+    const auto decoded = decode_job(bytes);
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->further_outputs.size(), 2u);
+    EXPECT_EQ(decoded->further_outputs[0].sizing.MaxSize, 100);
+    EXPECT_TRUE(decoded->further_outputs[0].multi_step);
+    EXPECT_EQ(decoded->further_outputs[0].output, thumb.output);
+    EXPECT_EQ(decoded->further_outputs[1].sizing.percentage, 50);
+    EXPECT_EQ(encode_job(*decoded), bytes);
+    EXPECT_FALSE(decode_job(bytes.substr(0, bytes.size() - 1)));
+
+    PreparedImage result;
+    result.sequence = 5;
+    result.status = JobStatus::ok;
+    result.encoded = "first";
+    for (const std::string encoded : {"second", "third"}) {
+        PreparedImage further = result;
+        further.encoded = encoded;
+        result.further_results.push_back(further);
+    }
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    EXPECT_TRUE(write_result_frame(fds[1], result));
+    ::close(fds[1]);
+    const auto back = read_result_frame(fds[0], largest_result_frame, {}, 2);
+    ::close(fds[0]);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->encoded, "first");
+    ASSERT_EQ(back->further_results.size(), 2u);
+    EXPECT_EQ(back->further_results[0].encoded, "second");
+    EXPECT_EQ(back->further_results[1].encoded, "third");
+
+    // An answer without every further result it was asked for is none.
+    ASSERT_EQ(::pipe(fds), 0);
+    EXPECT_TRUE(write_result_frame(fds[1], result));
+    ::close(fds[1]);
+    EXPECT_FALSE(read_result_frame(fds[0], largest_result_frame, {}, 3));
+    ::close(fds[0]);
+}
+
 class WorkerPoolTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -353,7 +353,7 @@ LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
     heif_context_set_max_decoding_threads(context, std::clamp(reading.threads, 0, most_threads));
     std::optional<ImageSize> target;
     if (reading.rules != nullptr) {
-        const TargetSize computed = compute_target_size(size, *reading.rules);
+        const TargetSize computed = largest_target_size(size, *reading.rules, reading.further_rules);
         if (computed.status == SizeStatus::ok) target = computed.size;
     }
     LoadedImage decoded;

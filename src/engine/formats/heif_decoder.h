@@ -30,6 +30,9 @@ struct HeifReading {
     // How many threads libheif may decode a grid's tiles on; 0 decodes them
     // in the caller's thread, as when every core has a job of its own.
     int threads = 0;
+    // The rules of the picture's further outputs, whose targets the decode
+    // holds too.
+    std::span<const SizingRules> further_rules;
 };
 
 // Reads the primary image of the file. Whatever its brands, libheif

@@ -67,10 +67,11 @@ int jpeg_scale_flags(ImageSize image, int scale) {
 // cannot be computed (then the full decode reports whatever is wrong). The
 // target is that of the picture as seen, which is turned after decoding; the
 // divisor fits both sides, so it is the same for the stored sides.
-int decode_scale_for(const DeclaredHeader& declared, std::int16_t format, const SizingRules* rules) {
+int decode_scale_for(const DeclaredHeader& declared, std::int16_t format, const SizingRules* rules,
+                     std::span<const SizingRules> further_rules) {
     if (!rules || format != format_code::jpeg) return 1;
     const ImageSize seen = oriented_size(declared.size, declared.orientation);
-    const TargetSize target = compute_target_size(seen, *rules);
+    const TargetSize target = largest_target_size(seen, *rules, further_rules);
     if (target.status != SizeStatus::ok) return 1;
     return jpeg_decode_scale(seen, target.size);
 }
@@ -192,7 +193,7 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     if (std::optional<std::string> why = why_not_regular_file(path)) return unreadable_because(std::move(*why));
     const FormatHome* home = format_home(format);
     if (home != nullptr && home->decoder == Decoder::libheif)
-        return load_heif_image(path, format, {rules, hints.multi_step, hints.threads});
+        return load_heif_image(path, format, {rules, hints.multi_step, hints.threads, hints.further_rules});
     if (!signature_agrees(path, format)) return unreadable_because("its content is not a picture the program reads");
     if (format == format_code::webp) {
         if (std::optional<LoadedImage> animated = load_animated_webp(path)) return std::move(*animated);
@@ -212,7 +213,7 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     }
     if (!structure_is_sound(path, format)) return unreadable_because(damaged_structure);
     if (format == format_code::ico) return load_icon(path);
-    if (can_read_declared_size(format)) scale = decode_scale_for(declared, format, rules);
+    if (can_read_declared_size(format)) scale = decode_scale_for(declared, format, rules, hints.further_rules);
     if (scale > 1) {
         const LibraryMessageWatch messages;
         Bitmap reduced = decode(path, format, jpeg_scale_flags(declared.size, scale));

@@ -7,6 +7,7 @@
 #include "engine/pixels/target_size.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace scalora {
@@ -49,6 +50,9 @@ LoadedImage load_image(const std::string& path, std::int16_t format);
 struct DecodeHints {
     bool multi_step = false;  // the size shrinks in steps, which need more room
     int threads = 0;          // the threads a HEIF grid's tiles may be decoded on
+    // The rules of further outputs of the same decode: it is made large
+    // enough for the largest of all the targets.
+    std::span<const SizingRules> further_rules;
 };
 LoadedImage load_image_for_resize(const std::string& path, std::int16_t format, const SizingRules& rules,
                                   DecodeHints hints = {});

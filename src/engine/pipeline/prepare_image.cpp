@@ -13,7 +13,10 @@
 #include "engine/pipeline/multi_frame.h"
 #include "engine/pixels/rescaling.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace scalora {
 
@@ -25,44 +28,61 @@ JobStatus job_status_of(LoadStatus status) {
     return status == LoadStatus::too_large ? JobStatus::too_large : JobStatus::load_failed;
 }
 
-PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
+// A failed result of every output of `job`, for a picture that was not read.
+PreparedImage failed_for_every_output(const ImageJob& job, JobStatus status, const std::string& cause) {
     PreparedImage result;
-    // The picture is read as what its content is, whatever its name says.
-    ImageJob job = named_job;
-    job.input_format = content_format(job.load_path, job.input_format);
-    LoadedImage loaded = decoding == Decoding::full ? load_image(job.load_path, job.input_format)
-                                                    : load_image_for_resize(job.load_path, job.input_format, job.sizing,
-                                                                            {job.multi_step, job.decoding_threads});
-    if (loaded.status != LoadStatus::ok) {
-        result.status = job_status_of(loaded.status);
-        result.cause = std::move(loaded.cause);
-        return result;
+    result.status = status;
+    result.cause = cause;
+    result.further_results.resize(job.further_outputs.size());
+    for (PreparedImage& further : result.further_results) {
+        further.status = status;
+        further.cause = cause;
     }
-    // An animation or a document written again in its own format keeps
-    // every picture; its frames are read again one at a time.
-    if (takes_every_frame(job)) {
-        loaded.bitmap.reset();
-        return prepare_every_frame(job);
+    return result;
+}
+
+// What an output carries is read from the file and the bitmap as loaded,
+// once for each metadata mode the outputs ask for, when the first of them
+// needs it.
+class MetadataByMode {
+public:
+    explicit MetadataByMode(const ImageJob& job) : job_(job) { read_.reserve(metadata_modes.size()); }
+    const OutputMetadata& of(MetadataMode mode, FIBITMAP* decoded) {
+        for (const auto& [read_mode, metadata] : read_) {
+            if (read_mode == mode) return metadata;
+        }
+        read_.emplace_back(
+            mode, OutputMetadata::of_file(job_.load_path, metadata_source_of(job_.input_format), decoded, mode));
+        return read_.back().second;
     }
 
-    // What the output carries is read from the file and the bitmap as loaded.
-    const OutputMetadata metadata = OutputMetadata::of_file(job.load_path, metadata_source_of(job.input_format),
-                                                            loaded.bitmap.get(), job.output.metadata);
+private:
+    const ImageJob& job_;
+    std::vector<std::pair<MetadataMode, OutputMetadata>> read_;  // never grows past its reserve
+};
 
+// One output of the decoded picture: target size, step-down and final
+// rescale, output conversion, colours, metadata, encoding.
+PreparedImage make_output(Bitmap decoded, int orientation, ImageSize image_size, const ImageJob& job,
+                          const OutputMetadata& metadata) {
+    PreparedImage result;
     // Sizes are worked out from the picture as seen: its full size turned
     // by its orientation, also when it was decoded reduced.
-    const int orientation = exif_orientation(loaded.bitmap.get());
-    result.image_size = oriented_size(loaded.full_size, orientation);
+    result.image_size = image_size;
     const TargetSize target = output_size_for(result.image_size, job.sizing, job.output.enlarge);
     if (target.status != SizeStatus::ok) {
         result.status = job_status_of(target.status);
         return result;
     }
     result.target_size = target.size;
+    if (!decoded) {
+        result.status = JobStatus::resize_failed;
+        result.cause = "the image library could not copy the decoded picture";
+        return result;
+    }
 
     const LibraryMessageWatch shaping;
-    const Bitmap final_bitmap =
-        shape_for_output(std::move(loaded.bitmap), orientation, result.target_size, job, metadata);
+    const Bitmap final_bitmap = shape_for_output(std::move(decoded), orientation, result.target_size, job, metadata);
     if (!final_bitmap) {
         result.status = JobStatus::resize_failed;
         result.cause = shaping.said().empty() ? "the image library gave no converted picture" : shaping.said();
@@ -86,6 +106,55 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
     return result;
 }
 
+// The sizing rules of a job's further outputs, which its one decode must hold too.
+std::vector<SizingRules> further_rules_of(const ImageJob& job) {
+    std::vector<SizingRules> rules;
+    for (const FurtherOutput& further : job.further_outputs) rules.push_back(further.sizing);
+    return rules;
+}
+
+bool any_multi_step(const ImageJob& job) {
+    return job.multi_step || std::any_of(job.further_outputs.begin(), job.further_outputs.end(),
+                                         [](const FurtherOutput& further) { return further.multi_step; });
+}
+
+PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
+    // The picture is read as what its content is, whatever its name says.
+    ImageJob job = named_job;
+    job.input_format = content_format(job.load_path, job.input_format);
+    // Decoded once for all its outputs, large enough for the largest of them.
+    const std::vector<SizingRules> further_rules = further_rules_of(job);
+    LoadedImage loaded = decoding == Decoding::full
+                             ? load_image(job.load_path, job.input_format)
+                             : load_image_for_resize(job.load_path, job.input_format, job.sizing,
+                                                     {any_multi_step(job), job.decoding_threads, further_rules});
+    if (loaded.status != LoadStatus::ok)
+        return failed_for_every_output(job, job_status_of(loaded.status), loaded.cause);
+
+    const std::size_t outputs = job.further_outputs.size() + 1;
+    MetadataByMode metadata(job);
+    const int orientation = exif_orientation(loaded.bitmap.get());
+    const ImageSize image_size = oriented_size(loaded.full_size, orientation);
+    std::vector<PreparedImage> results;
+    for (std::size_t i = 0; i < outputs; ++i) {
+        const ImageJob one = job_of_output(job, i);
+        // An animation or a document written again in its own format keeps
+        // every picture; its frames are read again one at a time.
+        if (takes_every_frame(one)) {
+            if (i + 1 == outputs) loaded.bitmap.reset();
+            results.push_back(prepare_every_frame(one));
+            continue;
+        }
+        const OutputMetadata& carried = metadata.of(one.output.metadata, loaded.bitmap.get());
+        // Every output but the last works on a copy; the last takes the decoded bitmap itself.
+        Bitmap decoded = i + 1 == outputs ? std::move(loaded.bitmap) : Bitmap(FreeImage_Clone(loaded.bitmap.get()));
+        results.push_back(make_output(std::move(decoded), orientation, image_size, one, carried));
+    }
+    PreparedImage result = std::move(results.front());
+    for (std::size_t i = 1; i < outputs; ++i) result.further_results.push_back(std::move(results[i]));
+    return result;
+}
+
 }  // namespace
 
 JobStatus job_status_of(SizeStatus status) {
@@ -105,12 +174,14 @@ PreparedImage prepare_image(const ImageJob& job, Decoding decoding) {
     } catch (const std::bad_alloc& error) {
         // Only our own copies allocate through new here; running out of the
         // memory an image is given means it is too large to resize.
-        result = PreparedImage{};
-        result.status = JobStatus::too_large;
-        result.cause = error.what();
+        result = failed_for_every_output(job, JobStatus::too_large, error.what());
     }
     result.sequence = job.sequence;
     result.load_path = job.load_path;
+    for (PreparedImage& further : result.further_results) {
+        further.sequence = job.sequence;
+        further.load_path = job.load_path;
+    }
     return result;
 }
 

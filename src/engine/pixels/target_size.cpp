@@ -62,4 +62,16 @@ TargetSize compute_target_size(ImageSize current, const SizingRules& rules) {
     return {SizeStatus::ok, {static_cast<std::int32_t>(target->width), static_cast<std::int32_t>(target->height)}};
 }
 
+TargetSize largest_target_size(ImageSize current, const SizingRules& rules, std::span<const SizingRules> further) {
+    TargetSize largest = compute_target_size(current, rules);
+    for (const SizingRules& other : further) {
+        if (largest.status != SizeStatus::ok) break;
+        const TargetSize target = compute_target_size(current, other);
+        if (target.status != SizeStatus::ok) return target;
+        largest.size.width = std::max(largest.size.width, target.size.width);
+        largest.size.height = std::max(largest.size.height, target.size.height);
+    }
+    return largest;
+}
+
 }  // namespace scalora

@@ -6,6 +6,7 @@
 #include "engine/records/image_size.h"
 
 #include <cstdint>
+#include <span>
 
 namespace scalora {
 
@@ -26,5 +27,10 @@ struct TargetSize {
 // side rounded to the nearest integer with ties to even. A side that rounds
 // to 0 (a 1000x1 image fitted to width 400) is made 1.
 TargetSize compute_target_size(ImageSize current, const SizingRules& rules);
+
+// The least size that holds the targets of `rules` and of every one of
+// `further` (the widest width and the tallest height), which a picture with
+// several outputs is decoded for; the first failure when any target fails.
+TargetSize largest_target_size(ImageSize current, const SizingRules& rules, std::span<const SizingRules> further);
 
 }  // namespace scalora

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace scalora {
 
@@ -48,6 +49,14 @@ struct OutputOptions {
     bool operator==(const OutputOptions&) const = default;
 };
 
+// One more output of a job's picture, made from the same decode: the sizing
+// and output options of another size of the run.
+struct FurtherOutput {
+    SizingRules sizing;
+    bool multi_step = false;
+    OutputOptions output;
+};
+
 struct ImageJob {
     std::uint64_t sequence = 0;                     // given by the runner as it takes the job
     std::string load_path;                          // the file to read
@@ -57,7 +66,23 @@ struct ImageJob {
     OutputOptions output;
     std::int64_t memory_limit = 0;  // bytes the job may use beyond what its worker holds; 0: the worker's default
     int decoding_threads = 0;       // threads a decoder may add for one picture; 0: none, every core has a job
+    // The outputs of the run's further sizes, made from the one decode of the
+    // picture, which is decoded large enough for every output.
+    std::vector<FurtherOutput> further_outputs;
 };
+
+// The job of one of its outputs alone: output 0 is the job's own, output 1
+// its first further one; the result has no further outputs.
+inline ImageJob job_of_output(const ImageJob& job, std::size_t index) {
+    ImageJob one = job;
+    one.further_outputs.clear();
+    if (index == 0) return one;
+    const FurtherOutput& further = job.further_outputs.at(index - 1);
+    one.sizing = further.sizing;
+    one.multi_step = further.multi_step;
+    one.output = further.output;
+    return one;
+}
 
 // Every value is listed in job_status_of_number (worker_protocol.cpp), which
 // the compiler checks, so a value added here is known to the protocol too.
@@ -85,6 +110,9 @@ struct PreparedImage {
     std::string encoded;        // the output file's content, when status is ok
     std::string cause;          // why the job failed, in the library's or the system's words; "" when not known
     std::string metadata_lost;  // why the output went without the input's metadata; "" when it has it
+    // One result for each of the job's further outputs, in their order; each
+    // names the job as this one does and holds no further results itself.
+    std::vector<PreparedImage> further_results;
 };
 
 // True when `result` answers the job with this sequence number and input path.

@@ -14,8 +14,10 @@
 #include "profiles/settings.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scalora {
 
@@ -28,15 +30,23 @@ public:
     Settings settings;
     Frontend* frontend;
 
-    SizeProfile new_size;                // the current size profile
-    SummaryCaptions captions;            // the panel's summary of new_size, set by get_size
-    bool in_batch = false;               // running from the command line
-    ContentSink* output_sink = nullptr;  // how output files are written; null for plain writes
-    ImageJobRunner* job_runner;          // where image jobs run; never null
+    SizeProfile new_size;                    // the current size profile
+    std::vector<SizeProfile> further_sizes;  // the sizes that go with it in a run, after it
+    SummaryCaptions captions;                // the panel's summary of new_size, set by get_size
+    bool in_batch = false;                   // running from the command line
+    ContentSink* output_sink = nullptr;      // how output files are written; null for plain writes
+    ImageJobRunner* job_runner;              // where image jobs run; never null
 
-    // Loads a settings section into new_size and its captions. Whether the
+    // Loads a settings section into new_size and its captions, and the
+    // sizes its With= names into further_sizes; what With= names that is
+    // no size, or goes round in a cycle, is told to `warn`. Whether the
     // window then shows its panel is the window's business.
-    void get_size(std::string_view section);
+    void get_size(std::string_view section, const std::function<void(const std::string&)>& warn = nullptr);
+
+    // Loads several sizes for one run, each with the sizes its With= names:
+    // the first into new_size, the others, each once, into further_sizes.
+    void get_sizes(const std::vector<std::string>& sections,
+                   const std::function<void(const std::string&)>& warn = nullptr);
 
     // The runner that image jobs go to.
     ImageJobRunner& runner() { return *job_runner; }

@@ -83,9 +83,7 @@ bool ResizeRun::resize_folder(const std::string& folder_name, int tot) {
 
 bool ResizeRun::run_folder(const std::string& folder_name, int tot) {
     plan({{folder_name, true, {}}});
-    output_folder_ =
-        prepare_output_folder(profile_, folder_name, [this](const std::string& text) { say_failure(text); });
-    if (output_folder_.empty()) return false;
+    if (!prepare_output_folders(folder_name)) return false;
     std::optional<std::vector<std::string>> names = file_names_in(folder_name);
     if (!names) {
         say_failure(message::could_not_read_folder(folder_name));
@@ -111,7 +109,8 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::int16_t format = image_format_of_name(names[i], fronts[i]);
         if (format == format_code::none) continue;
-        jobs[i] = job_for_profile(profile_, join_path(folder_name, names[i]), format, JobPurpose::folder_run);
+        jobs[i] =
+            job_for_sizes(profile_, further_sizes_, join_path(folder_name, names[i]), format, JobPurpose::folder_run);
         jobs[i]->decoding_threads = decoding_threads_for(names.size());
     }
     had_jobs_ = true;
@@ -141,7 +140,8 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
         } catch (const std::exception& error) {
             say_failure(message::because(message::could_not_resize(join_path(folder_name, name)), error.what()));
         }
-        count(outcome);
+        // Each output written or kept was counted as it was written.
+        if (outcome == ImageOutcome::failed) count(outcome);
         if (outcome == ImageOutcome::saved) ++saved;
         if (outcome == ImageOutcome::failed) all_handled = false;
     }
@@ -156,13 +156,7 @@ ImageOutcome ResizeRun::finish_folder_image(const std::string& folder_name, cons
                                             const std::string& front, const PreparedImage& prepared) {
     current_image_ = name;
     const std::string load_path = join_path(folder_name, name);
-    const std::string output_path =
-        output_file_path(output_folder_, profile_.Prefix, front, profile_.suffix, output_extension_for(profile_, name));
-    if (prepared.status != JobStatus::ok) {
-        report_job_failure(prepared, load_path, output_path, message::not_a_valid_image_in_folder(load_path));
-        return was_cut_short() ? ImageOutcome::stopped : ImageOutcome::failed;
-    }
-    return write_output(load_path, output_path, prepared);
+    return finish_image(load_path, name, front, prepared, message::not_a_valid_image_in_folder(load_path));
 }
 
 }  // namespace scalora

@@ -6,9 +6,10 @@
 
 namespace scalora {
 
-std::vector<RunTarget> folder_run_targets(const std::string& folder, const SizeProfile& profile, bool with_subfolders) {
+std::vector<RunTarget> folder_run_targets(const std::string& folder, const SizeProfile& profile, bool with_subfolders,
+                                          const std::vector<SizeProfile>& further) {
     std::vector<RunTarget> targets;
-    for (const FolderToResize& found : folders_to_resize(folder, profile, with_subfolders)) {
+    for (const FolderToResize& found : folders_to_resize(folder, profile, with_subfolders, further)) {
         if (found.images > 0) targets.push_back({found.path, true, found.key});
     }
     return targets;
@@ -17,7 +18,7 @@ std::vector<RunTarget> folder_run_targets(const std::string& folder, const SizeP
 FolderTargetOutcome resize_folder_target(Core& core, ResizeRun& run, const std::string& folder, bool with_subfolders,
                                          const std::function<bool()>& stop) {
     FolderTargetOutcome outcome;
-    for (const FolderToResize& found : folders_to_resize(folder, core.new_size, with_subfolders)) {
+    for (const FolderToResize& found : folders_to_resize(folder, core.new_size, with_subfolders, core.further_sizes)) {
         if (stop()) break;
         if (found.images == unreadable_folder) {
             core.show_message(message::could_not_read_folder(found.path));

@@ -15,7 +15,9 @@ namespace scalora {
 class Core;
 
 // The targets of the plan: each folder of the target that holds pictures.
-std::vector<RunTarget> folder_run_targets(const std::string& folder, const SizeProfile& profile, bool with_subfolders);
+// The output folders of the `further` sizes of the run are left out as the size's own are.
+std::vector<RunTarget> folder_run_targets(const std::string& folder, const SizeProfile& profile, bool with_subfolders,
+                                          const std::vector<SizeProfile>& further = {});
 
 struct FolderTargetOutcome {
     bool all_handled = true;  // no folder failed or was left unread

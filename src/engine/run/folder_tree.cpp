@@ -34,17 +34,21 @@ std::vector<std::string> subfolder_names(const std::string& folder) {
 
 // Each folder's key is made from its parent's: the tree is resolved once,
 // not from the root again for every folder in it.
-void walk(const FolderToResize& folder, const SizeProfile& profile, std::set<std::string>& outputs,
+void walk(const FolderToResize& folder, const std::vector<const SizeProfile*>& sizes, std::set<std::string>& outputs,
           std::vector<FolderToResize>& found) {
     if (stop_signal_caught()) return;
     found.push_back(folder);
     found.back().images = count_folder_images(folder.path);
     if (found.back().images == unreadable_folder) return;
-    if (!profile.SubFolder.empty()) outputs.insert(same_file_key_below(folder.key, folder.path, profile.SubFolder));
+    for (const SizeProfile* profile : sizes) {
+        if (!profile->SubFolder.empty()) {
+            outputs.insert(same_file_key_below(folder.key, folder.path, profile->SubFolder));
+        }
+    }
     for (const std::string& name : subfolder_names(folder.path)) {
         // A real folder, no link: its key is its parent's and its name.
         const FolderToResize below{join_path(folder.path, name), 0, join_path(folder.key, name)};
-        if (outputs.count(below.key) == 0) walk(below, profile, outputs, found);
+        if (outputs.count(below.key) == 0) walk(below, sizes, outputs, found);
     }
 }
 
@@ -61,16 +65,20 @@ int count_folder_images(const std::string& folder) {
     return static_cast<int>(std::min<std::ptrdiff_t>(images, std::numeric_limits<std::int16_t>::max()));
 }
 
-std::vector<FolderToResize> folders_to_resize(const std::string& top, const SizeProfile& profile,
-                                              bool with_subfolders) {
+std::vector<FolderToResize> folders_to_resize(const std::string& top, const SizeProfile& profile, bool with_subfolders,
+                                              const std::vector<SizeProfile>& further) {
     if (!with_subfolders) return {{top, count_folder_images(top), same_file_key(top)}};
     // "pics/" and "pics" name one folder; the folders below are "pics/2024".
     std::string start = top;
     while (start.size() > 1 && start.back() == '/') start.pop_back();
     std::vector<FolderToResize> found;
     std::set<std::string> outputs;
-    if (profile.SubFolder.empty() && !profile.Location.empty()) outputs.insert(same_file_key(profile.Location));
-    walk({start, 0, same_file_key(start)}, profile, outputs, found);
+    std::vector<const SizeProfile*> sizes{&profile};
+    for (const SizeProfile& size : further) sizes.push_back(&size);
+    for (const SizeProfile* size : sizes) {
+        if (size->SubFolder.empty() && !size->Location.empty()) outputs.insert(same_file_key(size->Location));
+    }
+    walk({start, 0, same_file_key(start)}, sizes, outputs, found);
     return found;
 }
 

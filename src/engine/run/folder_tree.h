@@ -26,8 +26,10 @@ struct FolderToResize {
 // the ones inside it, folders of one parent in name order. Not entered: links
 // to folders (they may lead out of the tree or round in a circle) and the
 // folders the size writes its outputs into (its subfolder of each folder, its
-// location), whose pictures are this size's own outputs. A stop signal ends
-// the walk: the folders found so far are returned.
-std::vector<FolderToResize> folders_to_resize(const std::string& top, const SizeProfile& profile, bool with_subfolders);
+// location), whose pictures are this size's own outputs, nor those of the
+// `further` sizes of the run. A stop signal ends the walk: the folders found
+// so far are returned.
+std::vector<FolderToResize> folders_to_resize(const std::string& top, const SizeProfile& profile, bool with_subfolders,
+                                              const std::vector<SizeProfile>& further = {});
 
 }  // namespace scalora

@@ -51,6 +51,13 @@ inline std::string would_overwrite(const std::string& image, const std::string& 
     return image + " would overwrite " + first_input + " - skipped";
 }
 
+// Two sizes of one run would write the same file from one picture: the
+// later size is skipped.
+inline std::string would_overwrite_other_size(const std::string& image, const std::string& size,
+                                              const std::string& first_size) {
+    return image + " in " + size + " would overwrite its " + first_size + " output - skipped";
+}
+
 // What a failed image job is said as: the one map from a job's status to its
 // words, followed by its cause. A file that could not be read gets
 // `load_failure`, since a single image and a folder run word that

@@ -96,6 +96,16 @@ ImageJob job_for_profile(const SizeProfile& profile, const std::string& load_pat
     return job;
 }
 
+ImageJob job_for_sizes(const SizeProfile& profile, const std::vector<SizeProfile>& further,
+                       const std::string& load_path, std::int16_t input_format, JobPurpose purpose) {
+    ImageJob job = job_for_profile(profile, load_path, input_format, purpose);
+    for (const SizeProfile& size : further) {
+        job.further_outputs.push_back(
+            {sizing_rules_of(size), size.MultiStep, output_options_for(size, input_format, purpose)});
+    }
+    return job;
+}
+
 std::string output_extension_for(const SizeProfile& profile, const std::string& input_name) {
     if (!keeps_input_format(profile)) return profile.extension;
     if (!is_written(format_of_name(input_name))) return std::string(written_instead_word);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace scalora {
 
@@ -54,6 +55,11 @@ std::optional<int> jpeg_quality_written(const SizeProfile& profile, JobPurpose p
 // The job for one input under `profile`.
 ImageJob job_for_profile(const SizeProfile& profile, const std::string& load_path, std::int16_t input_format,
                          JobPurpose purpose);
+
+// The job for one input under `profile` and, from the same decode of it,
+// under each of the `further` sizes.
+ImageJob job_for_sizes(const SizeProfile& profile, const std::vector<SizeProfile>& further,
+                       const std::string& load_path, std::int16_t input_format, JobPurpose purpose);
 
 // The threads a decoder may add to one picture of a run of `images`
 // pictures: the cores no other picture of the run keeps busy, or none.

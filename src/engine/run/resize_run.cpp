@@ -21,6 +21,8 @@
 #include <unistd.h>
 #include <exception>
 #include <optional>
+#include <set>
+#include <utility>
 
 namespace scalora {
 
@@ -74,6 +76,7 @@ ResizeRun::ResizeRun(Core& core, RunOptions options)
       observer_(*core.frontend),
       runner_(options.runner != nullptr ? *options.runner : core.runner()),
       profile_(core.new_size),
+      further_sizes_(core.further_sizes),
       replace_all_(options.replace_all),
       replace_inputs_(options.replace_inputs),
       collect_images_first_(options.collect_images_first),
@@ -99,16 +102,20 @@ RunSummary ResizeRun::summary() const {
 
 void ResizeRun::say_failure(const std::string& text) {
     // A size's Windows folder is said once a run, not once an image.
-    if (text == message::windows_location(profile_.Name, profile_.Location) && !said_once_.insert(text).second) return;
+    for (std::size_t size = 0; size < size_count(); ++size) {
+        const SizeProfile& profile = size_profile(size);
+        if (text == message::windows_location(profile.Name, profile.Location) && !said_once_.insert(text).second)
+            return;
+    }
     if (counts_.first_failure.empty()) counts_.first_failure = text;
     observer_.image_failure(text);
 }
 
-ImageOutcome ResizeRun::count(ImageOutcome outcome) {
+ImageOutcome ResizeRun::count(ImageOutcome outcome, std::size_t size) {
     switch (outcome) {
         case ImageOutcome::saved:
             ++counts_.saved;
-            written_folders_.insert(output_folder_);
+            written_folders_.insert(size == 0 ? output_folder_ : further_folders_.at(size - 1));
             break;
         case ImageOutcome::kept: ++counts_.kept; break;
         case ImageOutcome::failed: ++counts_.failed; break;
@@ -136,7 +143,7 @@ bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
         if (format == format_code::none) {
             jobs.emplace_back();
         } else {
-            jobs.emplace_back(job_for_profile(profile_, image_file, format, JobPurpose::single_image));
+            jobs.emplace_back(job_for_sizes(profile_, further_sizes_, image_file, format, JobPurpose::single_image));
             jobs.back()->decoding_threads = decoding_threads_for(image_files.size());
         }
     }
@@ -176,27 +183,72 @@ bool ResizeRun::resize_one(const std::string& image_file, const JobResult& resul
     }
 
     // The folders are prepared before the image is read.
-    output_folder_ =
-        prepare_output_folder(profile_, split.folder, [this](const std::string& text) { say_failure(text); });
-    if (output_folder_.empty()) return false;
+    if (!prepare_output_folders(split.folder)) return false;
 
     current_image_ = image_file;
     planned_target(image_file);  // the plan notes the input as it is before it is read
-    ImageJob job = job_for_profile(profile_, image_file, format, JobPurpose::single_image);
+    ImageJob job = job_for_sizes(profile_, further_sizes_, image_file, format, JobPurpose::single_image);
     job.decoding_threads = decoding_threads_for(1);
     had_jobs_ = true;
     const PreparedImage prepared = result(std::move(job));
-    const std::string output_path = output_file_path(output_folder_, profile_.Prefix, front, profile_.suffix,
-                                                     output_extension_for(profile_, split.name));
-    if (prepared.status != JobStatus::ok) {
-        // An unreadable file is reported as an image of no size would be.
-        report_job_failure(prepared, image_file, output_path, message::not_a_valid_image(current_image_));
-        return was_cut_short();
+    // An unreadable file is reported as an image of no size would be.
+    return finish_image(image_file, split.name, front, prepared, message::not_a_valid_image(current_image_)) !=
+           ImageOutcome::failed;
+}
+
+bool ResizeRun::prepare_output_folders(const std::string& folder) {
+    const auto say = [this](const std::string& text) { say_failure(text); };
+    output_folder_ = prepare_output_folder(profile_, folder, say);
+    if (output_folder_.empty()) return false;
+    further_folders_.clear();
+    for (const SizeProfile& size : further_sizes_) {
+        further_folders_.push_back(prepare_output_folder(size, folder, say));
+        if (further_folders_.back().empty()) return false;
     }
-    const ImageOutcome outcome = write_output(image_file, output_path, prepared);
-    if (outcome == ImageOutcome::failed) return false;
-    count(outcome);
     return true;
+}
+
+ImageOutcome ResizeRun::finish_image(const std::string& load_path, const std::string& name, const std::string& front,
+                                     const PreparedImage& prepared, const std::string& load_failure) {
+    bool failed = false;
+    bool cut_short = false;
+    bool saved = false;
+    std::set<std::pair<JobStatus, std::string>> told;  // a picture that cannot be read is said to be so once
+    for (std::size_t size = 0; size < size_count(); ++size) {
+        const SizeProfile& profile = size_profile(size);
+        const std::string& folder = size == 0 ? output_folder_ : further_folders_.at(size - 1);
+        const std::string output_path =
+            output_file_path(folder, profile.Prefix, front, profile.suffix, output_extension_for(profile, name));
+        const PreparedImage* result = &prepared;
+        if (size > 0) {
+            if (size > prepared.further_results.size()) {
+                if (prepared.status == JobStatus::ok) {
+                    say_failure(
+                        message::because(message::could_not_resize(load_path), "the worker's answer was damaged"));
+                    failed = true;
+                }
+                continue;
+            }
+            result = &prepared.further_results[size - 1];
+        }
+        if (result->status != JobStatus::ok) {
+            if (told.insert({result->status, result->cause}).second) {
+                report_job_failure(*result, load_path, output_path, load_failure);
+            }
+            (was_cut_short() ? cut_short : failed) = true;
+            continue;
+        }
+        const ImageOutcome outcome = write_output(load_path, output_path, *result, size);
+        if (outcome == ImageOutcome::failed) {
+            failed = true;
+            continue;
+        }
+        count(outcome, size);
+        saved = saved || outcome == ImageOutcome::saved;
+    }
+    if (failed) return ImageOutcome::failed;
+    if (cut_short) return ImageOutcome::stopped;
+    return saved ? ImageOutcome::saved : ImageOutcome::kept;
 }
 
 bool ResizeRun::first_time(const std::string& input) {
@@ -230,25 +282,29 @@ void ResizeRun::report_job_failure(const PreparedImage& prepared, const std::str
 }
 
 ImageOutcome ResizeRun::write_output(const std::string& load_path, const std::string& output_path,
-                                     const PreparedImage& prepared) {
+                                     const PreparedImage& prepared, std::size_t size) {
     // A command-line run that was asked to stop writes nothing more; the
     // results of images still on their way are dropped.
     if (core_.in_batch && stop_requested_) return ImageOutcome::kept;
     note_stop_after_this_file();
-    const PlannedTarget* planned = planned_target(load_path);
-    if (planned == nullptr || planned->output != output_path || planned->action == PlannedAction::skip) {
-        say_failure(planned != nullptr && !planned->message.empty()
+    const PlannedTarget* found = planned_target(load_path);
+    const std::optional<PlannedTarget> planned = found != nullptr && size <= found->further_outputs.size()
+                                                     ? std::optional(target_of_output(*found, size))
+                                                     : std::nullopt;
+    if (!planned || planned->output != output_path || planned->action == PlannedAction::skip) {
+        say_failure(planned && !planned->message.empty()
                         ? planned->message
                         : message::because(message::could_not_resize(load_path), "its output was not planned"));
         return ImageOutcome::failed;
     }
     std::string front;
     const std::int16_t input_format = image_format_of_name(split_image_path(load_path).name, front);
-    if (!is_sound_answer(prepared, output_options_for(profile_, input_format, JobPurpose::folder_run).format)) {
+    if (!is_sound_answer(prepared,
+                         output_options_for(size_profile(size), input_format, JobPurpose::folder_run).format)) {
         say_failure(message::because(message::could_not_resize(load_path), "the worker's answer was damaged"));
         return ImageOutcome::failed;
     }
-    const ImageOutcome outcome = write_sound_output(planned, output_path, prepared);
+    const ImageOutcome outcome = write_sound_output(&*planned, output_path, prepared, size);
     // The picture is written without the metadata that could not go with
     // it: the loss is said, and the image counts as written.
     if (outcome == ImageOutcome::saved && !prepared.metadata_lost.empty()) {
@@ -258,17 +314,19 @@ ImageOutcome ResizeRun::write_output(const std::string& load_path, const std::st
 }
 
 ImageOutcome ResizeRun::write_sound_output(const PlannedTarget* planned, const std::string& output_path,
-                                           const PreparedImage& prepared) {
+                                           const PreparedImage& prepared, std::size_t size) {
     switch (planned->action) {
         case PlannedAction::keep: return ImageOutcome::kept;
         case PlannedAction::replace_input:
-        case PlannedAction::replace_existing: return replace_with(planned, output_path, prepared.encoded);
+        case PlannedAction::replace_existing: return replace_with(planned, output_path, prepared.encoded, size);
         case PlannedAction::write_new:
         case PlannedAction::ask:
         case PlannedAction::skip: break;
     }
     // A file that turned up since the plan is an existing one like any other.
-    if (replace_all_ || !is_existing_file(output_path)) return replace_with(planned, output_path, prepared.encoded);
+    if (replace_all_ || !is_existing_file(output_path)) {
+        return replace_with(planned, output_path, prepared.encoded, size);
+    }
     if (core_.in_batch) return ImageOutcome::kept;  // the command line keeps existing files without a word
     switch (observer_.ask_replace(output_path)) {
         case ReplaceAnswer::yes: break;
@@ -276,11 +334,11 @@ ImageOutcome ResizeRun::write_sound_output(const PlannedTarget* planned, const s
         case ReplaceAnswer::no: return ImageOutcome::kept;
         case ReplaceAnswer::stop: stop_requested_ = true; return ImageOutcome::kept;
     }
-    return replace_with(planned, output_path, prepared.encoded);
+    return replace_with(planned, output_path, prepared.encoded, size);
 }
 
 ImageOutcome ResizeRun::replace_with(const PlannedTarget* planned, const std::string& output_path,
-                                     const std::string& content) {
+                                     const std::string& content, std::size_t size) {
     // An original is replaced only while it is still the file that was read.
     const std::optional<FileIdentity> expected =
         planned->output_is_input ? planned->input_identity : std::optional<FileIdentity>();
@@ -308,7 +366,7 @@ ImageOutcome ResizeRun::replace_with(const PlannedTarget* planned, const std::st
     if (result != ReplaceResult::done && trashed) take_back(*trashed);
     if (result == ReplaceResult::done && planned->output_is_input) keep_other_names(*planned, output_path);
     // The photo's own date, as the file manager shows it; a replaced original keeps its own.
-    if (result == ReplaceResult::done && profile_.choices.keep_date && planned->input_identity) {
+    if (result == ReplaceResult::done && size_profile(size).choices.keep_date && planned->input_identity) {
         if (const auto failure = set_modified_time(output_path, planned->input_identity->modified_ns)) {
             say(message::written_without_its_date(output_path, *failure));
         }

@@ -57,7 +57,9 @@ enum class ImageOutcome {
 
 class ResizeRun {
 public:
-    // The run resizes with the profile loaded in `core` at this moment.
+    // The run resizes with the profile loaded in `core` at this moment, and
+    // with the further sizes loaded beside it: each picture is read once
+    // and written in every size.
     explicit ResizeRun(Core& core, RunOptions options = {});
     ResizeRun(const ResizeRun&) = delete;
     ResizeRun& operator=(const ResizeRun&) = delete;
@@ -108,12 +110,24 @@ private:
     bool run_folder_jobs(const std::string& folder_name, const std::vector<std::string>& names, int total);
     ImageOutcome finish_folder_image(const std::string& folder_name, const std::string& name, const std::string& front,
                                      const PreparedImage& prepared);
+    // Writes each size's output of one image from its job's result, as the
+    // plan says: each output written or kept is counted, and a failure is
+    // said once for every cause. Failed when any output failed.
+    ImageOutcome finish_image(const std::string& load_path, const std::string& name, const std::string& front,
+                              const PreparedImage& prepared, const std::string& load_failure);
+    // The sizes of the run: 0 is the core's, then the further ones.
+    std::size_t size_count() const { return further_sizes_.size() + 1; }
+    const SizeProfile& size_profile(std::size_t size) const { return size == 0 ? profile_ : further_sizes_[size - 1]; }
+    // Makes the output folder of every size for the inputs in `folder`;
+    // false after a message when one cannot be made.
+    bool prepare_output_folders(const std::string& folder);
     ImageOutcome write_output(const std::string& load_path, const std::string& output_path,
-                              const PreparedImage& prepared);
+                              const PreparedImage& prepared, std::size_t size = 0);
     // Writes, keeps or asks, as the plan says, an answer found sound.
     ImageOutcome write_sound_output(const PlannedTarget* planned, const std::string& output_path,
-                                    const PreparedImage& prepared);
-    ImageOutcome replace_with(const PlannedTarget* planned, const std::string& output_path, const std::string& content);
+                                    const PreparedImage& prepared, std::size_t size);
+    ImageOutcome replace_with(const PlannedTarget* planned, const std::string& output_path, const std::string& content,
+                              std::size_t size);
     // What the plan says about the image read from `load_path`; planned now
     // when the run meets it unplanned.
     const PlannedTarget* planned_target(const std::string& load_path);
@@ -131,21 +145,24 @@ private:
     bool was_cut_short() const;
     void say(const std::string& text) { observer_.show_message(text); }
     void say_failure(const std::string& text);
-    ImageOutcome count(ImageOutcome outcome);
+    // Counts an output of `size`, or an image that failed.
+    ImageOutcome count(ImageOutcome outcome, std::size_t size = 0);
 
     Core& core_;
     Frontend& observer_;
     ImageJobRunner& runner_;
     SizeProfile profile_;
+    std::vector<SizeProfile> further_sizes_;
     bool replace_all_;
     bool replace_inputs_;
     bool collect_images_first_;
     bool originals_to_trash_;  // [Options] Originals= is not "Replace"
     std::set<std::string> said_once_;
     bool stop_requested_ = false;
-    std::string current_image_;  // names the image in messages
-    std::string output_folder_;  // the output folder of the image or folder at hand
-    RunSummary counts_;          // saved, kept, failed and the first failure
+    std::string current_image_;                 // names the image in messages
+    std::string output_folder_;                 // the output folder of the image or folder at hand
+    std::vector<std::string> further_folders_;  // the further sizes' output folders of the image or folder at hand
+    RunSummary counts_;                         // saved, kept, failed and the first failure
     RunPlan plan_;
     std::set<std::string> planned_folders_;  // the folders whose images are in the plan: as named, and their keys
     std::set<std::string> handled_;          // the inputs of the targets handled

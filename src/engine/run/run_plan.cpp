@@ -48,13 +48,53 @@ std::string same_file_key_below(const std::string& folder_key, const std::string
     return key;
 }
 
+PlannedTarget target_of_output(const PlannedTarget& target, std::size_t size) {
+    PlannedTarget one = target;
+    one.further_outputs.clear();
+    if (size > 0) static_cast<PlannedOutput&>(one) = target.further_outputs.at(size - 1);
+    return one;
+}
+
+std::vector<const PlannedOutput*> outputs_of(const PlannedTarget& target) {
+    std::vector<const PlannedOutput*> outputs{&target};
+    for (const PlannedOutput& further : target.further_outputs) outputs.push_back(&further);
+    return outputs;
+}
+
+namespace {
+
+PlannedOutput& output_at(PlannedTarget& target, std::size_t size) {
+    return size == 0 ? target : target.further_outputs[size - 1];
+}
+
+bool any_output(const PlannedTarget& target) {
+    const std::vector<const PlannedOutput*> outputs = outputs_of(target);
+    return std::any_of(outputs.begin(), outputs.end(),
+                       [](const PlannedOutput* output) { return output->action != PlannedAction::skip; });
+}
+
+// Skips an output that another one claims: `owner` names the image whose
+// output it is, `owner_size` the size that writes it.
+void skip_for(PlannedOutput& output, const std::string& image, bool same_input, const std::string& owner,
+              const std::string& owner_size) {
+    output.action = PlannedAction::skip;
+    if (same_input) {
+        output.reason = "would overwrite its " + owner_size + " output";
+        output.message = message::would_overwrite_other_size(image, output.size_name, owner_size);
+    } else {
+        output.reason = "would overwrite " + owner;
+        output.message = message::would_overwrite(image, owner);
+    }
+}
+
+}  // namespace
+
 void RunPlan::add(std::vector<PlannedTarget> targets, const ExistingOutputs& rules) {
     // The new targets, each once, with the keys of their paths.
     struct Candidate {
         PlannedTarget target;
         std::string input_key;
-        std::string output_key;
-        bool is_own_input = false;
+        std::vector<std::string> output_keys;  // of each output; empty for one without
     };
     // Another name of a new target's file.
     struct OtherName {
@@ -73,7 +113,7 @@ void RunPlan::add(std::vector<PlannedTarget> targets, const ExistingOutputs& rul
         target.input_identity = identity_of(target.input);
         // A target skipped for its input (no such file, no picture) is not
         // the file's target: another name of it may still be one.
-        if (target.input_identity && target.action != PlannedAction::skip) {
+        if (target.input_identity && any_output(target)) {
             const FileKey file{target.input_identity->device, target.input_identity->inode};
             if (const auto earlier = by_file_.find(file); earlier != by_file_.end()) {
                 targets_[earlier->second].other_names.push_back(target.input);
@@ -88,12 +128,15 @@ void RunPlan::add(std::vector<PlannedTarget> targets, const ExistingOutputs& rul
             }
             new_files.emplace(file, candidates.size());
         }
-        Candidate candidate{std::move(target), input_key, {}, false};
-        if (candidate.target.action != PlannedAction::skip && !candidate.target.output.empty()) {
-            candidate.output_key = candidate.target.output_key.empty() ? same_file_key(candidate.target.output)
-                                                                       : candidate.target.output_key;
-            candidate.is_own_input = candidate.output_key == input_key;
-            candidate.target.output_is_input = candidate.is_own_input;
+        Candidate candidate{std::move(target), input_key, {}};
+        for (std::size_t size = 0; size <= candidate.target.further_outputs.size(); ++size) {
+            PlannedOutput& output = output_at(candidate.target, size);
+            std::string output_key;
+            if (output.action != PlannedAction::skip && !output.output.empty()) {
+                output_key = output.output_key.empty() ? same_file_key(output.output) : output.output_key;
+                output.output_is_input = output_key == input_key;
+            }
+            candidate.output_keys.push_back(std::move(output_key));
         }
         candidates.push_back(std::move(candidate));
     }
@@ -107,12 +150,15 @@ void RunPlan::add(std::vector<PlannedTarget> targets, const ExistingOutputs& rul
 
     // Who gets each output: a target already planned, else one that writes
     // over its own input, else the first in order.
-    std::map<std::string, std::size_t> claims;  // output key -> candidate
+    using OutputPlace = std::pair<std::size_t, std::size_t>;  // candidate or target, and size
+    std::map<std::string, OutputPlace> claims;                // output key -> candidate's output
     for (const bool own_input_first : {true, false}) {
         for (std::size_t i = 0; i < candidates.size(); ++i) {
-            const Candidate& candidate = candidates[i];
-            if (candidate.output_key.empty() || candidate.is_own_input != own_input_first) continue;
-            if (by_output_.count(candidate.output_key) == 0) claims.emplace(candidate.output_key, i);
+            for (std::size_t size = 0; size < candidates[i].output_keys.size(); ++size) {
+                const std::string& key = candidates[i].output_keys[size];
+                if (key.empty() || (key == candidates[i].input_key) != own_input_first) continue;
+                if (by_output_.count(key) == 0) claims.emplace(key, OutputPlace{i, size});
+            }
         }
     }
 
@@ -120,40 +166,43 @@ void RunPlan::add(std::vector<PlannedTarget> targets, const ExistingOutputs& rul
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         Candidate& candidate = candidates[i];
         PlannedTarget& target = candidate.target;
-        if (!candidate.output_key.empty()) {
-            const auto earlier = by_output_.find(candidate.output_key);
-            const auto claim = claims.find(candidate.output_key);
-            const bool claimed_by_other = earlier != by_output_.end() || claim->second != i;
-            if (claimed_by_other) {
-                const std::string& owner = earlier != by_output_.end() ? targets_[earlier->second].image
-                                                                       : candidates[claim->second].target.image;
-                target.action = PlannedAction::skip;
-                target.reason = "would overwrite " + owner;
-                target.message = message::would_overwrite(target.image, owner);
-            } else if (!is_existing_file(target.output)) {
-                target.action = PlannedAction::write_new;
-            } else if (candidate.is_own_input && (rules.replace_all || rules.replace_inputs)) {
-                target.action = PlannedAction::replace_input;
-            } else if (const auto other_input = inputs.find(candidate.output_key);
-                       !candidate.is_own_input && other_input != inputs.end() && (rules.replace_all || rules.ask)) {
+        const std::size_t index = targets_.size();
+        std::vector<std::pair<std::string, OutputPlace>> claimed;  // in the plan once the target is
+        for (std::size_t size = 0; size < candidate.output_keys.size(); ++size) {
+            const std::string& key = candidate.output_keys[size];
+            if (key.empty()) continue;
+            PlannedOutput& output = output_at(target, size);
+            const bool is_own_input = key == candidate.input_key;
+            const auto earlier = by_output_.find(key);
+            const auto claim = claims.find(key);
+            if (earlier != by_output_.end()) {
+                const PlannedTarget& owner = targets_[earlier->second.first];
+                skip_for(output, target.image, false, owner.image,
+                         outputs_of(owner)[earlier->second.second]->size_name);
+            } else if (claim->second != OutputPlace{i, size}) {
+                PlannedTarget& owner = candidates[claim->second.first].target;
+                skip_for(output, target.image, claim->second.first == i, owner.image,
+                         output_at(owner, claim->second.second).size_name);
+            } else if (!is_existing_file(output.output)) {
+                output.action = PlannedAction::write_new;
+            } else if (is_own_input && (rules.replace_all || rules.replace_inputs)) {
+                output.action = PlannedAction::replace_input;
+            } else if (const auto other_input = inputs.find(key);
+                       !is_own_input && other_input != inputs.end() && (rules.replace_all || rules.ask)) {
                 // Replacing another input of the run would lose it, read
                 // or not: it is refused before anything is written.
-                target.action = PlannedAction::skip;
-                target.reason = "would overwrite " + other_input->second;
-                target.message = message::would_overwrite(target.image, other_input->second);
+                skip_for(output, target.image, false, other_input->second, {});
             } else if (rules.replace_all) {
-                target.action = PlannedAction::replace_existing;
+                output.action = PlannedAction::replace_existing;
             } else {
-                target.action = rules.ask ? PlannedAction::ask : PlannedAction::keep;
+                output.action = rules.ask ? PlannedAction::ask : PlannedAction::keep;
             }
+            if (output.action != PlannedAction::skip) claimed.emplace_back(key, OutputPlace{index, size});
         }
-        const std::size_t index = targets_.size();
+        by_output_.insert(claimed.begin(), claimed.end());
         index_of[i] = index;
         by_input_.emplace(candidate.input_key, index);
         by_path_.emplace(target.input, index);
-        if (!candidate.output_key.empty() && target.action != PlannedAction::skip) {
-            by_output_.emplace(candidate.output_key, index);
-        }
         targets_.push_back(std::move(target));
     }
     for (const auto& [file, candidate] : new_files) by_file_.emplace(file, index_of[candidate]);
@@ -187,13 +236,15 @@ std::string dry_run_line(const PlannedTarget& target, const std::optional<ImageS
 PlanCounts count_plan(const RunPlan& plan) {
     PlanCounts counts;
     for (const PlannedTarget& target : plan.targets()) {
-        switch (target.action) {
-            case PlannedAction::write_new: ++counts.written; break;
-            case PlannedAction::replace_input:
-            case PlannedAction::replace_existing: ++counts.replaced; break;
-            case PlannedAction::keep:
-            case PlannedAction::ask: ++counts.kept; break;
-            case PlannedAction::skip: ++counts.skipped; break;
+        for (const PlannedOutput* output : outputs_of(target)) {
+            switch (output->action) {
+                case PlannedAction::write_new: ++counts.written; break;
+                case PlannedAction::replace_input:
+                case PlannedAction::replace_existing: ++counts.replaced; break;
+                case PlannedAction::keep:
+                case PlannedAction::ask: ++counts.kept; break;
+                case PlannedAction::skip: ++counts.skipped; break;
+            }
         }
     }
     return counts;

@@ -28,21 +28,40 @@ enum class PlannedAction {
     skip,              // nothing is written, for `reason`
 };
 
-struct PlannedTarget {
-    std::string input;   // the file read
-    std::string image;   // how the run's messages name it
+// One output of a target and what will become of it.
+struct PlannedOutput {
     std::string output;  // the output path; empty when the target has none
-    // same_file_key of input and output where the planner knows them
-    // already; empty: the plan works them out.
-    std::string input_key;
+    // same_file_key of the output where the planner knows it already; empty:
+    // the plan works it out.
     std::string output_key;
     PlannedAction action = PlannedAction::write_new;
-    std::string reason;                          // skip: why, as the dry run says it
-    std::string message;                         // skip: what the run says when it comes to the target; empty: nothing
-    bool output_is_input = false;                // the output path names the input itself
+    std::string reason;            // skip: why, as the dry run says it
+    std::string message;           // skip: what the run says when it comes to the output; empty: nothing
+    bool output_is_input = false;  // the output path names the input itself
+    std::string size_name;         // the size that writes it, named when two sizes of a run collide
+};
+
+// A target is its input and the output of the run's first size; the run's
+// further sizes add one output each, from the same reading of the input.
+struct PlannedTarget : PlannedOutput {
+    std::string input;  // the file read
+    std::string image;  // how the run's messages name it
+    // same_file_key of the input where the planner knows it already; empty:
+    // the plan works it out.
+    std::string input_key;
     std::optional<FileIdentity> input_identity;  // the input as planned
     std::vector<std::string> other_names;        // further names of the input's file in the run: one target
+    // The outputs of the run's further sizes, in their order. A target
+    // skipped for its input has none.
+    std::vector<PlannedOutput> further_outputs;
 };
+
+// The target as the run writes one of its outputs: `size` 0 is its own,
+// 1 the first of its further outputs, with the target's input.
+PlannedTarget target_of_output(const PlannedTarget& target, std::size_t size);
+
+// Every output of a target, its own first.
+std::vector<const PlannedOutput*> outputs_of(const PlannedTarget& target);
 
 // How existing outputs are treated.
 struct ExistingOutputs {
@@ -76,6 +95,9 @@ public:
     // of the target's other names.
     // An existing output that is another input of the run is never replaced:
     // kept where existing outputs are kept, else the target is skipped.
+    // Each further output of a target is decided in the same way, after the
+    // target's own and before the next target's: of two sizes that would
+    // write one file, the first keeps it.
     void add(std::vector<PlannedTarget> targets, const ExistingOutputs& rules);
 
     // The target that reads `input`, or null.
@@ -89,7 +111,8 @@ private:
     std::map<std::string, std::size_t> by_path_;              // the input as named -> target, found without resolving
     using FileKey = std::pair<std::uint64_t, std::uint64_t>;  // device and inode
     std::map<FileKey, std::size_t> by_file_;                  // the file a target reads -> target
-    std::map<std::string, std::size_t> by_output_;            // output key -> the target that claimed it
+    std::map<std::string, std::pair<std::size_t, std::size_t>> by_output_;  // output key -> the target and size
+                                                                            // that claimed it
 };
 
 // The dry run's line for a target: "would write OUT", "would replace OUT",
@@ -99,7 +122,7 @@ private:
 // "would write OUT (450×300)".
 std::string dry_run_line(const PlannedTarget& target, const std::optional<ImageSize>& sides = std::nullopt);
 
-// What a plan comes to.
+// What a plan comes to, counting every output of each target.
 struct PlanCounts {
     int written = 0;   // new files
     int replaced = 0;  // existing files replaced

@@ -42,6 +42,21 @@ ExistingOutputs ResizeRun::existing_outputs() const {
 }
 
 std::vector<PlannedTarget> ResizeRun::targets_of(const RunTarget& target) const {
+    // The output of each size for `name` in `folder`, put in its place in `planned`.
+    const auto set_output = [this](PlannedTarget& planned, std::size_t size, const PlannedFolder& output,
+                                   const std::string& front, const std::string& name) -> PlannedOutput& {
+        PlannedOutput& one = size == 0 ? planned : planned.further_outputs.emplace_back();
+        const SizeProfile& profile = size_profile(size);
+        one.size_name = profile.Name;
+        if (output.folder.empty()) {
+            one.action = PlannedAction::skip;
+            one.reason = output.failure;
+            return one;
+        }
+        one.output =
+            output_file_path(output.folder, profile.Prefix, front, profile.suffix, output_extension_for(profile, name));
+        return one;
+    };
     if (!target.folder) {
         const SplitPath split = split_image_path(target.path);
         std::string front;
@@ -50,41 +65,41 @@ std::vector<PlannedTarget> ResizeRun::targets_of(const RunTarget& target) const 
         if (image_format_of_name(split.name, front) == format_code::none) {
             return {skipped(target.path, target.path, "not an image file")};
         }
-        const PlannedFolder output = plan_output_folder(profile_, split.folder);
-        if (output.folder.empty()) return {skipped(target.path, target.path, output.failure)};
         PlannedTarget planned;
         planned.input = target.path;
         planned.image = target.path;
-        planned.output = output_file_path(output.folder, profile_.Prefix, front, profile_.suffix,
-                                          output_extension_for(profile_, split.name));
+        for (std::size_t size = 0; size < size_count(); ++size) {
+            set_output(planned, size, plan_output_folder(size_profile(size), split.folder), front, split.name);
+        }
         return {planned};
     }
 
     const std::string folder = without_trailing_slashes(target.path);
     const std::optional<std::vector<std::string>> names = file_names_in(folder);
     if (!names) return {skipped(folder, folder, message::could_not_read_folder(folder))};
-    const PlannedFolder output = plan_output_folder(profile_, folder);
     // The keys of the folder's paths, from the folder's own.
     const std::string folder_key = target.key.empty() ? same_file_key(folder) : target.key;
-    const std::string output_key = output_folder_key(profile_, folder, folder_key, output.folder);
+    std::vector<PlannedFolder> outputs;
+    std::vector<std::string> output_keys;
+    for (std::size_t size = 0; size < size_count(); ++size) {
+        outputs.push_back(plan_output_folder(size_profile(size), folder));
+        output_keys.push_back(output_folder_key(size_profile(size), folder, folder_key, outputs.back().folder));
+    }
     std::vector<PlannedTarget> targets;
     for (const std::string& name : *names) {
         std::string front;
         if (image_format_of_name(name, front) == format_code::none) continue;
         if (collect_images_first_ && targets.size() == same_folder_limit) break;
-        const std::string input = join_path(folder, name);
-        if (output.folder.empty()) {
-            targets.push_back(skipped(input, name, output.failure));
-            continue;
-        }
         PlannedTarget planned;
-        planned.input = input;
+        planned.input = join_path(folder, name);
         planned.image = name;
-        planned.output = output_file_path(output.folder, profile_.Prefix, front, profile_.suffix,
-                                          output_extension_for(profile_, name));
         planned.input_key = same_file_key_below(folder_key, folder, name);
-        planned.output_key =
-            same_file_key_below(output_key, output.folder, std::filesystem::path(planned.output).filename().string());
+        for (std::size_t size = 0; size < size_count(); ++size) {
+            PlannedOutput& one = set_output(planned, size, outputs[size], front, name);
+            if (one.output.empty()) continue;
+            one.output_key = same_file_key_below(output_keys[size], outputs[size].folder,
+                                                 std::filesystem::path(one.output).filename().string());
+        }
         targets.push_back(std::move(planned));
     }
     return targets;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 #include <filesystem>
 #include <cerrno>
 #include <fcntl.h>
@@ -93,17 +94,25 @@ JobEstimate estimate_job(const ImageJob& job) {
     if (home != nullptr && home->declares_decoded_sides) {
         estimate.input = DeclaredInput{layout->size, layout->orientation};
     }
-    const TargetSize target = compute_target_size(layout->size, job.sizing);
+    std::vector<SizingRules> further_rules;
+    for (const FurtherOutput& further : job.further_outputs) further_rules.push_back(further.sizing);
+    const TargetSize target = largest_target_size(layout->size, job.sizing, further_rules);
     // A size the worker refuses before decoding costs it next to nothing.
     if (target.status != SizeStatus::ok || layout->size.width > largest_side || layout->size.height > largest_side) {
         estimate.need = decoder_allowance;
         return estimate;
     }
-    // A picture far larger than its target may be decoded reduced.
+    // A picture far larger than its target may be decoded reduced. A picture
+    // of several outputs is decoded for the largest, and each output but the
+    // last works on a copy of it (the second of the two copies counted).
     const ImageSize decoded =
         home != nullptr && home->decoded_size != nullptr ? home->decoded_size(layout->size, target.size) : layout->size;
     const std::int64_t source = pixels(decoded) * layout->bytes_per_pixel;
-    const std::int64_t output = pixels(target.size) * layout->bytes_per_pixel;
+    std::int64_t output = 0;
+    for (std::size_t i = 0; i <= job.further_outputs.size(); ++i) {
+        const TargetSize one = compute_target_size(layout->size, job_of_output(job, i).sizing);
+        output += pixels(one.size) * layout->bytes_per_pixel;
+    }
     std::error_code error;
     const auto file_bytes = static_cast<std::int64_t>(std::filesystem::file_size(job.load_path, error));
     estimate.need = decoder_allowance + layout->decoder_bytes + 2 * source + 3 * output +

@@ -33,6 +33,15 @@ constexpr std::int64_t smallest_answer_bound = std::int64_t{16} << 20;
 // A pipe whose ends are not inherited by anything this process starts.
 bool make_pipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC) == 0; }
 
+// True when `result`, and each of its further results, answers `job`.
+bool answers_its_job(const PreparedImage& result, const ImageJob& job) {
+    if (!is_result_of(result, job.sequence, job.load_path)) return false;
+    if (result.further_results.size() != job.further_outputs.size()) return false;
+    return std::all_of(result.further_results.begin(), result.further_results.end(), [&](const PreparedImage& further) {
+        return is_result_of(further, job.sequence, job.load_path);
+    });
+}
+
 // What an answer that cannot be used is said to be.
 constexpr const char* damaged_answer = "the worker's answer was damaged";
 
@@ -250,9 +259,9 @@ void WorkerPool::finish(Worker& worker, std::optional<PreparedImage> result, std
     const int index = static_cast<int>(&worker - workers_.data());
     const auto entry =
         std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.worker == index && !e.result; });
-    bool usable = entry != entries_.end() && result && is_result_of(*result, entry->job.sequence, entry->job.load_path);
+    bool usable = entry != entries_.end() && result && answers_its_job(*result, entry->job);
     if (result && !usable && !fault) fault = JobFault{JobStatus::worker_failed, damaged_answer};
-    if (usable && result->status == JobStatus::ok && !answer_has_planned_sides(*result, entry->job, entry->input)) {
+    if (usable && !answer_has_planned_sides(*result, entry->job, entry->input)) {
         usable = false;
         fault = JobFault{JobStatus::worker_failed, "the worker's answer has other sides than planned"};
     }
@@ -281,8 +290,9 @@ void WorkerPool::take_from(Worker& worker) {
         // A worker that stops halfway through its answer, or trickles it, is
         // given no more than the job's time, and a stop is heard meanwhile.
         const AnswerWait wait{worker.started + job_time_limit, stop_requested};
-        std::optional<PreparedImage> result =
-            read_result_frame(worker.from_worker, static_cast<std::uint64_t>(std::max<std::int64_t>(share, 0)), wait);
+        const std::size_t further = entry != entries_.end() ? entry->job.further_outputs.size() : 0;
+        std::optional<PreparedImage> result = read_result_frame(
+            worker.from_worker, static_cast<std::uint64_t>(std::max<std::int64_t>(share, 0)), wait, further);
         if (!result && stop_requested && stop_requested()) {
             return finish(worker, std::nullopt, JobFault{JobStatus::load_failed, {}});
         }

@@ -163,6 +163,41 @@ bool read_output_options(Reader& in, OutputOptions& options) {
     return true;
 }
 
+// The most further outputs a job may carry: every size of the settings.
+constexpr std::int64_t most_further_outputs = 99;
+
+// A job's further outputs follow its fixed fields only when it has any, so
+// that a job of one output is framed as it always was.
+void write_further_outputs(Writer& out, const std::vector<FurtherOutput>& outputs) {
+    if (outputs.empty()) return;
+    out.number(static_cast<std::int64_t>(outputs.size()));
+    for (const FurtherOutput& further : outputs) {
+        out.number(further.sizing.Width);
+        out.number(further.sizing.Height);
+        out.number(further.sizing.MaxSize);
+        out.number(further.sizing.percentage);
+        out.number(further.multi_step ? 1 : 0);
+        write_output_options(out, further.output);
+    }
+}
+
+bool read_further_outputs(Reader& in, std::vector<FurtherOutput>& outputs) {
+    if (in.done()) return true;
+    std::int64_t count = 0;
+    if (!in.number(count) || count < 1 || count > most_further_outputs) return false;
+    outputs.resize(static_cast<std::size_t>(count));
+    for (FurtherOutput& further : outputs) {
+        std::int64_t multi_step = 0;
+        if (!(in.number_as(further.sizing.Width) && in.number_as(further.sizing.Height) &&
+              in.number_as(further.sizing.MaxSize) && in.number_as(further.sizing.percentage) &&
+              in.number(multi_step) && read_output_options(in, further.output))) {
+            return false;
+        }
+        further.multi_step = multi_step != 0;
+    }
+    return true;
+}
+
 // The status of a number, or nothing for a number that names none. Every
 // value is listed, so the compiler points here when one is added.
 std::optional<JobStatus> job_status_of_number(std::int64_t number) {
@@ -197,6 +232,7 @@ std::string encode_job(const ImageJob& job) {
     write_output_options(out, job.output);
     out.number(job.memory_limit);
     out.number(job.decoding_threads);
+    write_further_outputs(out, job.further_outputs);
     return out.take();
 }
 
@@ -208,7 +244,7 @@ std::optional<ImageJob> decode_job(std::string_view bytes) {
                        in.number_as(job.sizing.Width) && in.number_as(job.sizing.Height) &&
                        in.number_as(job.sizing.MaxSize) && in.number_as(job.sizing.percentage) &&
                        in.number(multi_step) && read_output_options(in, job.output) && in.number(job.memory_limit) &&
-                       in.number_as(job.decoding_threads) && in.done();
+                       in.number_as(job.decoding_threads) && read_further_outputs(in, job.further_outputs) && in.done();
     if (!whole) return std::nullopt;
     job.multi_step = multi_step != 0;
     return job;
@@ -314,7 +350,9 @@ std::optional<std::string> read_frame(int fd, std::size_t largest) {
     return payload;
 }
 
-bool write_result_frame(int fd, const PreparedImage& result) {
+namespace {
+
+bool write_one_result_frame(int fd, const PreparedImage& result) {
     const std::string header = result_header(result);
     const std::uint64_t size = header.size() + result.load_path.size() + result.cause.size() +
                                result.metadata_lost.size() + result.encoded.size();
@@ -329,7 +367,7 @@ bool write_result_frame(int fd, const PreparedImage& result) {
     return write_all(fd, parts, std::size(parts));
 }
 
-std::optional<PreparedImage> read_result_frame(int fd, std::uint64_t largest_encoded, const AnswerWait& wait) {
+std::optional<PreparedImage> read_one_result_frame(int fd, std::uint64_t largest_encoded, const AnswerWait& wait) {
     std::uint64_t size = 0;
     std::string header_bytes(result_header_size, '\0');
     if (!read_all(fd, reinterpret_cast<char*>(&size), sizeof size, &wait) || size < result_header_size ||
@@ -351,6 +389,28 @@ std::optional<PreparedImage> read_result_frame(int fd, std::uint64_t largest_enc
         if (!read_all(fd, part->data(), part->size(), &wait)) return std::nullopt;
     }
     return std::move(result);
+}
+
+}  // namespace
+
+bool write_result_frame(int fd, const PreparedImage& result) {
+    if (!write_one_result_frame(fd, result)) return false;
+    return std::all_of(result.further_results.begin(), result.further_results.end(),
+                       [fd](const PreparedImage& further) { return write_one_result_frame(fd, further); });
+}
+
+std::optional<PreparedImage> read_result_frame(int fd, std::uint64_t largest_encoded, const AnswerWait& wait,
+                                               std::size_t further_results) {
+    std::optional<PreparedImage> result = read_one_result_frame(fd, largest_encoded, wait);
+    // The answer as a whole holds no more than its job may.
+    std::uint64_t left = result ? largest_encoded - std::min(largest_encoded, result->encoded.size()) : 0;
+    for (std::size_t i = 0; result && i < further_results; ++i) {
+        std::optional<PreparedImage> further = read_one_result_frame(fd, left, wait);
+        if (!further) return std::nullopt;
+        left -= std::min(left, further->encoded.size());
+        result->further_results.push_back(std::move(*further));
+    }
+    return result;
 }
 
 }  // namespace scalora

@@ -34,7 +34,9 @@ std::optional<std::string> read_frame(int fd, std::size_t largest);
 
 // A result as one frame, as write_frame(encode_result(result)) would write
 // it, and read back as decode_result(read_frame(...)) would give it, but with
-// the encoded image going straight between the pipe and the result.
+// the encoded image going straight between the pipe and the result. Each of
+// its further results follows as a frame of its own (encode_result and
+// decode_result leave them out).
 bool write_result_frame(int fd, const PreparedImage& result);
 // A frame whose encoded image is announced longer than `largest_encoded` is
 // refused before anything is taken for it: AnswerTooLarge is thrown.
@@ -49,7 +51,9 @@ struct AnswerWait {
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     std::function<bool()> stop;
 };
+// `further_results` is how many further results the job asked for; the
+// encoded images of all of them together are held to `largest_encoded`.
 std::optional<PreparedImage> read_result_frame(int fd, std::uint64_t largest_encoded = largest_result_frame,
-                                               const AnswerWait& wait = {});
+                                               const AnswerWait& wait = {}, std::size_t further_results = 0);
 
 }  // namespace scalora

@@ -207,7 +207,7 @@ int ResizePanel::choose_folder(std::string& folder) {
 int ResizePanel::count_chosen_folder(const std::string& folder) const {
     if (!chkSubfolders->isChecked()) return std::max(count_folder_images(folder), 0);
     int count = 0;
-    for (const FolderToResize& found : folders_to_resize(folder, core_.new_size, true)) {
+    for (const FolderToResize& found : folders_to_resize(folder, core_.new_size, true, core_.further_sizes)) {
         count += std::max(found.images, 0);
     }
     return count;
@@ -274,13 +274,15 @@ std::vector<RunTarget> ResizePanel::chosen_targets() const {
     if (!selection_.selected_folders.empty()) {
         for (const std::string& file : selection_.selected_files) targets.push_back({file, false, {}});
         for (const std::string& folder : selection_.selected_folders) {
-            const std::vector<RunTarget> found = folder_run_targets(folder, core_.new_size, selection_.with_subfolders);
+            const std::vector<RunTarget> found =
+                folder_run_targets(folder, core_.new_size, selection_.with_subfolders, core_.further_sizes);
             targets.insert(targets.end(), found.begin(), found.end());
         }
     } else if (!selection_.resize_this_image.empty()) {
         for (const std::string& file : selection_.selected_files) targets.push_back({file, false, {}});
     } else if (!selection_.resize_this_folder.empty()) {
-        targets = folder_run_targets(selection_.resize_this_folder, core_.new_size, selection_.with_subfolders);
+        targets = folder_run_targets(selection_.resize_this_folder, core_.new_size, selection_.with_subfolders,
+                                     core_.further_sizes);
     }
     return targets;
 }
@@ -408,7 +410,9 @@ void ResizePanel::show_plan() {
     show_chosen(run.run_plan());
     const PlanCounts counts = count_plan(run.run_plan());
     int asked = 0;
-    for (const PlannedTarget& target : run.run_plan().targets()) asked += target.action == PlannedAction::ask ? 1 : 0;
+    for (const PlannedTarget& target : run.run_plan().targets()) {
+        for (const PlannedOutput* output : outputs_of(target)) asked += output->action == PlannedAction::ask ? 1 : 0;
+    }
     show_fitted(*lblPlan,
                 texts::plan_status(counts.written, counts.replaced, counts.kept - asked, asked, counts.skipped));
     lblPlan->show();
