@@ -357,7 +357,9 @@ TEST_F(ImageJobTest, AJobOfThreeOutputsAnswersWithThreeResults) {
         EXPECT_EQ(info->format, e.format);
         EXPECT_EQ((ImageSize{static_cast<std::int32_t>(info->width), static_cast<std::int32_t>(info->height)}),
                   e.sides);
-        if (e.result != &prepared) EXPECT_TRUE(e.result->further_results.empty());
+        if (e.result != &prepared) {
+            EXPECT_TRUE(e.result->further_results.empty());
+        }
     }
     // A picture that cannot be read fails every output, each once.
     testing::write_file(temp / "bad.jpg", "not a picture");

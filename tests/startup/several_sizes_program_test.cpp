@@ -31,7 +31,9 @@ protected:
 
     // Adds `line` to the default settings' section `section` ("[Size01]").
     void add_to_section(const std::string& section, const std::string& line) {
-        if (!fs::exists(app / "scalora.ini")) ASSERT_EQ(run({"?"}).exit_status, 0);
+        if (!fs::exists(app / "scalora.ini")) {
+            ASSERT_EQ(run({"?"}).exit_status, 0);
+        }
         std::string settings = read_file(app / "scalora.ini");
         const std::size_t at = settings.find(section + "\n");
         ASSERT_NE(at, std::string::npos);
