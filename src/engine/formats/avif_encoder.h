@@ -14,7 +14,7 @@ namespace scalora {
 // heifsave, and the AV1 encoder's speed (0 slowest to 9 fastest): 6 keeps
 // a folder run within a few times the same run to JPEG.
 inline constexpr int default_avif_quality = 60;
-inline constexpr int avif_encoder_speed = 6;
+inline constexpr int avif_encoder_speed = 8;
 
 // `bitmap` (24 or 32 bits, or RGB16/RGBA16) as an AVIF at the options'
 // quality: 8 bits 4:2:0, or 10 bits 4:2:2 for 16-bit channels; alpha kept; the

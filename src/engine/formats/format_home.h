@@ -86,6 +86,9 @@ struct FormatHome {
     // the file's content, or why it cannot be written. Null: the image
     // library saves it with save_flags.
     OwnEncoding (*encode)(FIBITMAP* bitmap, const ImageJob& job) = nullptr;
+    // What that encoder holds for each pixel it writes, beyond the bitmap:
+    // its own planes, transforms and tables, for the estimate of a job's memory.
+    std::int64_t encoder_bytes_per_pixel = 0;
     // Whether that encoder takes 16 bits a channel (RGB16, RGBA16) and
     // writes them deeper than 8; otherwise it is given standard bitmaps.
     bool encodes_deep_samples = false;

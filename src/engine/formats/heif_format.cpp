@@ -57,6 +57,7 @@ extern const FormatHome avif_home{
     .metadata_source = MetadataSource::decoded_bitmap,
     .default_quality = default_avif_quality,
     .encode = avif_job_encode,
+    .encoder_bytes_per_pixel = 40,  // the AV1 encoder's frames and its search, measured about 30
     .encodes_deep_samples = true,
     .encoder_writes_metadata = true,
     .encoded_sides = avif_encoded_sides,

@@ -28,6 +28,7 @@ extern const FormatHome jxl_home{
     .declared_layout = jxl_job_declared_layout,
     .declares_decoded_sides = true,
     .encode = jxl_job_encode,
+    .encoder_bytes_per_pixel = 320,  // libjxl's float planes, transforms and arenas, under the data limit
     .encodes_deep_samples = true,
     .encoder_writes_metadata = true,
     .encoded_sides = jxl_encoded_sides,

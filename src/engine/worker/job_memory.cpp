@@ -104,9 +104,12 @@ JobEstimate estimate_job(const ImageJob& job) {
         home != nullptr && home->decoded_size != nullptr ? home->decoded_size(layout->size, target.size) : layout->size;
     const std::int64_t source = pixels(decoded) * layout->bytes_per_pixel;
     const std::int64_t output = pixels(target.size) * layout->bytes_per_pixel;
+    // A format with an encoder of its own holds more for each pixel it writes.
+    const FormatHome* written = format_home(job.output.format);
+    const std::int64_t encoder = written != nullptr ? pixels(target.size) * written->encoder_bytes_per_pixel : 0;
     std::error_code error;
     const auto file_bytes = static_cast<std::int64_t>(std::filesystem::file_size(job.load_path, error));
-    estimate.need = decoder_allowance + layout->decoder_bytes + 2 * source + 3 * output +
+    estimate.need = decoder_allowance + layout->decoder_bytes + 2 * source + 3 * output + encoder +
                     (error ? 0 : copies_of_the_file * file_bytes);
     return estimate;
 }
