@@ -8,6 +8,7 @@
 #include "engine/formats/encoded_structure.h"
 #include "engine/formats/image_loading.h"
 #include "engine/formats/jxl_encoder.h"
+#include "engine/photo/colour_profile.h"
 #include "engine/pipeline/prepare_image.h"
 #include "engine_images.h"
 #include "support/run_program.h"
@@ -188,6 +189,24 @@ TEST(AvifJxlOutput, JpegXlAtQualityOneHundredIsLossless) {
             "/usr/bin/compare", {"-metric", "AE", "plain.png", "back.png", "null:"}, folder.path());
         EXPECT_EQ(compare.errors == "0", quality == 100) << compare.errors;
     }
+}
+
+// An sRGB profile by another name is written as sRGB, whose lossy pixels
+// libjxl codes far smaller than those of a profile of their own.
+TEST(AvifJxlOutput, AJpegXlOfAnSrgbProfileIsCodedAsSrgb) {
+    const std::pair<const char*, bool> profiles[] = {{"/usr/share/color/icc/ghostscript/srgb.icc", true},
+                                                     {"/usr/share/color/icc/ghostscript/a98.icc", false},
+                                                     {"/usr/share/color/icc/ghostscript/default_gray.icc", false}};
+    for (const auto& [file, srgb] : profiles) EXPECT_EQ(is_srgb_profile(testing::read_file(file)), srgb) << file;
+
+    TempFolder folder;
+    testing::run_convert(folder.path(), {"-size", "200x150", "plasma:", "-seed", "3", "plain.jpg"});
+    testing::run_exiftool(folder.path(), {"-q", "-o", "srgb.jpg",
+                                          "-ICC_Profile<=/usr/share/color/icc/ghostscript/srgb.icc", "plain.jpg"});
+    const auto bytes_of = [&](const char* input) {
+        return std::filesystem::file_size(written(job_for(folder / input, written_formats[1]), folder));
+    };
+    EXPECT_LT(bytes_of("srgb.jpg"), bytes_of("plain.jpg") * 11 / 10);
 }
 
 TEST(AvifJxlOutput, QualityMapsToTheDistanceOfJxlsave) {

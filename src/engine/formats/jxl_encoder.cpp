@@ -1,6 +1,7 @@
 #include "engine/formats/jxl_encoder.h"
 
 #include "engine/photo/bitmap_metadata.h"
+#include "engine/photo/colour_profile.h"
 
 #include <jxl/encode.h>
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace scalora {
@@ -87,9 +89,12 @@ OwnEncoding encode_jxl(FIBITMAP* bitmap, const OutputOptions& options) {
     info.alpha_bits = alpha ? info.bits_per_sample : 0;
     // Lossy pictures are stored as XYB, except those of a profile of their
     // own: libjxl gives XYB back in a profile only when that profile is one
-    // it can name, so their pixels are coded in the profile's colours.
+    // it can name, so their pixels are coded in the profile's colours. A
+    // profile that is sRGB by another name is written as sRGB.
     FIICCPROFILE* profile = FreeImage_GetICCProfile(bitmap);
-    const bool own_profile = profile != nullptr && profile->size > 0;
+    const bool own_profile =
+        profile != nullptr && profile->size > 0 &&
+        !is_srgb_profile(std::string(static_cast<const char*>(profile->data), static_cast<std::size_t>(profile->size)));
     info.uses_original_profile = lossless || own_profile ? JXL_TRUE : JXL_FALSE;
 
     // Always a container, whose box sizes let a worker's answer be checked whole.
