@@ -1,9 +1,11 @@
 // The engine's handling of image files of each format it reads, with the
 // image work done in a worker process as the programs do it. Input: a first
-// byte that picks the format (the six, then WebP, HEIC and AVIF), then the
+// byte that picks the format (the six, then WebP, HEIC, AVIF and JPEG XL), then the
 // file's content. Whatever the content,
 // this process must come to no harm, a result must make sense, and the
 // workers must go on serving good files after a bad one.
+#include "engine/formats/format_home.h"
+#include "engine/formats/image_loading.h"
 #include "engine/records/image_job.h"
 #include "engine/run/profile_job.h"
 #include "engine/worker/worker_pool.h"
@@ -24,15 +26,16 @@ struct Format {
     const char* ending;
     std::int16_t code;
 };
-constexpr std::array<Format, 9> formats{{{".jpg", format_code::jpeg},
-                                         {".gif", format_code::gif},
-                                         {".png", format_code::png},
-                                         {".bmp", format_code::bmp},
-                                         {".tiff", format_code::tiff},
-                                         {".ico", format_code::ico},
-                                         {".webp", format_code::webp},
-                                         {".heic", format_code::heif},
-                                         {".avif", format_code::avif}}};
+constexpr std::array<Format, 10> formats{{{".jpg", format_code::jpeg},
+                                          {".gif", format_code::gif},
+                                          {".png", format_code::png},
+                                          {".bmp", format_code::bmp},
+                                          {".tiff", format_code::tiff},
+                                          {".ico", format_code::ico},
+                                          {".webp", format_code::webp},
+                                          {".heic", format_code::heif},
+                                          {".avif", format_code::avif},
+                                          {".jxl", format_code::jxl}}};
 
 constexpr std::int32_t largest_output_side = 48;
 
@@ -74,15 +77,25 @@ void check_result(const PreparedImage& result, std::int16_t format) {
     check(result.target_size.width <= largest_output_side && result.target_size.height <= largest_output_side,
           "the target keeps to the longest side");
     check(!result.encoded.empty(), "a finished job carries its output");
-    std::string encoded = result.encoded;
-    const std::unique_ptr<FIMEMORY, MemoryClose> memory(
-        FreeImage_OpenMemory(reinterpret_cast<BYTE*>(encoded.data()), static_cast<DWORD>(encoded.size())));
-    const std::unique_ptr<FIBITMAP, BitmapUnload> output(
-        FreeImage_LoadFromMemory(static_cast<FREE_IMAGE_FORMAT>(format), memory.get(), 0));
-    check(output != nullptr, "the output reads back in its format");
-    check(static_cast<std::int32_t>(FreeImage_GetWidth(output.get())) == result.target_size.width &&
-              static_cast<std::int32_t>(FreeImage_GetHeight(output.get())) == result.target_size.height,
-          "the output has the target size");
+    ImageSize read_back;
+    if (format_home(format)->decoder == Decoder::image_library) {
+        std::string encoded = result.encoded;
+        const std::unique_ptr<FIMEMORY, MemoryClose> memory(
+            FreeImage_OpenMemory(reinterpret_cast<BYTE*>(encoded.data()), static_cast<DWORD>(encoded.size())));
+        const std::unique_ptr<FIBITMAP, BitmapUnload> output(
+            FreeImage_LoadFromMemory(static_cast<FREE_IMAGE_FORMAT>(format), memory.get(), 0));
+        check(output != nullptr, "the output reads back in its format");
+        read_back = {static_cast<std::int32_t>(FreeImage_GetWidth(output.get())),
+                     static_cast<std::int32_t>(FreeImage_GetHeight(output.get()))};
+    } else {
+        // AVIF and JPEG XL outputs are read back by the engine's own decoders.
+        const std::filesystem::path file = fuzzing::scratch_folder() / "output";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << result.encoded;
+        const LoadedImage output = load_image(file.string(), format);
+        check(output.status == LoadStatus::ok, "the output reads back in its format");
+        read_back = output.full_size;
+    }
+    check(read_back == result.target_size, "the output has the target size");
 }
 
 }  // namespace

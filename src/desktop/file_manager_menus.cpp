@@ -89,7 +89,7 @@ bool is_ours(std::string_view action) { return action.find("<unique-id>scalora-"
 const std::vector<std::string_view>& picture_types() {
     static const std::vector<std::string_view> types = {
         "image/jpeg", "image/png",  "image/gif",  "image/bmp", "image/tiff", "image/vnd.microsoft.icon",
-        "image/webp", "image/heif", "image/avif",
+        "image/webp", "image/heif", "image/avif", "image/jxl",
     };
     return types;
 }

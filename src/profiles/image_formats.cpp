@@ -6,7 +6,7 @@ namespace scalora {
 
 namespace {
 
-constexpr std::array<ImageFormat, 9> rows{{
+constexpr std::array<ImageFormat, 10> rows{{
     {format_code::jpeg, "jpg", {".jpg", ".jpeg", ".jpe", ".jfif"}, "*.jpg *.jpe *.jfif", true, true},
     {format_code::gif, "gif", {".gif", ""}, "*.gif", true, true},
     {format_code::ico, "ico", {".ico", ""}, "", true, true},
@@ -14,9 +14,10 @@ constexpr std::array<ImageFormat, 9> rows{{
     {format_code::tiff, "tiff", {".tiff", ".tif"}, "*.tif *.tiff", true, true},
     {format_code::bmp, "bmp", {".bmp", ""}, "*.bmp", true, true},
     {format_code::webp, "webp", {".webp", ""}, "*.webp", true, true},
-    // Read only: under "Same Format" their outputs are JPEGs.
+    // Read only: under "Same Format" its outputs are JPEGs.
     {format_code::heif, "heic", {".heic", ".heif", ".hif"}, "*.heic *.heif *.hif", true, false},
-    {format_code::avif, "avif", {".avif", ""}, "*.avif", true, false},
+    {format_code::avif, "avif", {".avif", ""}, "*.avif", true, true},
+    {format_code::jxl, "jxl", {".jxl", ""}, "*.jxl", true, true},
 }};
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -24,11 +24,12 @@ inline constexpr std::int16_t png = 13;
 inline constexpr std::int16_t tiff = 18;
 inline constexpr std::int16_t gif = 25;
 inline constexpr std::int16_t webp = 35;  // FIF_WEBP
-// The library has no codes for HEIF and AVIF. Its own end below 100 (and
+// The library has no codes for HEIF, AVIF and JPEG XL. Its own end below 100 (and
 // plugins registered at run time take the next free ones), so these start
 // far above and can never be taken for one of the library's.
 inline constexpr std::int16_t heif = 1000;  // .heic, .heif, .hif: HEVC-coded HEIF
 inline constexpr std::int16_t avif = 1001;  // .avif: AV1-coded HEIF
+inline constexpr std::int16_t jxl = 1002;   // .jxl: JPEG XL
 inline constexpr std::int16_t none = -1;
 }  // namespace format_code
 
@@ -59,7 +60,7 @@ const ImageFormat* format_of_ending(std::string_view name, std::size_t length);
 const ImageFormat* format_of_name(std::string_view name);
 
 // The format code of an output format word, compared exactly ("jpg", "ico",
-// "gif", "bmp", "png", "tiff", "webp"); nothing for any other word, and
+// "gif", "bmp", "png", "tiff", "webp", "avif", "jxl"); nothing for any other word, and
 // nothing for a format that cannot be written.
 std::optional<std::int16_t> format_code_of_word(std::string_view word);
 

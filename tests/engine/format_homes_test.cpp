@@ -2,6 +2,7 @@
 // formats, and what each home says its files hold, checked against what an
 // output written in its format holds.
 #include "engine/formats/format_home.h"
+#include "engine/formats/image_loading.h"
 #include "engine/pipeline/prepare_image.h"
 #include "profiles/image_formats.h"
 
@@ -77,7 +78,15 @@ TEST(FormatHomes, AnOutputHoldsWhatItsHomeSays) {
         SCOPED_TRACE(std::string(row.word));
         const FormatHolds holds = holds_of(row.code);
 
-        const Bitmap output = testing::decoded_bitmap(output_of("translucent.png", format_code::png, row));
+        // A format the image library cannot read is read back by the engine's own decoder.
+        const std::string translucent_output = output_of("translucent.png", format_code::png, row);
+        Bitmap output;
+        if (format_home(row.code)->decoder == Decoder::image_library) {
+            output = testing::decoded_bitmap(translucent_output);
+        } else {
+            testing::write_file(temp / "read_back", translucent_output);
+            output = load_image((temp / "read_back").string(), row.code).bitmap;
+        }
         ASSERT_TRUE(output);
         BYTE lowest = 255;
         BYTE highest = 0;
@@ -97,7 +106,7 @@ TEST(FormatHomes, AnOutputHoldsWhatItsHomeSays) {
         const std::string title = testing::run_exiftool(temp.path(), {"-s3", "-XMP-dc:Title", name});
         EXPECT_EQ(title == "Holiday\n", holds.metadata) << title;
     }
-    EXPECT_EQ(written, 7);
+    EXPECT_EQ(written, 9);
 }
 
 }  // namespace

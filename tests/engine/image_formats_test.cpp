@@ -41,7 +41,8 @@ TEST(ImageFormats, EachRowAgreesWithTheImageLibrary) {
 }
 
 // The formats the library does not read have codes it can never use for a
-// format of its own, endings it does not know, and are not written.
+// format of its own and endings it does not know; those written are written
+// by their home's own encoder.
 TEST(ImageFormats, RowsOfAnotherDecoderAreNoneOfTheLibrarys) {
     int rows_of_libheif = 0;
     for (const ImageFormat& format : image_formats()) {
@@ -54,9 +55,9 @@ TEST(ImageFormats, RowsOfAnotherDecoderAreNoneOfTheLibrarys) {
             if (ending.empty()) continue;
             EXPECT_EQ(FreeImage_GetFIFFromFilename(("photo" + std::string(ending)).c_str()), FIF_UNKNOWN) << ending;
         }
-        EXPECT_FALSE(format.can_be_written);
+        EXPECT_EQ(format.can_be_written, format_home(format.code)->encode != nullptr);
     }
-    EXPECT_EQ(rows_of_libheif, 2) << "HEIC/HEIF and AVIF";
+    EXPECT_EQ(rows_of_libheif, 3) << "HEIC/HEIF, AVIF and JPEG XL";
 }
 
 // The name check takes the last 4 characters, then the last 5, in lower
@@ -107,13 +108,14 @@ TEST(ImageFormats, FormatWordsAreComparedExactly) {
 }
 
 // The size editor offers the written words in the table's order: the six
-// first, as sizes have always had them, then WebP.
-TEST(ImageFormats, TheWrittenWordsAreTheSixThenWebp) {
+// first, as sizes have always had them, then WebP, AVIF and JPEG XL.
+TEST(ImageFormats, TheWrittenWordsAreTheSixThenWebpAvifAndJxl) {
     std::vector<std::string_view> written;
     for (const ImageFormat& format : image_formats()) {
         if (format.can_be_written) written.push_back(format.word);
     }
-    EXPECT_EQ(written, (std::vector<std::string_view>{"jpg", "gif", "ico", "png", "tiff", "bmp", "webp"}));
+    EXPECT_EQ(written,
+              (std::vector<std::string_view>{"jpg", "gif", "ico", "png", "tiff", "bmp", "webp", "avif", "jxl"}));
 }
 
 // Every format a name is taken in is also taken in a folder run.
@@ -123,8 +125,8 @@ TEST(ImageFormats, FolderRunsTakeEveryFormat) {
 
 TEST(ImageFormats, TheImageDialogOffersEachPatternInBothCases) {
     EXPECT_EQ(image_dialog_filter(),
-              "Image files (*.jpg *.jpe *.jfif *.gif *.png *.tif *.tiff *.bmp *.webp *.heic *.heif *.hif *.avif"
-              " *.JPG *.JPE *.JFIF *.GIF *.PNG *.TIF *.TIFF *.BMP *.WEBP *.HEIC *.HEIF *.HIF *.AVIF)");
+              "Image files (*.jpg *.jpe *.jfif *.gif *.png *.tif *.tiff *.bmp *.webp *.heic *.heif *.hif *.avif *.jxl"
+              " *.JPG *.JPE *.JFIF *.GIF *.PNG *.TIF *.TIFF *.BMP *.WEBP *.HEIC *.HEIF *.HIF *.AVIF *.JXL)");
 }
 
 TEST(ImageFormats, OnlyJpegsHaveABestQualityOfTheirOwn) {

@@ -35,10 +35,12 @@ TEST(ProfileJob, FormatEndingAndSaveFlagsOfEachInput) {
     const int superb = 100;  // the best JPEG quality, as a number in the flags
     const int webp_default = default_webp_quality;
     const Case cases[] = {
-        // HEIC, HEIF and AVIF are not written: "Same Format" makes a JPEG.
+        // HEIC and HEIF are not written: "Same Format" makes a JPEG. AVIF
+        // and JPEG XL stay themselves.
         {same, "IMG_0001.HEIC", JobPurpose::single_image, format_code::jpeg, "jpg", 0},
         {same, "scan.heif", JobPurpose::single_image, format_code::jpeg, "jpg", 0},
-        {same, "clip.avif", JobPurpose::folder_run, format_code::jpeg, "jpg", superb},
+        {same, "clip.avif", JobPurpose::folder_run, format_code::avif, "avif", 0},
+        {same, "shot.jxl", JobPurpose::folder_run, format_code::jxl, "jxl", 0},
         // A format word that names no written format keeps the input's, the same way.
         {"heic", "IMG_0001.heic", JobPurpose::single_image, format_code::jpeg, "jpg", 0},
         {"heic", "shot.png", JobPurpose::single_image, format_code::png, "png", 0},

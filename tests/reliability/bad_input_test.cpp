@@ -3,6 +3,9 @@
 // file is refused with a message that names it, nothing is written from it,
 // no input changes, the run goes on, and a header that declares huge sides
 // costs little memory.
+#include "engine/formats/content_format.h"
+#include "engine/formats/image_loading.h"
+#include "profiles/image_formats.h"
 #include "reliability/bad_corpus.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -61,10 +64,10 @@ bool exists_at_all(const fs::path& path) {
 std::string front_of(const std::string& name) { return name.substr(0, name.rfind('.')); }
 
 // The ending of the output under "Same Format": the input's own, or .jpg for
-// the formats that are read but not written.
+// HEIC, which is read but not written.
 std::string output_ending_of(const std::string& name) {
     const std::string ending = name.substr(name.rfind('.'));
-    return ending == ".heic" || ending == ".avif" ? ".jpg" : ending;
+    return ending == ".heic" ? ".jpg" : ending;
 }
 
 // The thumbnail size (-t) writes <front>abc.<ending> into "thumbs", longest side 100.
@@ -73,7 +76,7 @@ std::string thumbnail_of(const std::string& name) {
 }
 
 // A height-by-width size writes <front>.<ending> beside the input: the input
-// itself, or a JPEG beside a HEIC or AVIF.
+// itself, or a JPEG beside a HEIC.
 std::string in_place_output_of(const std::string& name) { return front_of(name) + output_ending_of(name); }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -83,9 +86,11 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// Read by the image library, or by the engine for what the library cannot read (AVIF).
 bool is_picture_of_size(const fs::path& file, int width, int height) {
-    const auto info = testing::read_image_info(file);
-    return info && info->width == width && info->height == height;
+    if (const auto info = testing::read_image_info(file)) return info->width == width && info->height == height;
+    const LoadedImage loaded = load_image(file.string(), content_format(file.string(), format_code::none));
+    return loaded.status == LoadStatus::ok && loaded.full_size == ImageSize{width, height};
 }
 
 bool must_be_refused(Expect expect) { return expect == Expect::refused || expect == Expect::too_large; }

@@ -698,8 +698,8 @@ TEST_F(ConsoleProgram, OutputChoicesOfASizeReachTheFilesWritten) {
     EXPECT_LT(low, high);
 }
 
-// HEIC, HEIF and AVIF are read but not written: under "Same Format" each
-// becomes a JPEG named .jpg, also when the size writes in place.
+// HEIC and HEIF are read but not written: under "Same Format" each becomes
+// a JPEG named .jpg, also when the size writes in place. An AVIF stays one.
 TEST_F(ConsoleProgram, PhonePhotosUnderSameFormatBecomeJpegs) {
     testing::HeifPicture heic;  // 64 x 48
     testing::HeifPicture avif;
@@ -711,12 +711,14 @@ TEST_F(ConsoleProgram, PhonePhotosUnderSameFormatBecomeJpegs) {
     const ProgramRun result = run({"-t", "IMG_0001.HEIC", "scan.heif", "clip.Avif"});
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output, "");
-    for (const char* output : {"IMG_0001abc.jpg", "scanabc.jpg", "clipabc.jpg"}) {
+    for (const char* output : {"IMG_0001abc.jpg", "scanabc.jpg"}) {
         const auto info = read_image_info(pics / "thumbs" / output);
         ASSERT_TRUE(info) << output;
         EXPECT_EQ(std::pair(info->width, info->height), std::pair(100, 75)) << output;
         EXPECT_EQ(info->format, FIF_JPEG) << output;
     }
+    const ProgramRun avif_info = testing::run_program("/usr/bin/heif-info", {"clipabc.Avif"}, pics / "thumbs");
+    EXPECT_NE(avif_info.output.find("image: 100x75"), std::string::npos) << avif_info.output << avif_info.errors;
     EXPECT_EQ(std::distance(fs::directory_iterator(pics / "thumbs"), {}), 3);
 
     // In place: the JPEG goes beside its input, which stays as it was.

@@ -44,9 +44,10 @@ protected:
 };
 
 // A height-by-width size writes a HEIC's picture as a JPEG of the same
-// name: that JPEG is another picture, kept as any existing output is.
+// name: that JPEG is another picture, kept as any existing output is. (An
+// AVIF is written as an AVIF, in nobody's way.)
 TEST_F(RunPlanProgram, AHeightByWidthSizeKeepsAnotherPictureInTheWayOfAHeicsOutput) {
-    for (const testing::HeifCoding coding : {testing::HeifCoding::hevc, testing::HeifCoding::av1}) {
+    for (const testing::HeifCoding coding : {testing::HeifCoding::hevc}) {
         const std::string ending = coding == testing::HeifCoding::hevc ? ".heic" : ".avif";
         SCOPED_TRACE(ending);
         fs::remove_all(pics);

@@ -2,6 +2,7 @@
 
 #include "engine/pixels/bitmap.h"
 #include "engine/formats/format_home.h"
+#include "engine/formats/jxl_decoder.h"
 #include "profiles/image_formats.h"
 
 #include <libheif/heif.h>
@@ -14,7 +15,7 @@ namespace scalora {
 
 namespace {
 
-// The file type box of a HEIF file is at its start and short.
+// The file type box of a HEIF file, and a JPEG XL signature, are at its start and short.
 constexpr std::size_t leading_bytes = 4096;
 
 std::vector<std::uint8_t> read_start(const std::string& path) {
@@ -45,6 +46,7 @@ std::int16_t content_format(const std::string& path, std::int16_t named) {
     if (start.size() >= 12 && heif_check_filetype(start.data(), static_cast<int>(start.size())) != heif_filetype_no) {
         return is_avif(start) ? format_code::avif : format_code::heif;
     }
+    if (is_jxl_signature(start)) return format_code::jxl;
     const FREE_IMAGE_FORMAT library = FreeImage_GetFileType(path.c_str(), 0);
     const FormatHome* home = library == FIF_UNKNOWN ? nullptr : format_home(static_cast<std::int16_t>(library));
     return home != nullptr && home->decoder == Decoder::image_library ? home->code : named;

@@ -189,4 +189,24 @@ bool encoded_is_whole(std::string_view bytes, std::int16_t format) {
     return home != nullptr && home->encoded_is_whole != nullptr && home->encoded_is_whole(bytes);
 }
 
+std::optional<std::vector<std::string_view>> iso_box_types(std::string_view bytes) {
+    std::vector<std::string_view> types;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const ByteReader box(bytes.substr(at));
+        if (!box.has(0, 8)) return std::nullopt;
+        std::uint64_t size = box.be32(0);
+        if (size == 1) {  // a 64-bit size follows the type
+            if (!box.has(8, 8)) return std::nullopt;
+            size = std::uint64_t{box.be32(8)} << 32 | box.be32(12);
+        }
+        // A size of 0 (to the end of the file) is never written by the
+        // encoders, and would take anything after it for the box.
+        if (size < 8 || size > box.size()) return std::nullopt;
+        types.push_back(bytes.substr(at + 4, 4));
+        at += static_cast<std::size_t>(size);
+    }
+    return types;
+}
+
 }  // namespace scalora

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace scalora {
 
@@ -28,5 +30,10 @@ bool bmp_encoded_is_whole(std::string_view bytes);
 bool tiff_encoded_is_whole(std::string_view bytes);
 bool ico_encoded_is_whole(std::string_view bytes);
 bool webp_encoded_is_whole(std::string_view bytes);
+
+// The types of the top-level boxes of an ISO base media file (AVIF, a JPEG
+// XL container), in order, when each states its size, lies within the
+// bytes and the last one ends them; nothing otherwise.
+std::optional<std::vector<std::string_view>> iso_box_types(std::string_view bytes);
 
 }  // namespace scalora

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/formats/frame_source.h"
+#include "engine/formats/own_encoding.h"
 #include "engine/photo/output_metadata.h"
 #include "engine/records/format_holds.h"
 #include "engine/records/image_job.h"
@@ -27,6 +28,7 @@ namespace scalora {
 enum class Decoder {
     image_library,  // FreeImage
     libheif,        // HEIF and AVIF, which FreeImage cannot read
+    libjxl,         // JPEG XL, which FreeImage cannot read
 };
 
 // How a format's several pictures are read and written again in it.
@@ -81,9 +83,18 @@ struct FormatHome {
     ImageSize (*decoded_size)(ImageSize image, ImageSize target) = nullptr;
 
     // Its own encoder, for a format the image library does not write:
-    // the file's content, or nothing when it cannot be written. Null: the
-    // image library saves it with save_flags.
-    std::optional<std::string> (*encode)(FIBITMAP* bitmap, const ImageJob& job) = nullptr;
+    // the file's content, or why it cannot be written. Null: the image
+    // library saves it with save_flags.
+    OwnEncoding (*encode)(FIBITMAP* bitmap, const ImageJob& job) = nullptr;
+    // What that encoder holds for each pixel it writes, beyond the bitmap:
+    // its own planes, transforms and tables, for the estimate of a job's memory.
+    std::int64_t encoder_bytes_per_pixel = 0;
+    // Whether that encoder takes 16 bits a channel (RGB16, RGBA16) and
+    // writes them deeper than 8; otherwise it is given standard bitmaps.
+    bool encodes_deep_samples = false;
+    // Whether that encoder writes the Exif and XMP the bitmap carries
+    // (OutputMetadata::put_blocks_on) itself, where Exiv2 cannot.
+    bool encoder_writes_metadata = false;
 
     // A worker's answer in this format: the sides its first bytes declare,
     // whether they are a whole file to their end, and the largest side its

@@ -15,11 +15,12 @@ extern const FormatHome bmp_home;
 extern const FormatHome webp_home;
 extern const FormatHome heif_home;
 extern const FormatHome avif_home;
+extern const FormatHome jxl_home;
 
 namespace {
 
-const std::array<const FormatHome*, 9> homes{
-    &jpeg_home, &gif_home, &ico_home, &png_home, &tiff_home, &bmp_home, &webp_home, &heif_home, &avif_home,
+const std::array<const FormatHome*, 10> homes{
+    &jpeg_home, &gif_home, &ico_home, &png_home, &tiff_home, &bmp_home, &webp_home, &heif_home, &avif_home, &jxl_home,
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/formats/heif_decoder.h"
 
 #include "engine/formats/format_home.h"
+#include "engine/formats/heif_handles.h"
 #include "engine/formats/image_library.h"
 #include "engine/photo/bitmap_metadata.h"
 #include "engine/pixels/target_size.h"
@@ -20,22 +21,12 @@ namespace scalora {
 
 namespace {
 
-// Every libheif handle is released by its owner.
-struct ContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HandleRelease {
-    void operator()(const heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct ImageRelease {
-    void operator()(const heif_image* image) const { heif_image_release(image); }
-};
 struct OptionsFree {
     void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
 };
-using Context = std::unique_ptr<heif_context, ContextFree>;
-using ImageHandle = std::unique_ptr<const heif_image_handle, HandleRelease>;
-using Image = std::unique_ptr<const heif_image, ImageRelease>;
+using Context = HeifContext;
+using ImageHandle = HeifImageHandle;
+using Image = HeifImage;
 using DecodingOptions = std::unique_ptr<heif_decoding_options, OptionsFree>;
 
 LoadedImage too_large() { return {LoadStatus::too_large, nullptr, {}, {}}; }

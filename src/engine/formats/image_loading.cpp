@@ -9,6 +9,7 @@
 #include "engine/formats/image_header.h"
 #include "engine/formats/image_library.h"
 #include "engine/formats/png_profile.h"
+#include "engine/formats/jxl_decoder.h"
 #include "engine/formats/png_transparency.h"
 #include "engine/formats/rle_bitmap.h"
 #include "engine/formats/tiff_alpha.h"
@@ -194,6 +195,7 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     const FormatHome* home = format_home(format);
     if (home != nullptr && home->decoder == Decoder::libheif)
         return load_heif_image(path, format, {rules, hints.multi_step, hints.threads, hints.further_rules});
+    if (home != nullptr && home->decoder == Decoder::libjxl) return load_jxl_image(path);
     if (!signature_agrees(path, format)) return unreadable_because("its content is not a picture the program reads");
     if (format == format_code::webp) {
         if (std::optional<LoadedImage> animated = load_animated_webp(path)) return std::move(*animated);

@@ -41,6 +41,18 @@ Bitmap to_standard_type(Bitmap bitmap) {
     }
 }
 
+// 16 bits a channel as RGB16 or RGBA16, floats clamped to them first; null
+// for a bitmap of 8 bits or fewer.
+Bitmap kept_deep(Bitmap& bitmap) {
+    if (has_float_samples(bitmap.get())) return clamped_to_16_bits(bitmap.get());
+    switch (FreeImage_GetImageType(bitmap.get())) {
+        case FIT_RGB16:
+        case FIT_RGBA16: return std::move(bitmap);
+        case FIT_UINT16: return Bitmap(FreeImage_ConvertToRGB16(bitmap.get()));
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int16_t format) {
@@ -50,6 +62,10 @@ Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int1
     if (extension == "ico") bitmap = converted(to_standard_type(std::move(bitmap)), FreeImage_ConvertTo32Bits);
     if (!bitmap) return nullptr;
 
+    const FormatHome* home = format_home(format);
+    if (home != nullptr && home->encodes_deep_samples) {
+        if (Bitmap deep = kept_deep(bitmap)) return deep;
+    }
     const FREE_IMAGE_FORMAT library_code = library_format(format);
     if (library_code == FIF_GIF) return quantized_for_gif(to_standard_type(std::move(bitmap)));
     if (format_holds(library_code, bitmap.get())) return bitmap;
@@ -93,9 +109,14 @@ std::optional<std::string> encode_image(FIBITMAP* bitmap, std::int16_t format, i
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-std::optional<std::string> encode_output(FIBITMAP* bitmap, const ImageJob& job) {
+std::optional<std::string> encode_output(FIBITMAP* bitmap, const ImageJob& job, std::string* cause) {
     const FormatHome* home = format_home(job.output.format);
-    if (home != nullptr && home->encode != nullptr) return bitmap != nullptr ? home->encode(bitmap, job) : std::nullopt;
+    if (home != nullptr && home->encode != nullptr) {
+        if (bitmap == nullptr) return std::nullopt;
+        OwnEncoding encoded = home->encode(bitmap, job);
+        if (!encoded.file && cause != nullptr) *cause = std::move(encoded.cause);
+        return std::move(encoded.file);
+    }
     return encode_image(bitmap, job.output.format, library_save_flags(job));
 }
 

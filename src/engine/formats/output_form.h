@@ -16,6 +16,7 @@ namespace scalora {
 // bitmaps, bit depths the format lacks to 24 bits (32 where the format keeps
 // the image's alpha). A GIF is always colour-reduced with the neural-net
 // quantizer, keeping a transparent index where the picture has transparency.
+// A format whose own encoder writes deep samples keeps 16 bits a channel.
 // Null when a conversion gives no bitmap.
 Bitmap convert_for_output(Bitmap bitmap, const std::string& extension, std::int16_t format);
 
@@ -26,7 +27,8 @@ std::optional<std::string> encode_image(FIBITMAP* bitmap, std::int16_t format, i
 
 // The file content of `bitmap` as the job's output: by its format's own
 // encoder where its home has one, else by the library with the save flags
-// its home makes of the output options.
-std::optional<std::string> encode_output(FIBITMAP* bitmap, const ImageJob& job);
+// its home makes of the output options. When there is none, `cause`, if
+// given, receives the own encoder's words for why.
+std::optional<std::string> encode_output(FIBITMAP* bitmap, const ImageJob& job, std::string* cause = nullptr);
 
 }  // namespace scalora

@@ -1,6 +1,7 @@
 #include "engine/photo/bitmap_metadata.h"
 
 #include <memory>
+#include <string_view>
 
 namespace scalora {
 
@@ -93,6 +94,30 @@ bool attach_xmp(FIBITMAP* bitmap, const std::string& packet) {
            FreeImage_SetTagLength(tag.get(), length) && FreeImage_SetTagCount(tag.get(), length) &&
            FreeImage_SetTagValue(tag.get(), text.data()) &&
            FreeImage_SetMetadata(FIMD_XMP, bitmap, FreeImage_GetTagKey(tag.get()), tag.get());
+}
+
+namespace {
+
+std::string tag_value(FIBITMAP* bitmap, FREE_IMAGE_MDMODEL model, const char* key) {
+    FITAG* tag = nullptr;
+    if (bitmap == nullptr || !FreeImage_GetMetadata(model, bitmap, key, &tag) || tag == nullptr) return {};
+    const auto* value = static_cast<const char*>(FreeImage_GetTagValue(tag));
+    return value != nullptr ? std::string(value, FreeImage_GetTagLength(tag)) : std::string{};
+}
+
+}  // namespace
+
+std::string attached_exif(FIBITMAP* bitmap) {
+    std::string block = tag_value(bitmap, FIMD_EXIF_RAW, "ExifRaw");
+    constexpr std::string_view header{"Exif\0\0", 6};
+    if (std::string_view(block).starts_with(header)) block.erase(0, header.size());
+    return block;
+}
+
+std::string attached_xmp(FIBITMAP* bitmap) {
+    std::string packet = tag_value(bitmap, FIMD_XMP, "XMLPacket");
+    while (!packet.empty() && packet.back() == '\0') packet.pop_back();
+    return packet;
 }
 
 bool attach_icc_profile(FIBITMAP* bitmap, std::span<const std::uint8_t> profile) {

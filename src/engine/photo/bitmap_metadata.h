@@ -30,6 +30,12 @@ bool attach_exif(FIBITMAP* bitmap, const std::string& tiff);
 // Puts an XMP packet on the bitmap where the library keeps a JPEG's.
 bool attach_xmp(FIBITMAP* bitmap, const std::string& packet);
 
+// What attach_exif and attach_xmp put on the bitmap, for an encoder that
+// writes them into its own boxes: the TIFF structure of the Exif (without
+// "Exif\0\0"), and the XMP packet; "" for none.
+std::string attached_exif(FIBITMAP* bitmap);
+std::string attached_xmp(FIBITMAP* bitmap);
+
 // Gives the bitmap the ICC profile.
 bool attach_icc_profile(FIBITMAP* bitmap, std::span<const std::uint8_t> profile);
 

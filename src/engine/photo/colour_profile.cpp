@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,26 @@ Bitmap convert_to_srgb(Bitmap bitmap, const std::string& profile) {
     if (!transform) return bitmap;
     transform_lines(transform, bitmap.get());
     return bitmap;
+}
+
+bool is_srgb_profile(const std::string& profile) {
+    if (profile.empty()) return false;
+    const Profile source(cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size())));
+    if (!source || cmsGetColorSpace(source.get()) != cmsSigRgbData) return false;
+    const Transform transform = make_transform(source, TYPE_RGB_8, srgb_profile(), TYPE_RGB_8);
+    if (!transform) return false;
+    std::vector<std::uint8_t> samples;
+    for (const int level : {0, 64, 128, 192, 255}) {
+        for (const int mask : {1, 2, 3, 4, 5, 6, 7}) {
+            for (const int bit : {1, 2, 4}) samples.push_back(static_cast<std::uint8_t>(mask & bit ? level : 0));
+        }
+    }
+    std::vector<std::uint8_t> seen(samples.size());
+    cmsDoTransform(transform.get(), samples.data(), seen.data(), static_cast<cmsUInt32Number>(samples.size() / 3));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(int{samples[i]} - int{seen[i]}) > 1) return false;
+    }
+    return true;
 }
 
 }  // namespace scalora

@@ -33,6 +33,11 @@ Bitmap cmyk_to_srgb(Bitmap bitmap, const std::string& profile);
 // is. Null when a conversion fails.
 Bitmap settle_colours(Bitmap bitmap, const std::string& profile, const FormatHolds& holds, MetadataMode mode);
 
+// Whether `profile` is an RGB profile whose colours are sRGB's: a ramp of
+// greys and the primaries and their mixtures come through it unchanged
+// within one level of 255.
+bool is_srgb_profile(const std::string& profile);
+
 // The pixels converted from `profile` to sRGB (greys to greys with sRGB's
 // tone curve), metadata kept, no profile embedded. The bitmap unchanged when
 // the profile cannot be read or does not fit the pixels.

@@ -1,5 +1,6 @@
 #include "engine/photo/output_metadata.h"
 
+#include "engine/photo/bitmap_metadata.h"
 #include "engine/photo/metadata_rules.h"
 
 #include <exiv2/exiv2.hpp>
@@ -233,6 +234,27 @@ void OutputMetadata::put_comments_on(FIBITMAP* bitmap) const {
     // The JPEG saver writes a thumbnail as JFXX, the TIFF saver as a SubIFD.
     FreeImage_SetThumbnail(bitmap, nullptr);
     for (const Comment& comment : kept_->comments) set_comment(bitmap, comment);
+}
+
+void OutputMetadata::put_blocks_on(FIBITMAP* bitmap) const {
+    if (bitmap == nullptr || kept_->nothing()) return;
+    start_exiv2();
+    Kept fitted = *kept_;
+    fitted.fit_to({static_cast<std::int32_t>(FreeImage_GetWidth(bitmap)),
+                   static_cast<std::int32_t>(FreeImage_GetHeight(bitmap))});
+    try {
+        if (!fitted.exif.empty()) {
+            Exiv2::Blob blob;
+            Exiv2::ExifParser::encode(blob, fitted.byte_order, fitted.exif);
+            if (!blob.empty()) attach_exif(bitmap, std::string(blob.begin(), blob.end()));
+        }
+        std::string packet;
+        if (!fitted.xmp.empty() && Exiv2::XmpParser::encode(packet, fitted.xmp) == 0 && !packet.empty()) {
+            attach_xmp(bitmap, packet);
+        }
+    } catch (const std::exception&) {
+        // What cannot be encoded is left off; the pixels are still written.
+    }
 }
 
 std::string OutputMetadata::written_into(std::string encoded, const FormatHolds& holds, ImageSize size,

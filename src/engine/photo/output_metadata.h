@@ -57,6 +57,12 @@ public:
     // library writes itself (PNG text chunks, JPEG and GIF comments).
     void put_comments_on(FIBITMAP* bitmap) const;
 
+    // For a format whose own encoder writes the metadata into its boxes
+    // (AVIF, JPEG XL), which Exiv2 cannot write: puts the kept Exif and XMP,
+    // fitted to the bitmap's sides, on `bitmap` as a decoder leaves them
+    // (bitmap_metadata.h), after put_comments_on. IPTC has no place there.
+    void put_blocks_on(FIBITMAP* bitmap) const;
+
     // `encoded`, a file just saved from a bitmap prepared with
     // put_comments_on, with the kept Exif, XMP and IPTC written into it, as
     // far as its format holds them (`holds`); `size` is its pixel size. The

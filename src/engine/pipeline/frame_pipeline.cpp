@@ -32,6 +32,8 @@ Bitmap shape_for_output(Bitmap decoded, int orientation, ImageSize target, const
     bitmap = settle_colours(std::move(bitmap), profile, holds_of(job.output.format), job.output.metadata);
     if (!bitmap) return nullptr;
     metadata.put_comments_on(bitmap.get());
+    const FormatHome* home = format_home(job.output.format);
+    if (home != nullptr && home->encoder_writes_metadata) metadata.put_blocks_on(bitmap.get());
     return bitmap;
 }
 

@@ -90,17 +90,22 @@ PreparedImage make_output(Bitmap decoded, int orientation, ImageSize image_size,
     }
 
     const LibraryMessageWatch encoding;
-    std::optional<std::string> encoded = encode_output(final_bitmap.get(), job);
+    std::string encoder_said;
+    std::optional<std::string> encoded = encode_output(final_bitmap.get(), job, &encoder_said);
     if (!encoded) {
         result.status = JobStatus::encode_failed;
-        result.cause =
-            encoding.said().empty() ? "the image library could not save the picture in this format" : encoding.said();
+        result.cause = !encoder_said.empty()     ? encoder_said
+                       : encoding.said().empty() ? "the image library could not save the picture in this format"
+                                                 : encoding.said();
         return result;
     }
     const ImageSize written{static_cast<std::int32_t>(FreeImage_GetWidth(final_bitmap.get())),
                             static_cast<std::int32_t>(FreeImage_GetHeight(final_bitmap.get()))};
+    const FormatHome* home = format_home(job.output.format);
     result.encoded =
-        metadata.written_into(std::move(*encoded), holds_of(job.output.format), written, &result.metadata_lost);
+        home != nullptr && home->encoder_writes_metadata
+            ? std::move(*encoded)
+            : metadata.written_into(std::move(*encoded), holds_of(job.output.format), written, &result.metadata_lost);
     if (result.metadata_lost.empty()) result.metadata_lost = metadata.lost();
     result.status = JobStatus::ok;
     return result;

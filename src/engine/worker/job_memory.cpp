@@ -108,14 +108,20 @@ JobEstimate estimate_job(const ImageJob& job) {
     const ImageSize decoded =
         home != nullptr && home->decoded_size != nullptr ? home->decoded_size(layout->size, target.size) : layout->size;
     const std::int64_t source = pixels(decoded) * layout->bytes_per_pixel;
+    // Every output holds its pixels; a format with an encoder of its own
+    // holds more for each pixel it writes.
     std::int64_t output = 0;
+    std::int64_t encoder = 0;
     for (std::size_t i = 0; i <= job.further_outputs.size(); ++i) {
-        const TargetSize one = compute_target_size(layout->size, job_of_output(job, i).sizing);
+        const ImageJob one_job = job_of_output(job, i);
+        const TargetSize one = compute_target_size(layout->size, one_job.sizing);
         output += pixels(one.size) * layout->bytes_per_pixel;
+        const FormatHome* written = format_home(one_job.output.format);
+        if (written != nullptr) encoder += pixels(one.size) * written->encoder_bytes_per_pixel;
     }
     std::error_code error;
     const auto file_bytes = static_cast<std::int64_t>(std::filesystem::file_size(job.load_path, error));
-    estimate.need = decoder_allowance + layout->decoder_bytes + 2 * source + 3 * output +
+    estimate.need = decoder_allowance + layout->decoder_bytes + 2 * source + 3 * output + encoder +
                     (error ? 0 : copies_of_the_file * file_bytes);
     return estimate;
 }

@@ -14,6 +14,7 @@ std::string format_name(const SizeProfile& profile) {
     switch (*format_code_of_word(profile.extension)) {
         case format_code::jpeg: return "JPEG";
         case format_code::webp: return "WebP";
+        case format_code::jxl: return "JPEG XL";
         default: break;
     }
     std::string name = profile.extension;

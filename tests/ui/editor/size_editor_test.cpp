@@ -144,7 +144,8 @@ void SizeEditorTest::add_mode_starts_from_the_resize_section() {
     QCOMPARE(view.texts["txtPercent"], QString(" 50"));
     QCOMPARE(view.shown_size_boxes, QStringList{"txtPercent"});
     QCOMPARE(view.texts["cmbFormat"], QString("Same Format"));
-    QCOMPARE(view.format_words, (QStringList{"jpg", "gif", "ico", "png", "tiff", "bmp", "webp", "Same Format"}));
+    QCOMPARE(view.format_words,
+             (QStringList{"jpg", "gif", "ico", "png", "tiff", "bmp", "webp", "avif", "jxl", "Same Format"}));
     QCOMPARE(view.texts["txtSubFolder"], QString("resized"));
     for (const char* empty : {"txtName", "txtOption", "txtDescription", "txtPrefix", "txtSuffix"}) {
         QCOMPARE(view.texts[empty], QString());
