@@ -24,22 +24,23 @@ std::optional<DeclaredLayout> tiff_declared_layout(const std::string& prefix, co
     return layout_of_header(TiffSource(std::string_view(prefix)).load(FIF_LOAD_NOPIXELS), std::nullopt);
 }
 
-std::optional<int> tiff_page_count(const std::string& path) {
-    const MultiBitmap pages(FreeImage_OpenMultiBitmap(FIF_TIFF, path.c_str(), FALSE, TRUE, FALSE, 0));
+std::optional<int> tiff_page_count(std::string_view content) {
+    TiffSource source(content);
+    const MultiBitmap pages = source.open_pages(FIF_LOAD_NOPIXELS);
     if (!pages) return std::nullopt;
     return FreeImage_GetPageCount(pages.get());
 }
 
 class TiffFrameSource : public FrameSource {
 public:
-    TiffFrameSource(std::string path, FrameLayout layout) : path_(std::move(path)), layout_(std::move(layout)) {}
+    TiffFrameSource(std::string_view content, FrameLayout layout) : content_(content), layout_(std::move(layout)) {}
     const FrameLayout& layout() const override { return layout_; }
     bool open() override {
-        source_.emplace(std::filesystem::path(path_));
+        source_.emplace(content_);
         pages_ = source_->open_pages(0);
         if (!pages_ || FreeImage_GetPageCount(pages_.get()) != static_cast<int>(layout_.sizes.size())) return false;
         // Pages that store associated alpha get straight alpha, as decoders give.
-        associated_ = tiff_pages_with_associated_alpha(path_);
+        associated_ = tiff_pages_with_associated_alpha(content_);
         return true;
     }
     Frame next() override {
@@ -52,7 +53,7 @@ public:
     }
 
 private:
-    std::string path_;
+    std::string_view content_;
     FrameLayout layout_;
     std::optional<TiffSource> source_;
     MultiBitmap pages_;
@@ -61,8 +62,8 @@ private:
 };
 
 // Each page's header and metadata, read without its pixels.
-std::unique_ptr<FrameSource> open_tiff_pages(const std::string& path) {
-    TiffSource source{std::filesystem::path(path)};
+std::unique_ptr<FrameSource> open_tiff_pages(std::string_view content) {
+    TiffSource source{content};
     const MultiBitmap headers = source.open_pages(FIF_LOAD_NOPIXELS);
     if (!headers) return nullptr;
     FrameLayout layout;
@@ -73,7 +74,7 @@ std::unique_ptr<FrameSource> open_tiff_pages(const std::string& path) {
         layout.sizes.push_back(bitmap_sides(page.get()));
         layout.orientations.push_back(exif_orientation(page.get()));
     }
-    return std::make_unique<TiffFrameSource>(path, std::move(layout));
+    return std::make_unique<TiffFrameSource>(content, std::move(layout));
 }
 
 }  // namespace

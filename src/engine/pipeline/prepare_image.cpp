@@ -12,8 +12,14 @@
 #include "engine/pipeline/frame_pipeline.h"
 #include "engine/pipeline/multi_frame.h"
 #include "engine/pixels/rescaling.h"
+#include "profiles/file_io.h"
 
+#include <cerrno>
+#include <cstring>
 #include <new>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
 
 namespace scalora {
 
@@ -29,10 +35,9 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
     PreparedImage result;
     // The picture is read as what its content is, whatever its name says.
     ImageJob job = named_job;
-    job.input_format = content_format(job.load_path, job.input_format);
-    LoadedImage loaded = decoding == Decoding::full ? load_image(job.load_path, job.input_format)
-                                                    : load_image_for_resize(job.load_path, job.input_format, job.sizing,
-                                                                            {job.multi_step, job.decoding_threads});
+    job.input_format = content_format(job.input, job.input_format);
+    const SizingRules* rules = decoding == Decoding::full ? nullptr : &job.sizing;
+    LoadedImage loaded = load_image_from(job.input, job.input_format, rules, {job.multi_step, job.decoding_threads});
     if (loaded.status != LoadStatus::ok) {
         result.status = job_status_of(loaded.status);
         result.cause = std::move(loaded.cause);
@@ -46,8 +51,8 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
     }
 
     // What the output carries is read from the file and the bitmap as loaded.
-    const OutputMetadata metadata = OutputMetadata::of_file(job.load_path, metadata_source_of(job.input_format),
-                                                            loaded.bitmap.get(), job.output.metadata);
+    const OutputMetadata metadata = OutputMetadata::of_input(job.input, metadata_source_of(job.input_format),
+                                                             loaded.bitmap.get(), job.output.metadata);
 
     // Sizes are worked out from the picture as seen: its full size turned
     // by its orientation, also when it was decoded reduced.
@@ -86,6 +91,31 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
     return result;
 }
 
+// A job run where its file is named reads the file here (a worker has read
+// its bytes already). Only a regular file is read: a FIFO or a device might
+// never end.
+PreparedImage run_job_on_file(const ImageJob& job, Decoding decoding) {
+    PreparedImage result;
+    result.status = JobStatus::load_failed;
+    struct stat status {};
+    if (::stat(job.load_path.c_str(), &status) != 0) {
+        result.cause = std::strerror(errno);
+        return result;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        result.cause = "it is not a regular file";
+        return result;
+    }
+    const std::optional<std::string> content = read_text_file(job.load_path);
+    if (!content) {
+        result.cause = "it could not be read whole";
+        return result;
+    }
+    ImageJob with_input = job;
+    with_input.input = *content;
+    return run_job(with_input, decoding);
+}
+
 }  // namespace
 
 JobStatus job_status_of(SizeStatus status) {
@@ -101,7 +131,7 @@ JobStatus job_status_of(SizeStatus status) {
 PreparedImage prepare_image(const ImageJob& job, Decoding decoding) {
     PreparedImage result;
     try {
-        result = run_job(job, decoding);
+        result = job.input.data() != nullptr ? run_job(job, decoding) : run_job_on_file(job, decoding);
     } catch (const std::bad_alloc& error) {
         // Only our own copies allocate through new here; running out of the
         // memory an image is given means it is too large to resize.

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace scalora {
 
@@ -57,6 +58,10 @@ struct ImageJob {
     OutputOptions output;
     std::int64_t memory_limit = 0;  // bytes the job may use beyond what its worker holds; 0: the worker's default
     int decoding_threads = 0;       // threads a decoder may add for one picture; 0: none, every core has a job
+    // The file's bytes, held by whoever runs the job (the worker reads them
+    // once from the descriptor it is handed); empty: read from load_path.
+    // Not sent to a worker.
+    std::string_view input;
 };
 
 // Every value is listed in job_status_of_number (worker_protocol.cpp), which
