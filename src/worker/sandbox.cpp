@@ -8,6 +8,9 @@
 #include <memory>
 #include <sched.h>
 #include <seccomp.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -80,6 +83,11 @@ constexpr int allowed_calls[] = {
     SCMP_SYS(getpriority),
     SCMP_SYS(sysinfo),
     SCMP_SYS(uname),
+#if defined(SCALORA_SANITIZED)
+    // AddressSanitizer tells readable memory from the rest by writing it to a pipe.
+    SCMP_SYS(pipe),
+    SCMP_SYS(pipe2),
+#endif
 };
 
 // Calls that name a path: they fail as a missing right would, so that a
@@ -160,6 +168,12 @@ void shut_out_files() {
 }  // namespace
 
 std::string enter_sandbox() {
+#if defined(__SANITIZE_ADDRESS__)
+    // LeakSanitizer looks for leaks at exit from a process of its own that
+    // reads /proc and traces this one, which the sandbox forbids: the look
+    // is taken now, and none at exit.
+    __lsan_do_leak_check();
+#endif
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return failure("no new privileges", errno);
     shut_out_files();
     const Filter filter(seccomp_init(SCMP_ACT_KILL_PROCESS), seccomp_release);
