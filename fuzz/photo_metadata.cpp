@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Bitmap decoded = small_picture();
         attach_exif(decoded.get(), content);
         attach_xmp(decoded.get(), content);
-        metadata = OutputMetadata::of_file("", MetadataSource::decoded_bitmap, decoded.get(), mode);
+        metadata = OutputMetadata::of_input("", MetadataSource::decoded_bitmap, decoded.get(), mode);
     }
 
     const Bitmap picture = small_picture();

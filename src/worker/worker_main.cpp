@@ -1,18 +1,25 @@
 // The worker program: runs image jobs that the program sends on standard
-// input and answers each on standard output, until its input ends. It runs
-// under limits on memory and processor time, so that a damaged file that
-// sends the image library astray ends this process only.
+// input, a socket that also hands it each job's picture as an open
+// descriptor, and answers each on standard output, until its input ends. It
+// runs under limits on memory and processor time, and in a sandbox that
+// lets it open nothing (sandbox.h), so that a damaged file that sends the
+// image library astray ends this process only, and reaches nothing else.
 #include "engine/pipeline/prepare_image.h"
 #include "engine/formats/image_library.h"
 #include "engine/worker/stall_watch.h"
 #include "engine/worker/run_timeline.h"
+#include "engine/worker/input_descriptor.h"
 #include "engine/worker/worker_protocol.h"
+#include "engine/worker/library_warm_up.h"
+#include "worker/sandbox.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
 #include <initializer_list>
 #include <malloc.h>
 #include <pthread.h>
@@ -48,16 +55,21 @@ void no_core_files() {
     ::setrlimit(RLIMIT_CORE, &none);
 }
 
+// /proc/self/status, opened before the sandbox shuts out every file: read
+// again from its start, it tells the process as it is then.
+int own_status = -1;
+
 // The memory for data this process holds now: its heap, its writable
 // mappings and its threads' stacks, as the limit on data counts them.
 rlim_t data_in_use() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        unsigned long long kib = 0;
-        if (std::sscanf(line.c_str(), "VmData: %llu kB", &kib) == 1) return static_cast<rlim_t>(kib) << 10;
-    }
-    return 0;
+    char text[4096];
+    const ssize_t got = own_status >= 0 ? ::pread(own_status, text, sizeof text - 1, 0) : -1;
+    if (got <= 0) return 0;
+    text[got] = '\0';
+    const char* line = std::strstr(text, "\nVmData:");
+    unsigned long long kib = 0;
+    if (line == nullptr || std::sscanf(line, "\nVmData: %llu kB", &kib) != 1) return 0;
+    return static_cast<rlim_t>(kib) << 10;
 }
 
 // The stack of each thread an image library starts. glibc would give each
@@ -122,6 +134,16 @@ scalora::PreparedImage prepare_within_limits(const scalora::ImageJob& job) {
     return result;
 }
 
+// A job whose picture could not be read, or that this worker may not run.
+scalora::PreparedImage failed_job(const scalora::ImageJob& job, std::string cause) {
+    scalora::PreparedImage result;
+    result.sequence = job.sequence;
+    result.load_path = job.load_path;
+    result.status = scalora::JobStatus::load_failed;
+    result.cause = std::move(cause);
+    return result;
+}
+
 }  // namespace
 
 int main() {
@@ -146,11 +168,28 @@ int main() {
     // large rather than waiting out its time. Started before any limit, so
     // that its own thread always exists.
     scalora::StallWatch stall_watch([] { ::kill(::getpid(), SIGKILL); });
+    own_status = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    scalora::warm_up_libraries();
+    // The timeline's file, when one is asked for, is opened by its first note.
+    scalora::note_on_timeline("sandboxed");
+    // Shut in before the first byte of a job is read. A worker that could
+    // not be shut in runs no job: each fails, saying why.
+    const std::string unsandboxed = scalora::enter_sandbox();
+    stall_watch.judge_by_processor_time_alone();
     while (const auto frame = scalora::read_frame(STDIN_FILENO, scalora::largest_job_frame)) {
-        const auto job = scalora::decode_job(*frame);
+        auto job = scalora::decode_job(*frame);
         if (!job) return 1;
+        const scalora::OwnedDescriptor file = scalora::receive_descriptor(STDIN_FILENO);
         allow_processor_time_for_one_job();
         limit_memory_to(*job);
+        std::string cause = unsandboxed;
+        scalora::MappedFile content;
+        if (cause.empty() && !file) cause = "the worker was given no file to read";
+        if (!cause.empty() || !content.map(file.get(), cause)) {
+            if (!scalora::write_result_frame(STDOUT_FILENO, failed_job(*job, std::move(cause)))) return 1;
+            continue;
+        }
+        job->input = content.bytes();
         stall_watch.job_started();
         scalora::note_on_timeline("decode", job->sequence);
         const scalora::PreparedImage result = prepare_within_limits(*job);

@@ -33,7 +33,7 @@ constexpr Written written_formats[] = {{"avif", format_code::avif}, {"jxl", form
 ImageJob job_for(const std::filesystem::path& input, const Written& output, MetadataMode mode = MetadataMode::keep) {
     ImageJob job;
     job.load_path = input.string();
-    job.input_format = content_format(job.load_path, format_code::none);
+    job.input_format = content_format(testing::read_file(input), format_code::none);
     job.sizing = {0, 0, 60, 0};
     job.output.extension = output.word;
     job.output.format = output.code;

@@ -106,10 +106,10 @@ TEST(WebpFormat, ALosslessWebpStaysLossless) {
     const Bitmap source = testing::gradient_bitmap(120, 80, 24);
     ASSERT_TRUE(FreeImage_Save(FIF_WEBP, source.get(), (temp / "lossless.webp").c_str(), WEBP_LOSSLESS));
     ASSERT_TRUE(FreeImage_Save(FIF_WEBP, source.get(), (temp / "lossy.webp").c_str(), 90));
-    EXPECT_TRUE(webp_is_lossless((temp / "lossless.webp").string()));
-    EXPECT_FALSE(webp_is_lossless((temp / "lossy.webp").string()));
+    EXPECT_TRUE(webp_is_lossless(testing::read_file(temp / "lossless.webp")));
+    EXPECT_FALSE(webp_is_lossless(testing::read_file(temp / "lossy.webp")));
     testing::write_gradient(temp / "photo.png", 20, 20);
-    EXPECT_FALSE(webp_is_lossless((temp / "photo.png").string()));
+    EXPECT_FALSE(webp_is_lossless(testing::read_file(temp / "photo.png")));
 
     struct Case {
         const char* input;
@@ -125,7 +125,8 @@ TEST(WebpFormat, ALosslessWebpStaysLossless) {
         const PreparedImage result = prepare_image(job);
         ASSERT_EQ(result.status, JobStatus::ok) << c.input;
         testing::write_file(temp / "out.webp", result.encoded);
-        EXPECT_EQ(webp_is_lossless((temp / "out.webp").string()), c.lossless) << c.input << " quality " << c.quality;
+        EXPECT_EQ(webp_is_lossless(testing::read_file(temp / "out.webp")), c.lossless)
+            << c.input << " quality " << c.quality;
         if (!c.lossless) continue;
         const Bitmap output = decoded(result.encoded);
         ASSERT_TRUE(output);

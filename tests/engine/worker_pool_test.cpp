@@ -358,6 +358,9 @@ TEST_F(WorkerPoolTest, TheWayAWorkerEndsNamesTheFault) {
         {"SEGV", "kill -SEGV $$", JobStatus::worker_failed, "the worker stopped: killed by signal 11"},
         {"ABRT", "kill -ABRT $$", JobStatus::worker_failed, "the worker stopped: killed by signal 6"},
         {"BUS", "kill -BUS $$", JobStatus::worker_failed, "the worker stopped: killed by signal 7"},
+        // A call outside the sandbox: the decoder was led astray by its file.
+        {"SYS", "kill -SYS $$", JobStatus::load_failed,
+         "the worker stopped: killed by signal 31 (Bad system call): its decoder"},
         {"exit", "exit 3", JobStatus::worker_failed, "the worker stopped: exit status 3"},
     };
     for (const Case& c : cases) {
@@ -387,6 +390,9 @@ TEST_F(WorkerPoolTest, APictureThatNeedsMoreMemoryThanTheWorkerHasIsTooLarge) {
         for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     put_be32(29, ~crc);
+    // Bytes enough after its end that the header is not refused for
+    // declaring more than the file could hold.
+    png += std::string(400 * 1024, '\0');
     write_file(folder / "big.png", png);
 
     // With room enough the same file is merely unreadable.

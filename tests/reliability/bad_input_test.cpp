@@ -89,7 +89,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 // Read by the image library, or by the engine for what the library cannot read (AVIF).
 bool is_picture_of_size(const fs::path& file, int width, int height) {
     if (const auto info = testing::read_image_info(file)) return info->width == width && info->height == height;
-    const LoadedImage loaded = load_image(file.string(), content_format(file.string(), format_code::none));
+    const std::string content = testing::read_file(file);
+    const LoadedImage loaded = load_image_from(content, content_format(content, format_code::none), nullptr);
     return loaded.status == LoadStatus::ok && loaded.full_size == ImageSize{width, height};
 }
 

@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace scalora {
 
 // The format code of the table row whose format the file's first bytes
+// (`content`, the whole file or its start)
 // show, HEIF and AVIF included; `named` (the format of the name) when the
 // content is of no format of the table, so that its decoder refuses it.
-std::int16_t content_format(const std::string& path, std::int16_t named);
+std::int16_t content_format(std::string_view content, std::int16_t named);
 
 }  // namespace scalora

@@ -1,9 +1,9 @@
 #include "engine/formats/file_structure.h"
 
 #include "engine/formats/jpeg_markers.h"
+#include "engine/formats/memory_streambuf.h"
 #include "profiles/resize_profile.h"
 
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -14,16 +14,10 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-std::optional<Bytes> read_prefix(const std::string& path, std::size_t size, std::uint64_t& file_size) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) return std::nullopt;
-    file_size = static_cast<std::uint64_t>(file.tellg());
-    file.seekg(0);
-    Bytes bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, file_size)));
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        return std::nullopt;
-    }
-    return bytes;
+std::optional<Bytes> read_prefix(std::string_view content, std::size_t size, std::uint64_t& file_size) {
+    file_size = content.size();
+    if (content.size() < size) return std::nullopt;
+    return Bytes(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(size));
 }
 
 std::uint32_t le16(const Bytes& b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
@@ -32,9 +26,9 @@ std::uint32_t le32(const Bytes& b, std::size_t at) {
 }
 
 // An uncompressed BMP must hold every row its header declares.
-bool bmp_is_sound(const std::string& path) {
+bool bmp_is_sound(std::string_view content) {
     std::uint64_t file_size = 0;
-    const auto b = read_prefix(path, 54, file_size);
+    const auto b = read_prefix(content, 54, file_size);
     if (!b || b->size() < 54) return false;
     const std::uint32_t info_size = le32(*b, 14);
     if (info_size < 40) return true;  // the old OS/2 header: left to the library
@@ -56,15 +50,12 @@ bool is_icon_depth(std::uint32_t bits) {
 // Every image an icon file lists must lie inside the file, and one stored as
 // a bitmap must have a depth that bitmaps have: the library frees memory
 // twice on any other.
-bool ico_is_sound(const std::string& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) return false;
-    const auto file_size = static_cast<std::uint64_t>(file.tellg());
+bool ico_is_sound(std::string_view content) {
+    const std::uint64_t file_size = content.size();
     const auto read_at = [&](std::uint64_t offset, std::size_t size) -> std::optional<Bytes> {
-        Bytes bytes(size);
-        file.seekg(static_cast<std::streamoff>(offset));
-        if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return std::nullopt;
-        return bytes;
+        if (offset > file_size || size > file_size - offset) return std::nullopt;
+        const auto start = content.begin() + static_cast<std::ptrdiff_t>(offset);
+        return Bytes(start, start + static_cast<std::ptrdiff_t>(size));
     };
     const auto header = read_at(0, 6);
     if (!header) return false;
@@ -86,9 +77,9 @@ bool ico_is_sound(const std::string& path) {
 
 }  // namespace
 
-bool jpeg_reaches_end(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return file && jpeg_reaches_end(*file.rdbuf());
+bool jpeg_reaches_end(std::string_view content) {
+    MemoryStreambuf bytes(content);
+    return jpeg_reaches_end(bytes);
 }
 
 bool jpeg_reaches_end(std::streambuf& bytes) {
@@ -103,10 +94,28 @@ bool jpeg_reaches_end(std::streambuf& bytes) {
     }
 }
 
-bool structure_is_sound(const std::string& path, std::int16_t format) {
+std::optional<int> jpeg_scan_count(std::string_view content, int most) {
+    MemoryStreambuf bytes(content);
+    JpegMarkers markers(bytes);
+    if (!markers.starts_well()) return std::nullopt;
+    int scans = 0;
+    while (scans <= most) {
+        const std::optional<JpegSegment> segment = markers.next();
+        if (!segment) return std::nullopt;
+        if (segment->marker == 0xD9) break;
+        if (!markers.skip(*segment)) return std::nullopt;
+        if (segment->marker == 0xDA) {
+            ++scans;
+            if (!markers.skip_scan_data()) break;  // cut short: the decoder says so
+        }
+    }
+    return scans;
+}
+
+bool structure_is_sound(std::string_view content, std::int16_t format) {
     switch (format) {
-        case format_code::bmp: return bmp_is_sound(path);
-        case format_code::ico: return ico_is_sound(path);
+        case format_code::bmp: return bmp_is_sound(content);
+        case format_code::ico: return ico_is_sound(content);
         default: return true;
     }
 }

@@ -71,8 +71,9 @@ struct FormatHome {
     // Several pictures: how they are kept, how many a file holds (nothing
     // when that cannot be read), and for library pages their reader.
     Frames frames = Frames::one;
-    std::optional<int> (*frame_count)(const std::string& path) = nullptr;
-    std::unique_ptr<FrameSource> (*open_frames)(const std::string& path) = nullptr;
+    // Both read the file's bytes, which outlive the source.
+    std::optional<int> (*frame_count)(std::string_view content) = nullptr;
+    std::unique_ptr<FrameSource> (*open_frames)(std::string_view content) = nullptr;
 
     // The header: the layout the first bytes of the file at `path` declare
     // (nothing when the format's header cannot be read alone), whether the

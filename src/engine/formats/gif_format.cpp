@@ -22,8 +22,8 @@ std::optional<DeclaredLayout> gif_declared_layout(const std::string& prefix, con
     return layout;
 }
 
-std::optional<int> gif_frame_count(const std::string& path) {
-    const std::optional<GifFrames> frames = read_gif_frames(path);
+std::optional<int> gif_frame_count(std::string_view content) {
+    const std::optional<GifFrames> frames = read_gif_frames(content);
     if (!frames) return std::nullopt;
     return frames->count;
 }
@@ -33,10 +33,14 @@ std::optional<int> gif_frame_count(const std::string& path) {
 // asked for again, for each frame.
 class GifFrameSource : public FrameSource {
 public:
-    GifFrameSource(std::string path, FrameLayout layout) : path_(std::move(path)), layout_(std::move(layout)) {}
+    GifFrameSource(std::string_view content, FrameLayout layout)
+        : memory_(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(content.data())),
+                                       static_cast<DWORD>(content.size()))),
+          layout_(std::move(layout)) {}
     const FrameLayout& layout() const override { return layout_; }
     bool open() override {
-        pages_.reset(FreeImage_OpenMultiBitmap(FIF_GIF, path_.c_str(), FALSE, TRUE, FALSE, GIF_LOAD256));
+        if (!memory_) return false;
+        pages_.reset(FreeImage_LoadMultiBitmapFromMemory(FIF_GIF, memory_.get(), GIF_LOAD256));
         if (!pages_ || FreeImage_GetPageCount(pages_.get()) != static_cast<int>(layout_.sizes.size())) return false;
         player_.emplace(pages_.get(), layout_.sizes.front());
         return true;
@@ -48,7 +52,7 @@ public:
     }
 
 private:
-    std::string path_;
+    MemoryStream memory_;  // before the pages, which read from it until they go
     FrameLayout layout_;
     MultiBitmap pages_;
     std::optional<GifPlayer> player_;
@@ -56,14 +60,14 @@ private:
 
 // Every GIF frame is played onto one canvas, the logical screen widened to
 // the first frame; what a frame holds beyond it is cut off.
-std::unique_ptr<FrameSource> open_gif_frames(const std::string& path) {
-    const std::optional<GifFrames> frames = read_gif_frames(path);
+std::unique_ptr<FrameSource> open_gif_frames(std::string_view content) {
+    const std::optional<GifFrames> frames = read_gif_frames(content);
     if (!frames || frames->count == 0) return nullptr;
     FrameLayout layout;
     layout.sizes.assign(static_cast<std::size_t>(frames->count), frames->canvas);
     layout.orientations.assign(layout.sizes.size(), 1);
     layout.plays = frames->plays;
-    return std::make_unique<GifFrameSource>(path, std::move(layout));
+    return std::make_unique<GifFrameSource>(content, std::move(layout));
 }
 
 }  // namespace

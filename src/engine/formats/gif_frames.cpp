@@ -1,10 +1,11 @@
 #include "engine/formats/gif_frames.h"
 
 #include "engine/formats/gif_blocks.h"
+#include "engine/formats/memory_streambuf.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <istream>
 #include <string_view>
 
 namespace scalora {
@@ -44,8 +45,9 @@ bool read_application_extension(GifBlocks& blocks, GifFrames& frames) {
 
 }  // namespace
 
-std::optional<GifFrames> read_gif_frames(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+std::optional<GifFrames> read_gif_frames(std::string_view content) {
+    MemoryStreambuf buffer(content);
+    std::istream file(&buffer);
     GifBlocks blocks(file);
     if (!blocks.valid()) return std::nullopt;
     GifFrames frames;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace scalora {
 
@@ -20,6 +21,6 @@ struct GifFrames {
 
 // The frames of `path`, or nothing when it is not a GIF, ends inside a block,
 // or holds a frame whose LZW code size the decoder cannot take.
-std::optional<GifFrames> read_gif_frames(const std::string& path);
+std::optional<GifFrames> read_gif_frames(std::string_view content);
 
 }  // namespace scalora

@@ -5,8 +5,10 @@
 #include "engine/formats/gif_data.h"
 #include "engine/formats/image_library.h"
 #include "engine/formats/jpeg_markers.h"
+#include "engine/formats/memory_streambuf.h"
 #include "engine/formats/tiff_source.h"
 #include "engine/photo/exif_block.h"
+#include "profiles/file_io.h"
 #include "profiles/resize_profile.h"
 
 #include <algorithm>
@@ -113,10 +115,15 @@ std::optional<JpegFrame> read_jpeg_frame(std::istream& file) {
 
 namespace {
 
-std::optional<ImageSize> read_size_without_pixels(const std::string& path, std::int16_t format) {
-    const Bitmap header = format == format_code::tiff
-                              ? TiffSource(std::filesystem::path(path)).load(FIF_LOAD_NOPIXELS)
-                              : Bitmap(FreeImage_Load(library_format(format), path.c_str(), FIF_LOAD_NOPIXELS));
+std::optional<ImageSize> read_size_without_pixels(std::string_view content, std::int16_t format) {
+    Bitmap header;
+    if (format == format_code::tiff) {
+        header = TiffSource(content).load(FIF_LOAD_NOPIXELS);
+    } else {
+        const MemoryStream memory(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(content.data())),
+                                                       static_cast<DWORD>(content.size())));
+        if (memory) header.reset(FreeImage_LoadFromMemory(library_format(format), memory.get(), FIF_LOAD_NOPIXELS));
+    }
     if (!header) return std::nullopt;
     return ImageSize{clamp_side(FreeImage_GetWidth(header.get())), clamp_side(FreeImage_GetHeight(header.get()))};
 }
@@ -129,25 +136,28 @@ bool can_read_declared_size(std::int16_t format) {
 }
 
 std::optional<ImageSize> read_declared_size(const std::string& path, std::int16_t format) {
-    const std::optional<DeclaredHeader> header = read_declared_header(path, format);
+    const std::optional<std::string> content = read_text_file(path);
+    if (!content) return std::nullopt;
+    const std::optional<DeclaredHeader> header = read_declared_header(*content, format);
     if (!header) return std::nullopt;
     return header->size;
 }
 
-std::optional<DeclaredHeader> read_declared_header(const std::string& path, std::int16_t format) {
+std::optional<DeclaredHeader> read_declared_header(std::string_view content, std::int16_t format) {
+    MemoryStreambuf buffer(content);
+    std::istream file(&buffer);
     if (format == format_code::jpeg) {
         // The orientation comes from the file's own Exif segment: the
         // library's header-only load decodes every scan of a progressive JPEG.
-        const std::optional<JpegFrame> frame = read_jpeg_frame(path);
+        const std::optional<JpegFrame> frame = read_jpeg_frame(file);
         if (!frame) return std::nullopt;
         return DeclaredHeader{frame->size, frame->orientation};
     }
     std::optional<ImageSize> size;
     if (format == format_code::gif) {
-        std::ifstream file(path, std::ios::binary);
         size = read_gif_size(file);
     } else {
-        size = read_size_without_pixels(path, format);
+        size = read_size_without_pixels(content, format);
     }
     if (!size) return std::nullopt;
     return DeclaredHeader{*size};

@@ -9,6 +9,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace scalora {
 
@@ -27,7 +28,8 @@ struct DeclaredHeader {
     ImageSize size;
     int orientation = 1;
 };
-std::optional<DeclaredHeader> read_declared_header(const std::string& path, std::int16_t format);
+// `content` is the whole file, or its first part where the header lies.
+std::optional<DeclaredHeader> read_declared_header(std::string_view content, std::int16_t format);
 
 // What a JPEG's header declares: its frame (a progressive JPEG is decoded
 // from every coefficient of the picture at once, whatever the scale it is

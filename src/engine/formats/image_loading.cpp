@@ -1,6 +1,7 @@
 #include "engine/formats/image_loading.h"
 
 #include "engine/formats/bmp_reader.h"
+#include "engine/formats/declared_work.h"
 #include "engine/formats/file_structure.h"
 #include "engine/formats/format_home.h"
 #include "engine/formats/gif_canvas.h"
@@ -26,7 +27,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <sys/stat.h>
 
@@ -36,8 +36,14 @@ namespace {
 
 // A file is decoded only as the format it is asked for (a job asks for the
 // format its content shows): content of any other kind is refused here.
-bool signature_agrees(const std::string& path, std::int16_t format) {
-    return FreeImage_GetFileType(path.c_str(), 0) == library_format(format);
+bool signature_agrees(FIMEMORY* memory, std::int16_t format) {
+    return FreeImage_GetFileTypeFromMemory(memory, 0) == library_format(format);
+}
+
+// The library's memory handle on the file's bytes, which it only reads.
+MemoryStream memory_of(std::string_view content) {
+    return MemoryStream(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(content.data())),
+                                             static_cast<DWORD>(content.size())));
 }
 
 // Only regular files are read: a FIFO or a device would keep the reader
@@ -79,23 +85,25 @@ int decode_scale_for(const DeclaredHeader& declared, std::int16_t format, const 
 
 // Decodes with `flags`; a JPEG in CMYK with a CMYK profile is decoded again
 // as CMYK, since the library's own turn into RGB ignores the profile.
-Bitmap decode(const std::string& path, std::int16_t format, int flags) {
+Bitmap decode(std::string_view content, FIMEMORY* memory, std::int16_t format, int flags) {
     // A PNG's samples are taken as stored, whatever its gamma chunk says: the
     // library would apply the chunk to grey and RGB pictures but never to a
     // palette, so two copies of one picture would come out apart.
     if (format == format_code::png) flags |= PNG_IGNOREGAMMA;
-    if (format == format_code::tiff) return TiffSource(std::filesystem::path(path)).load(flags);
-    Bitmap bitmap(FreeImage_Load(library_format(format), path.c_str(), flags));
+    if (format == format_code::tiff) return TiffSource(content).load(flags);
+    FreeImage_SeekMemory(memory, 0, SEEK_SET);
+    Bitmap bitmap(FreeImage_LoadFromMemory(library_format(format), memory, flags));
     if (bitmap && format == format_code::jpeg && needs_cmyk_decoding(bitmap.get())) {
-        bitmap.reset(FreeImage_Load(library_format(format), path.c_str(), flags | JPEG_CMYK));
+        FreeImage_SeekMemory(memory, 0, SEEK_SET);
+        bitmap.reset(FreeImage_LoadFromMemory(library_format(format), memory, flags | JPEG_CMYK));
     }
     return bitmap;
 }
 
 // After a harmless warning the JPEG decoder says nothing more, so a file cut
 // short behind it is caught by following its markers to the end.
-bool hides_damage(const LibraryMessageWatch& messages, const std::string& path) {
-    return messages.heard_harmless() && !jpeg_reaches_end(path);
+bool hides_damage(const LibraryMessageWatch& messages, std::string_view content) {
+    return messages.heard_harmless() && !jpeg_reaches_end(content);
 }
 
 // A decoding that gave no trusted bitmap, with the library's words for why.
@@ -107,11 +115,9 @@ LoadedImage undecoded(const LibraryMessageWatch& messages, bool cut_short) {
 
 // The image library decodes a PNG's pixels but drops its colour profile,
 // which libpng reads from the file's bytes.
-void attach_png_profile(FIBITMAP* bitmap, const std::string& path) {
+void attach_png_profile(FIBITMAP* bitmap, std::string_view content) {
     if (!embedded_profile(bitmap).empty()) return;
-    const std::optional<std::string> content = read_text_file(path);
-    if (!content) return;
-    const std::string profile = png_colour_profile(*content);
+    const std::string profile = png_colour_profile(content);
     attach_icc_profile(bitmap, {reinterpret_cast<const std::uint8_t*>(profile.data()), profile.size()});
 }
 
@@ -125,21 +131,18 @@ LoadedImage loaded_bitmap(Bitmap bitmap) {
 
 // A BMP with RLE pixels or a Windows header is decoded by the program's own
 // readers; nothing when the file is some other BMP (the old OS/2 kind).
-std::optional<LoadedImage> load_own_bmp(const std::string& path) {
-    std::string start(34, '\0');
-    std::ifstream file(path, std::ios::binary);
-    if (!file.read(start.data(), static_cast<std::streamsize>(start.size()))) return std::nullopt;
+std::optional<LoadedImage> load_own_bmp(std::string_view content) {
+    if (content.size() < 34) return std::nullopt;
+    const std::string start(content.substr(0, 34));
     const bool rle = is_rle_bmp(start);
     if (!rle && !is_own_bmp(start)) return std::nullopt;
-    const std::optional<std::string> content = read_text_file(path);
-    if (!content) return unreadable_because("it could not be read whole");
     if (rle) {
-        RleImage image = read_rle_bmp(*content);
+        RleImage image = read_rle_bmp(content);
         if (image.status == RleStatus::ok) return loaded_bitmap(std::move(image.bitmap));
         if (image.status == RleStatus::too_large) return LoadedImage{LoadStatus::too_large, nullptr, {}, {}};
         return unreadable_because(damaged_structure);
     }
-    BmpImage image = read_bmp(*content);
+    BmpImage image = read_bmp(content);
     if (image.status == BmpStatus::ok) return loaded_bitmap(std::move(image.bitmap));
     if (image.status == BmpStatus::too_large) return LoadedImage{LoadStatus::too_large, nullptr, {}, {}};
     return unreadable_because(damaged_structure);
@@ -148,16 +151,14 @@ std::optional<LoadedImage> load_own_bmp(const std::string& path) {
 // An animated WebP's first frame as a viewer shows it, on the whole canvas;
 // the library would give the frame's own rectangle. Nothing when the file
 // is no animation.
-std::optional<LoadedImage> load_animated_webp(const std::string& path) {
-    const std::optional<std::string> content = read_text_file(path);
-    if (!content) return unreadable_because("it could not be read whole");
-    const std::optional<WebpAnimationInfo> info = read_webp_animation_info(*content);
+std::optional<LoadedImage> load_animated_webp(std::string_view content) {
+    const std::optional<WebpAnimationInfo> info = read_webp_animation_info(content);
     if (!info || !info->animated) return std::nullopt;
     // The canvas is allocated by the decoder itself, so it is measured first.
     if (exceeds_largest_side(static_cast<unsigned>(info->canvas.width), static_cast<unsigned>(info->canvas.height))) {
         return LoadedImage{LoadStatus::too_large, nullptr, {}, {}};
     }
-    WebpFrameReader reader(*content);
+    WebpFrameReader reader(content);
     WebpFrameReader::Frame first = reader.next();
     if (!first.bitmap) return unreadable_because("the WebP decoder could not decode its first frame");
     return LoadedImage{LoadStatus::ok, std::move(first.bitmap), info->canvas, {}};
@@ -165,15 +166,12 @@ std::optional<LoadedImage> load_animated_webp(const std::string& path) {
 
 // An icon is read from its largest, deepest entry, whose AND mask becomes
 // the alpha of an entry without alpha of its own.
-LoadedImage load_icon(const std::string& path) {
-    const std::optional<std::string> content = read_text_file(path);
-    if (!content) return unreadable_because("it could not be read whole");
-    const std::optional<IconEntry> entry = best_icon_entry(*content);
+LoadedImage load_icon(std::string_view content) {
+    const std::optional<IconEntry> entry = best_icon_entry(content);
     if (!entry) return unreadable_because("its directory of pictures is damaged");
     if (exceeds_largest_side(entry->width, entry->height)) return {LoadStatus::too_large, nullptr, {}, {}};
     const LibraryMessageWatch messages;
-    MemoryStream memory(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(content->data())),
-                                             static_cast<DWORD>(content->size())));
+    const MemoryStream memory = memory_of(content);
     if (!memory) return undecoded(messages, false);
     const MultiBitmap pages(FreeImage_LoadMultiBitmapFromMemory(FIF_ICO, memory.get(), ICO_MAKEALPHA));
     if (!pages || entry->index >= FreeImage_GetPageCount(pages.get())) return undecoded(messages, false);
@@ -185,58 +183,88 @@ LoadedImage load_icon(const std::string& path) {
     if (exceeds_largest_side(FreeImage_GetWidth(bitmap.get()), FreeImage_GetHeight(bitmap.get()))) {
         return {LoadStatus::too_large, nullptr, {}, {}};
     }
-    apply_and_mask(bitmap.get(), *content, *entry);
+    apply_and_mask(bitmap.get(), content, *entry);
     return loaded_bitmap(std::move(bitmap));
 }
 
-LoadedImage load(const std::string& path, std::int16_t format, const SizingRules* rules, DecodeHints hints) {
+// What a file declares beyond the work its bytes can carry, as a cause; nothing
+// when it is within bounds.
+std::optional<std::string> declares_beyond_its_bytes(std::string_view content, std::int16_t format) {
+    if (format == format_code::png) {
+        if (const std::optional<ImageSize> declared = png_declared_beyond(content)) {
+            return "its header declares " + std::to_string(declared->width) + " x " + std::to_string(declared->height) +
+                   " pixels, more than its " + std::to_string(content.size()) + " bytes can hold";
+        }
+    }
+    if (format == format_code::tiff && TiffSource(content).page_count() > largest_page_count) {
+        return "it holds more than " + std::to_string(largest_page_count) + " pages";
+    }
+    if (format == format_code::jpeg) {
+        const std::optional<int> scans = jpeg_scan_count(content);
+        if (scans && *scans > largest_jpeg_scan_count) {
+            return "it has more than " + std::to_string(largest_jpeg_scan_count) + " scans";
+        }
+    }
+    return std::nullopt;
+}
+
+LoadedImage load(std::string_view content, std::int16_t format, const SizingRules* rules, DecodeHints hints) {
     quiet_image_library();
-    if (std::optional<std::string> why = why_not_regular_file(path)) return unreadable_because(std::move(*why));
     const FormatHome* home = format_home(format);
-    if (home != nullptr && home->decoder == Decoder::libheif)
-        return load_heif_image(path, format, {rules, hints.multi_step, hints.threads, hints.further_rules});
-    if (home != nullptr && home->decoder == Decoder::libjxl) return load_jxl_image(path);
-    if (!signature_agrees(path, format)) return unreadable_because("its content is not a picture the program reads");
+    if (home != nullptr && home->decoder == Decoder::libheif) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());
+        return decode_heif_image({bytes, content.size()}, format,
+                                 {rules, hints.multi_step, hints.threads, hints.further_rules});
+    }
+    if (home != nullptr && home->decoder == Decoder::libjxl) {
+        return decode_jxl_image({reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
+    }
+    const MemoryStream memory = memory_of(content);
+    if (!memory) return unreadable_because("the image library could not read it from memory");
+    if (!signature_agrees(memory.get(), format))
+        return unreadable_because("its content is not a picture the program reads");
     if (format == format_code::webp) {
-        if (std::optional<LoadedImage> animated = load_animated_webp(path)) return std::move(*animated);
+        if (std::optional<LoadedImage> animated = load_animated_webp(content)) return std::move(*animated);
     }
     // The own readers check the sides themselves, before they allocate.
     if (format == format_code::bmp) {
-        if (std::optional<LoadedImage> own = load_own_bmp(path)) return std::move(*own);
+        if (std::optional<LoadedImage> own = load_own_bmp(content)) return std::move(*own);
     }
     int scale = 1;
     DeclaredHeader declared;
     if (can_read_declared_size(format)) {
-        const std::optional<DeclaredHeader> header = read_declared_header(path, format);
+        const std::optional<DeclaredHeader> header = read_declared_header(content, format);
         if (!header) return unreadable_because("its header is damaged");
         if (exceeds_largest_side(header->size.width, header->size.height))
             return {LoadStatus::too_large, nullptr, {}, {}};
         declared = *header;
     }
-    if (!structure_is_sound(path, format)) return unreadable_because(damaged_structure);
-    if (format == format_code::ico) return load_icon(path);
+    if (std::optional<std::string> beyond = declares_beyond_its_bytes(content, format))
+        return unreadable_because(std::move(*beyond));
+    if (!structure_is_sound(content, format)) return unreadable_because(damaged_structure);
+    if (format == format_code::ico) return load_icon(content);
     if (can_read_declared_size(format)) scale = decode_scale_for(declared, format, rules, hints.further_rules);
     if (scale > 1) {
         const LibraryMessageWatch messages;
-        Bitmap reduced = decode(path, format, jpeg_scale_flags(declared.size, scale));
-        if (reduced && FreeImage_HasPixels(reduced.get()) && !messages.heard_any() && !hides_damage(messages, path) &&
-            bitmap_size(reduced.get()) == jpeg_decoded_size(declared.size, scale)) {
+        Bitmap reduced = decode(content, memory.get(), format, jpeg_scale_flags(declared.size, scale));
+        if (reduced && FreeImage_HasPixels(reduced.get()) && !messages.heard_any() &&
+            !hides_damage(messages, content) && bitmap_size(reduced.get()) == jpeg_decoded_size(declared.size, scale)) {
             return {LoadStatus::ok, std::move(reduced), declared.size, {}};
         }
         // A complaint or not what was asked for: the full decode below
         // decides, as it would have without the reduction.
     }
     const LibraryMessageWatch messages;
-    Bitmap bitmap = decode(path, format, 0);
+    Bitmap bitmap = decode(content, memory.get(), format, 0);
     // A bitmap the library complained about while decoding is not trusted.
     if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any()) return undecoded(messages, false);
-    if (hides_damage(messages, path)) return undecoded(messages, true);
+    if (hides_damage(messages, content)) return undecoded(messages, true);
     if (format == format_code::png) {
-        mend_narrow_grey_transparency(bitmap.get(), path);
-        attach_png_profile(bitmap.get(), path);
+        mend_narrow_grey_transparency(bitmap.get(), content);
+        attach_png_profile(bitmap.get(), content);
     }
     if (format == format_code::tiff) {
-        const std::vector<bool> associated = tiff_pages_with_associated_alpha(path);
+        const std::vector<bool> associated = tiff_pages_with_associated_alpha(content);
         if (!associated.empty() && associated.front()) straighten_alpha(bitmap.get());
     }
     // A GIF's first frame may cover only part of its screen; the picture is
@@ -253,6 +281,14 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     return {LoadStatus::ok, std::move(bitmap), full_size, {}};
 }
 
+// The file at `path`, read whole, for a job run where it is named.
+LoadedImage load_file(const std::string& path, std::int16_t format, const SizingRules* rules, DecodeHints hints) {
+    if (std::optional<std::string> why = why_not_regular_file(path)) return unreadable_because(std::move(*why));
+    const std::optional<std::string> content = read_text_file(path);
+    if (!content) return unreadable_because("it could not be read whole");
+    return load(*content, format, rules, hints);
+}
+
 }  // namespace
 
 bool exceeds_largest_side(unsigned width, unsigned height) {
@@ -260,11 +296,16 @@ bool exceeds_largest_side(unsigned width, unsigned height) {
            std::uint64_t{width} * height > largest_pixel_count;
 }
 
-LoadedImage load_image(const std::string& path, std::int16_t format) { return load(path, format, nullptr, {}); }
+LoadedImage load_image(const std::string& path, std::int16_t format) { return load_file(path, format, nullptr, {}); }
 
 LoadedImage load_image_for_resize(const std::string& path, std::int16_t format, const SizingRules& rules,
                                   DecodeHints hints) {
-    return load(path, format, &rules, hints);
+    return load_file(path, format, &rules, hints);
+}
+
+LoadedImage load_image_from(std::string_view content, std::int16_t format, const SizingRules* rules,
+                            DecodeHints hints) {
+    return load(content, format, rules, hints);
 }
 
 int jpeg_decode_scale(ImageSize image, ImageSize target) {

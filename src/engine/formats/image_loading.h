@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace scalora {
 
@@ -56,6 +57,13 @@ struct DecodeHints {
 };
 LoadedImage load_image_for_resize(const std::string& path, std::int16_t format, const SizingRules& rules,
                                   DecodeHints hints = {});
+
+// The same from the file's bytes, which a worker reads once: as
+// load_image_for_resize with `rules`, as load_image without. A file that
+// declares more work than its bytes can carry (sides, pages or scans) is
+// refused, as unreadable, before it is decoded.
+LoadedImage load_image_from(std::string_view content, std::int16_t format, const SizingRules* rules,
+                            DecodeHints hints = {});
 
 // The JPEG decoder can scale by 1/2, 1/4 or 1/8 while it decodes. The
 // largest of those divisors whose decoded sides are at least the target's,

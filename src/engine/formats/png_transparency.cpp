@@ -1,8 +1,10 @@
 #include "engine/formats/png_transparency.h"
 
+#include "engine/formats/memory_streambuf.h"
+
 #include <array>
 #include <cstdint>
-#include <fstream>
+#include <istream>
 #include <optional>
 
 namespace scalora {
@@ -22,8 +24,9 @@ struct NarrowGrey {
 // The bit depth and transparent sample of a grey PNG below 8 bits that has
 // a transparency chunk; nothing for any other file. Only the chunks before
 // the pixel data are read.
-std::optional<NarrowGrey> narrow_grey_with_transparency(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+std::optional<NarrowGrey> narrow_grey_with_transparency(std::string_view content) {
+    MemoryStreambuf buffer(content);
+    std::istream file(&buffer);
     std::array<unsigned char, 8> signature{};
     if (!file.read(reinterpret_cast<char*>(signature.data()), signature.size())) return std::nullopt;
     if (signature != std::array<unsigned char, 8>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}) return std::nullopt;
@@ -65,9 +68,9 @@ bool is_grey_ramp(FIBITMAP* bitmap) {
 
 }  // namespace
 
-void mend_narrow_grey_transparency(FIBITMAP* bitmap, const std::string& path) {
+void mend_narrow_grey_transparency(FIBITMAP* bitmap, std::string_view content) {
     if (bitmap == nullptr || !is_grey_ramp(bitmap)) return;
-    const std::optional<NarrowGrey> grey = narrow_grey_with_transparency(path);
+    const std::optional<NarrowGrey> grey = narrow_grey_with_transparency(content);
     if (!grey) return;
     const unsigned widest = (1u << grey->bit_depth) - 1;
     std::array<BYTE, 256> table{};

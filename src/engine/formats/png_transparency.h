@@ -6,12 +6,13 @@
 #include "engine/pixels/bitmap.h"
 
 #include <string>
+#include <string_view>
 
 namespace scalora {
 
 // Marks, in `bitmap` decoded from the PNG at `path`, the grey that the
 // file's transparency chunk names, widened as the pixels were. Leaves every
 // other picture as it is.
-void mend_narrow_grey_transparency(FIBITMAP* bitmap, const std::string& path);
+void mend_narrow_grey_transparency(FIBITMAP* bitmap, std::string_view content);
 
 }  // namespace scalora

@@ -1,9 +1,10 @@
 #include "engine/formats/tiff_alpha.h"
 
+#include "engine/formats/memory_streambuf.h"
 #include "engine/formats/tiff_directories.h"
 
 #include <cstdint>
-#include <fstream>
+#include <istream>
 #include <optional>
 
 namespace scalora {
@@ -16,8 +17,9 @@ constexpr std::uint16_t short_type = 3;
 
 }  // namespace
 
-std::vector<bool> tiff_pages_with_associated_alpha(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+std::vector<bool> tiff_pages_with_associated_alpha(std::string_view content) {
+    MemoryStreambuf buffer(content);
+    std::istream file(&buffer);
     return tiff_pages_with_associated_alpha(file);
 }
 

@@ -30,10 +30,10 @@ std::optional<DeclaredLayout> tiff_declared_layout(const std::string& prefix, co
 
 // The pictures of a TIFF: its pages, less the overviews (smaller copies of
 // a page, which viewers use to zoom out and never show as pages).
-std::optional<int> tiff_page_count(const std::string& path) {
-    const TiffSource source{std::filesystem::path(path)};
+std::optional<int> tiff_page_count(std::string_view content) {
+    TiffSource source(content);
     if (!source.pictures().empty()) return static_cast<int>(source.pictures().size());
-    const MultiBitmap pages(FreeImage_OpenMultiBitmap(FIF_TIFF, path.c_str(), FALSE, TRUE, FALSE, 0));
+    const MultiBitmap pages = source.open_pages(FIF_LOAD_NOPIXELS);
     if (!pages) return std::nullopt;
     return FreeImage_GetPageCount(pages.get());
 }
@@ -42,16 +42,16 @@ std::optional<int> tiff_page_count(const std::string& path) {
 // gets them wrong, through libtiff (see tiff_decoder).
 class TiffFrameSource : public FrameSource {
 public:
-    TiffFrameSource(std::string path, FrameLayout layout, std::vector<int> directories)
-        : path_(std::move(path)), layout_(std::move(layout)), directories_(std::move(directories)) {}
+    TiffFrameSource(std::string_view content, FrameLayout layout, std::vector<int> directories)
+        : content_(content), layout_(std::move(layout)), directories_(std::move(directories)) {}
     const FrameLayout& layout() const override { return layout_; }
     bool open() override {
-        source_.emplace(std::filesystem::path(path_));
+        source_.emplace(content_);
         if (directories_.size() != layout_.sizes.size()) return false;
         if (!source_->pictures().empty() && source_->pictures() != directories_) return false;
         pages_ = source_->open_pages(0);
         // Pages that store associated alpha get straight alpha, as decoders give.
-        associated_ = tiff_pages_with_associated_alpha(path_);
+        associated_ = tiff_pages_with_associated_alpha(content_);
         return true;
     }
     Frame next() override {
@@ -72,7 +72,7 @@ public:
     }
 
 private:
-    std::string path_;
+    std::string_view content_;
     FrameLayout layout_;
     std::vector<int> directories_;
     std::optional<TiffSource> source_;
@@ -82,8 +82,8 @@ private:
 };
 
 // Each picture's header and orientation, read without its pixels.
-std::unique_ptr<FrameSource> open_tiff_pages(const std::string& path) {
-    TiffSource source{std::filesystem::path(path)};
+std::unique_ptr<FrameSource> open_tiff_pages(std::string_view content) {
+    TiffSource source{content};
     std::vector<int> directories = source.pictures();
     const MultiBitmap headers = source.open_pages(FIF_LOAD_NOPIXELS);
     if (directories.empty()) {
@@ -104,7 +104,7 @@ std::unique_ptr<FrameSource> open_tiff_pages(const std::string& path) {
         }
         layout.orientations.push_back(source.orientation(static_cast<std::size_t>(directory)));
     }
-    return std::make_unique<TiffFrameSource>(path, std::move(layout), std::move(directories));
+    return std::make_unique<TiffFrameSource>(content, std::move(layout), std::move(directories));
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ public:
     // The source must outlive the pages.
     MultiBitmap open_pages(int flags);
     const std::string& page_profile(std::size_t page) const;
+    // The pages the program's own walk of the directories found.
+    std::size_t page_count() const { return pages_.size(); }
 
     // For the library's reading callbacks.
     std::size_t read(void* buffer, std::size_t size);

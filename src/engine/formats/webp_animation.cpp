@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +13,7 @@ namespace scalora {
 
 namespace {
 
-WebPData data_of(const std::string& content) {
+WebPData data_of(std::string_view content) {
     return {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};
 }
 
@@ -30,7 +29,7 @@ bool frame_is_lossless(const WebPIterator& frame) {
 
 }  // namespace
 
-std::optional<WebpAnimationInfo> read_webp_animation_info(const std::string& content) {
+std::optional<WebpAnimationInfo> read_webp_animation_info(std::string_view content) {
     const WebPData data = data_of(content);
     const std::unique_ptr<WebPDemuxer, DemuxDelete> demuxer(WebPDemux(&data));
     if (!demuxer) return std::nullopt;
@@ -51,10 +50,10 @@ std::optional<WebpAnimationInfo> read_webp_animation_info(const std::string& con
     return info;
 }
 
-std::optional<ImageSize> webp_declared_canvas(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+std::optional<ImageSize> webp_declared_canvas(std::string_view content) {
     std::array<unsigned char, 30> start{};
-    if (!file.read(reinterpret_cast<char*>(start.data()), start.size())) return std::nullopt;
+    if (content.size() < start.size()) return std::nullopt;
+    std::memcpy(start.data(), content.data(), start.size());
     const auto text = [&](std::size_t at) { return std::string_view(reinterpret_cast<const char*>(&start[at]), 4); };
     if (text(0) != "RIFF" || text(8) != "WEBP" || text(12) != "VP8X") return std::nullopt;
     const auto side = [&](std::size_t at) {
@@ -69,7 +68,7 @@ struct WebpFrameReader::Decoder {
     ~Decoder() { WebPAnimDecoderDelete(decoder); }
 };
 
-WebpFrameReader::WebpFrameReader(const std::string& content) : decoder_(std::make_unique<Decoder>()) {
+WebpFrameReader::WebpFrameReader(std::string_view content) : decoder_(std::make_unique<Decoder>()) {
     WebPAnimDecoderOptions options;
     if (!WebPAnimDecoderOptionsInit(&options)) return;
     options.color_mode = MODE_BGRA;  // the library's byte order, straight alpha

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace scalora {
 
@@ -22,17 +23,17 @@ struct WebpAnimationInfo {
 
 // What the WebP `content` holds, read from its chunks without decoding any
 // pixels; nothing when it is not a WebP the demuxer can follow.
-std::optional<WebpAnimationInfo> read_webp_animation_info(const std::string& content);
+std::optional<WebpAnimationInfo> read_webp_animation_info(std::string_view content);
 
 // The canvas an extended WebP declares in its VP8X chunk, read from the
 // file's first 30 bytes; nothing for a simple WebP or another file.
-std::optional<ImageSize> webp_declared_canvas(const std::string& path);
+std::optional<ImageSize> webp_declared_canvas(std::string_view content);
 
 // The frames of an animated WebP as a viewer shows them: each the whole
 // canvas, in 32 bits with straight alpha.
 class WebpFrameReader {
 public:
-    explicit WebpFrameReader(const std::string& content);  // kept by the caller while reading
+    explicit WebpFrameReader(std::string_view content);  // kept by the caller while reading
     ~WebpFrameReader();
     WebpFrameReader(const WebpFrameReader&) = delete;
     WebpFrameReader& operator=(const WebpFrameReader&) = delete;

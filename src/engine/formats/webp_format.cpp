@@ -4,15 +4,15 @@
 #include "engine/formats/encoded_header.h"
 #include "engine/formats/encoded_structure.h"
 #include "engine/formats/format_home.h"
+#include "engine/formats/memory_streambuf.h"
 #include "engine/formats/webp_animation.h"
-#include "profiles/file_io.h"
 
 #include <FreeImage.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
+#include <istream>
 #include <string_view>
 
 namespace scalora {
@@ -27,7 +27,7 @@ std::optional<int> quality_of(const OutputOptions& options) {
 // options say so.
 int webp_job_save_flags(const ImageJob& job) {
     if (job.output.lossless == Lossless::like_input && job.input_format == format_code::webp &&
-        webp_is_lossless(job.load_path)) {
+        webp_is_lossless(job.input)) {
         return WEBP_LOSSLESS;
     }
     return webp_save_flags(quality_of(job.output));
@@ -35,10 +35,10 @@ int webp_job_save_flags(const ImageJob& job) {
 
 // The library's header of an animated WebP is its first frame's; the
 // frames are played onto the whole canvas.
-std::optional<DeclaredLayout> webp_declared_layout(const std::string& prefix, const std::string& path) {
+std::optional<DeclaredLayout> webp_declared_layout(const std::string& prefix, const std::string&) {
     std::optional<DeclaredLayout> layout = library_declared_layout(prefix, format_code::webp, std::nullopt);
     if (!layout) return std::nullopt;
-    if (const std::optional<ImageSize> canvas = webp_declared_canvas(path)) {
+    if (const std::optional<ImageSize> canvas = webp_declared_canvas(prefix)) {
         layout->size.width = std::max(layout->size.width, std::min(canvas->width, largest_side + 1));
         layout->size.height = std::max(layout->size.height, std::min(canvas->height, largest_side + 1));
     }
@@ -53,8 +53,9 @@ int webp_save_flags(std::optional<int> quality) {
     return std::clamp(quality.value_or(default_webp_quality), 1, 100);
 }
 
-bool webp_is_lossless(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+bool webp_is_lossless(std::string_view content) {
+    MemoryStreambuf buffer(content);
+    std::istream file(&buffer);
     std::array<char, 12> header{};
     if (!file.read(header.data(), header.size())) return false;
     if (std::string_view(header.data(), 4) != "RIFF" || std::string_view(header.data() + 8, 4) != "WEBP") return false;
@@ -72,10 +73,8 @@ bool webp_is_lossless(const std::string& path) {
     return false;
 }
 
-std::optional<int> webp_frame_count(const std::string& path) {
-    const std::optional<std::string> content = read_text_file(path);
-    if (!content) return std::nullopt;
-    const std::optional<WebpAnimationInfo> info = read_webp_animation_info(*content);
+std::optional<int> webp_frame_count(std::string_view content) {
+    const std::optional<WebpAnimationInfo> info = read_webp_animation_info(content);
     if (!info) return std::nullopt;
     return info->frame_count;
 }

@@ -26,11 +26,11 @@ int webp_save_flags(std::optional<int> quality);
 // Whether the WebP at `path` stores its picture lossless (a VP8L
 // bitstream); false for a lossy one, an animation or a file that is not a
 // WebP.
-bool webp_is_lossless(const std::string& path);
+bool webp_is_lossless(std::string_view content);
 
 // The frames an animated WebP holds (1 for a still one); nothing when the
 // file cannot be read as a WebP.
-std::optional<int> webp_frame_count(const std::string& path);
+std::optional<int> webp_frame_count(std::string_view content);
 
 // The quality an animation's frames are written at, or nothing for
 // lossless frames: an animation whose frames are all lossless stays so

@@ -193,7 +193,9 @@ std::unique_ptr<OutputMetadata::Kept> kept_of(FIBITMAP* decoded, MetadataMode mo
     } catch (const Exiv2::Error& error) {
         kept = std::make_unique<OutputMetadata::Kept>();
         // A format Exiv2 does not read (an icon) holds nothing to lose.
-        if (error.code() != Exiv2::kerFileContainsUnknownImageType) lost = error.what();
+        if (error.code() != Exiv2::kerFileContainsUnknownImageType &&
+            error.code() != Exiv2::kerMemoryContainsUnknownImageType)
+            lost = error.what();
     } catch (const std::exception& error) {
         kept = std::make_unique<OutputMetadata::Kept>();
         lost = error.what();
@@ -204,15 +206,16 @@ std::unique_ptr<OutputMetadata::Kept> kept_of(FIBITMAP* decoded, MetadataMode mo
 
 }  // namespace
 
-OutputMetadata OutputMetadata::of_file(const std::string& path, MetadataSource source, FIBITMAP* decoded,
-                                       MetadataMode mode) {
+OutputMetadata OutputMetadata::of_input(std::string_view input, MetadataSource source, FIBITMAP* decoded,
+                                        MetadataMode mode) {
     OutputMetadata result;
     result.kept_ = kept_of(decoded, mode, result.lost_, [&](Kept& kept) {
         if (source == MetadataSource::decoded_bitmap) {
             kept.keep_from_bitmap(decoded, mode);
             return;
         }
-        const auto image = Exiv2::ImageFactory::open(path, false);
+        const auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(input.data()),
+                                                     static_cast<long>(input.size()));
         if (image.get() != nullptr) kept.keep_from(*image, mode);
     });
     return result;

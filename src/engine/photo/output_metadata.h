@@ -44,10 +44,11 @@ public:
     OutputMetadata& operator=(OutputMetadata&&) noexcept;
     ~OutputMetadata();
 
-    // What `mode` keeps of the metadata of the file at `path`, read from
-    // `source`, and of `decoded`, the bitmap as it was loaded: its text
-    // comments. Metadata that cannot be read is left out, and lost() says why.
-    static OutputMetadata of_file(const std::string& path, MetadataSource source, FIBITMAP* decoded, MetadataMode mode);
+    // What `mode` keeps of the metadata of the input file, whose bytes are
+    // `input`, read from `source`, and of `decoded`, the bitmap as it was
+    // loaded: its text comments. Metadata that cannot be read is left out,
+    // and lost() says why.
+    static OutputMetadata of_input(std::string_view input, MetadataSource source, FIBITMAP* decoded, MetadataMode mode);
 
     // The same for a file's content in memory.
     static OutputMetadata of_content(std::string_view content, FIBITMAP* decoded, MetadataMode mode);

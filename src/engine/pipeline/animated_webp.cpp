@@ -5,7 +5,6 @@
 #include "engine/photo/photo_options.h"
 #include "engine/pipeline/prepare_image.h"
 #include "engine/pixels/rescaling.h"
-#include "profiles/file_io.h"
 
 #include <algorithm>
 
@@ -35,9 +34,8 @@ bool exceeds_pixel_budget(ImageSize size, int frames) {
 
 PreparedImage prepare_webp_animation(const ImageJob& job) {
     PreparedImage result;
-    const std::optional<std::string> content = read_text_file(job.load_path);
-    if (!content) return failed(result, JobStatus::load_failed);
-    const std::optional<WebpAnimationInfo> info = read_webp_animation_info(*content);
+    const std::string_view content = job.input;
+    const std::optional<WebpAnimationInfo> info = read_webp_animation_info(content);
     if (!info || info->frame_count < 1 || info->canvas.width < 1 || info->canvas.height < 1) {
         return failed(result, JobStatus::load_failed);
     }
@@ -49,7 +47,7 @@ PreparedImage prepare_webp_animation(const ImageJob& job) {
     result.target_size = target.size;
     if (exceeds_pixel_budget(result.target_size, info->frame_count)) return failed(result, JobStatus::too_large);
 
-    WebpFrameReader reader(*content);
+    WebpFrameReader reader(content);
     if (!reader.opened()) return failed(result, JobStatus::load_failed);
     WebpAnimationWriter writer(result.target_size, info->loop_count,
                                webp_frame_quality(job.output, info->every_frame_lossless));

@@ -58,7 +58,7 @@ bool takes_every_frame(const ImageJob& job) {
     if (job.output.format != job.input_format) return false;
     const FormatHome* home = format_home(job.input_format);
     if (home == nullptr || home->frames == Frames::one || home->frame_count == nullptr) return false;
-    const std::optional<int> frames = home->frame_count(job.load_path);
+    const std::optional<int> frames = home->frame_count(job.input);
     return !frames || *frames != 1;
 }
 
@@ -68,7 +68,7 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
     quiet_image_library();
     PreparedImage result;
     const std::unique_ptr<FrameSource> source =
-        home != nullptr && home->open_frames != nullptr ? home->open_frames(job.load_path) : nullptr;
+        home != nullptr && home->open_frames != nullptr ? home->open_frames(job.input) : nullptr;
     if (!source || source->layout().sizes.empty()) return failed(result, JobStatus::load_failed);
     const FrameLayout& layout = source->layout();
     if (exceeds_pixel_budget(layout.sizes)) return failed(result, JobStatus::too_large);
@@ -97,7 +97,7 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
         // The file's metadata goes with its first picture only.
         if (index == 0) {
             metadata =
-                OutputMetadata::of_file(job.load_path, home->metadata_source, frame.bitmap.get(), job.output.metadata);
+                OutputMetadata::of_input(job.input, home->metadata_source, frame.bitmap.get(), job.output.metadata);
         }
         // Colours, turns and sizes as a single image gets them.
         const Bitmap resized = shape_for_output(std::move(frame.bitmap), layout.orientations[index], targets[index],

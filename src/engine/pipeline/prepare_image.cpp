@@ -12,9 +12,15 @@
 #include "engine/pipeline/frame_pipeline.h"
 #include "engine/pipeline/multi_frame.h"
 #include "engine/pixels/rescaling.h"
+#include "profiles/file_io.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <new>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -52,7 +58,7 @@ public:
             if (read_mode == mode) return metadata;
         }
         read_.emplace_back(
-            mode, OutputMetadata::of_file(job_.load_path, metadata_source_of(job_.input_format), decoded, mode));
+            mode, OutputMetadata::of_input(job_.input, metadata_source_of(job_.input_format), decoded, mode));
         return read_.back().second;
     }
 
@@ -126,13 +132,12 @@ bool any_multi_step(const ImageJob& job) {
 PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
     // The picture is read as what its content is, whatever its name says.
     ImageJob job = named_job;
-    job.input_format = content_format(job.load_path, job.input_format);
+    job.input_format = content_format(job.input, job.input_format);
     // Decoded once for all its outputs, large enough for the largest of them.
     const std::vector<SizingRules> further_rules = further_rules_of(job);
-    LoadedImage loaded = decoding == Decoding::full
-                             ? load_image(job.load_path, job.input_format)
-                             : load_image_for_resize(job.load_path, job.input_format, job.sizing,
-                                                     {any_multi_step(job), job.decoding_threads, further_rules});
+    const SizingRules* rules = decoding == Decoding::full ? nullptr : &job.sizing;
+    LoadedImage loaded = load_image_from(job.input, job.input_format, rules,
+                                         {any_multi_step(job), job.decoding_threads, further_rules});
     if (loaded.status != LoadStatus::ok)
         return failed_for_every_output(job, job_status_of(loaded.status), loaded.cause);
 
@@ -160,6 +165,22 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
     return result;
 }
 
+// A job run where its file is named reads the file here (a worker has read
+// its bytes already). Only a regular file is read: a FIFO or a device might
+// never end.
+PreparedImage run_job_on_file(const ImageJob& job, Decoding decoding) {
+    struct stat status {};
+    if (::stat(job.load_path.c_str(), &status) != 0)
+        return failed_for_every_output(job, JobStatus::load_failed, std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        return failed_for_every_output(job, JobStatus::load_failed, "it is not a regular file");
+    const std::optional<std::string> content = read_text_file(job.load_path);
+    if (!content) return failed_for_every_output(job, JobStatus::load_failed, "it could not be read whole");
+    ImageJob with_input = job;
+    with_input.input = *content;
+    return run_job(with_input, decoding);
+}
+
 }  // namespace
 
 JobStatus job_status_of(SizeStatus status) {
@@ -175,7 +196,7 @@ JobStatus job_status_of(SizeStatus status) {
 PreparedImage prepare_image(const ImageJob& job, Decoding decoding) {
     PreparedImage result;
     try {
-        result = run_job(job, decoding);
+        result = job.input.data() != nullptr ? run_job(job, decoding) : run_job_on_file(job, decoding);
     } catch (const std::bad_alloc& error) {
         // Only our own copies allocate through new here; running out of the
         // memory an image is given means it is too large to resize.

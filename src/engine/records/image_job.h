@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <string_view>
 
 namespace scalora {
 
@@ -69,6 +70,10 @@ struct ImageJob {
     // The outputs of the run's further sizes, made from the one decode of the
     // picture, which is decoded large enough for every output.
     std::vector<FurtherOutput> further_outputs;
+    // The file's bytes, held by whoever runs the job (the worker reads them
+    // once from the descriptor it is handed); empty: read from load_path.
+    // Not sent to a worker.
+    std::string_view input;
 };
 
 // The job of one of its outputs alone: output 0 is the job's own, output 1

@@ -2,6 +2,7 @@
 
 #include "engine/formats/declared_layout.h"
 #include "engine/formats/format_home.h"
+#include "engine/worker/input_descriptor.h"
 #include "engine/worker/read_in_time.h"
 
 #include <algorithm>
@@ -33,28 +34,26 @@ constexpr std::int64_t decoder_allowance = 32 * mebibyte;
 
 // A file's bytes are held several times over: the decoder keeps its markers,
 // the library makes its metadata of them, and what is kept is copied into the
-// output. A photograph's Exif and XMP can run to megabytes.
+// output. A photograph's Exif and XMP can run to megabytes. (The worker maps
+// the file itself, which no limit on data counts.)
 constexpr std::int64_t copies_of_the_file = 4;
 
 // The first bytes of a file, at most `most` of them; nothing when it
 // is no regular file, cannot be read, or does not give its bytes within
 // header_read_time (a slow or hung file system).
-std::optional<std::string> read_prefix(const std::string& path, std::int64_t most) {
-    // Only a regular file is opened here: opening a FIFO would wait for a
-    // writer, or wake one. O_NONBLOCK for a FIFO put in its place meanwhile.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+std::optional<std::string> read_prefix(int file, std::int64_t most) {
+    // The read has a descriptor of its own: it may outlive this call.
+    const int fd = ::fcntl(file, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
     return read_in_time(
-        [path, most]() -> std::optional<std::string> {
-            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-            if (fd < 0) return std::nullopt;
+        [fd, most]() -> std::optional<std::string> {
             struct stat status {};
             std::string bytes;
             if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
                 bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(status.st_size, most)));
                 std::size_t got = 0;
                 while (got < bytes.size()) {
-                    const ssize_t part = ::read(fd, bytes.data() + got, bytes.size() - got);
+                    const ssize_t part = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
                     if (part < 0 && errno == EINTR) continue;
                     if (part <= 0) break;
                     got += static_cast<std::size_t>(part);
@@ -70,12 +69,12 @@ std::optional<std::string> read_prefix(const std::string& path, std::int64_t mos
 
 // Only the first bytes are read here, whatever the file: a header that
 // lies further in is read by the worker, and the job takes an equal share.
-std::optional<DeclaredLayout> read_declared_layout(const std::string& path, std::int16_t format) {
-    const std::optional<std::string> first = read_prefix(path, first_header_prefix);
+std::optional<DeclaredLayout> read_declared_layout(int fd, const std::string& path, std::int16_t format) {
+    const std::optional<std::string> first = read_prefix(fd, first_header_prefix);
     if (!first) return std::nullopt;
     if (std::optional<DeclaredLayout> layout = declared_layout(*first, path, format)) return layout;
     if (static_cast<std::int64_t>(first->size()) < first_header_prefix) return std::nullopt;  // the whole file
-    const std::optional<std::string> longer = read_prefix(path, header_prefix);
+    const std::optional<std::string> longer = read_prefix(fd, header_prefix);
     if (!longer) return std::nullopt;
     return declared_layout(*longer, path, format);
 }
@@ -87,7 +86,13 @@ std::int64_t pixels(ImageSize size) { return std::int64_t{size.width} * size.hei
 std::optional<std::int64_t> estimated_job_memory(const ImageJob& job) { return estimate_job(job).need; }
 
 JobEstimate estimate_job(const ImageJob& job) {
-    const std::optional<DeclaredLayout> layout = read_declared_layout(job.load_path, job.input_format);
+    const OpenedInput input = open_input(job.load_path);
+    if (!input.fd) return {};
+    return estimate_job(job, input.fd.get());
+}
+
+JobEstimate estimate_job(const ImageJob& job, int fd) {
+    const std::optional<DeclaredLayout> layout = read_declared_layout(fd, job.load_path, job.input_format);
     if (!layout) return {};
     JobEstimate estimate;
     const FormatHome* home = format_home(job.input_format);
@@ -119,10 +124,10 @@ JobEstimate estimate_job(const ImageJob& job) {
         const FormatHome* written = format_home(one_job.output.format);
         if (written != nullptr) encoder += pixels(one.size) * written->encoder_bytes_per_pixel;
     }
-    std::error_code error;
-    const auto file_bytes = static_cast<std::int64_t>(std::filesystem::file_size(job.load_path, error));
+    struct stat status {};
+    const std::int64_t file_bytes = ::fstat(fd, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : 0;
     estimate.need = decoder_allowance + layout->decoder_bytes + 2 * source + 3 * output + encoder +
-                    (error ? 0 : copies_of_the_file * file_bytes);
+                    copies_of_the_file * file_bytes;
     return estimate;
 }
 

@@ -35,6 +35,8 @@ struct JobEstimate {
     std::optional<DeclaredInput> input;
 };
 JobEstimate estimate_job(const ImageJob& job);
+// The same from the file already open at `fd`, which the estimate does not close.
+JobEstimate estimate_job(const ImageJob& job, int fd);
 
 // Half of the machine's physical memory.
 std::int64_t default_memory_budget();

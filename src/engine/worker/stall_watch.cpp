@@ -106,7 +106,7 @@ void StallWatch::watch() {
         const std::chrono::nanoseconds time = others_processor_time();
         const bool idle = time - last_time < std::chrono::milliseconds(1);
         last_time = time;
-        if (job_running_ && idle && other_threads_wait_forever()) {
+        if (job_running_ && idle && (by_time_alone_ || other_threads_wait_forever())) {
             if (++stalled_looks >= looks_) {
                 stalled_looks = 0;
                 on_stall_();

@@ -33,6 +33,11 @@ public:
     StallWatch& operator=(const StallWatch&) = delete;
 
     void job_started() { job_running_ = true; }
+    // From now on a job whose other threads used no processor time at the
+    // looks is taken as stalled, without looking at them: in the sandbox
+    // they cannot be looked at, and a job there waits for no file, its
+    // picture being in memory.
+    void judge_by_processor_time_alone() { by_time_alone_ = true; }
     void job_ended() { job_running_ = false; }
 
 private:
@@ -42,6 +47,7 @@ private:
     std::chrono::milliseconds interval_;
     int looks_;
     std::atomic<bool> job_running_{false};
+    std::atomic<bool> by_time_alone_{false};
     std::mutex mutex_;
     std::condition_variable wake_;
     bool ending_ = false;  // guarded by mutex_

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,7 +60,10 @@ PreparedImage failed_job(const ImageJob& job, JobStatus status, std::string caus
 std::string worker_end_words(int wait_status) {
     if (WIFSIGNALED(wait_status)) {
         const int signal = WTERMSIG(wait_status);
-        return "the worker stopped: killed by signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")";
+        const std::string words =
+            "the worker stopped: killed by signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")";
+        if (signal == SIGSYS) return words + ": its decoder called the system outside the worker's sandbox";
+        return words;
     }
     if (WIFEXITED(wait_status)) return "the worker stopped: exit status " + std::to_string(WEXITSTATUS(wait_status));
     return "the worker stopped";
@@ -102,7 +106,7 @@ void WorkerPool::rest() {
 bool WorkerPool::start(Worker& worker) {
     int request[2] = {-1, -1};
     int response[2] = {-1, -1};
-    if (!make_pipe(request) || !make_pipe(response)) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, request) != 0 || !make_pipe(response)) {
         send_failure_ = std::string("the worker could not be started: ") + std::strerror(errno);
         for (int* fd : {&request[0], &request[1], &response[0], &response[1]}) close_fd(*fd);
         return false;
@@ -161,6 +165,10 @@ WorkerPool::JobFault WorkerPool::fault_of_silent(Worker& worker) {
             worker.busy = false;
             close_fd(worker.to_worker);
             close_fd(worker.from_worker);
+            // A decoder that reached outside the sandbox was reading a file it
+            // could not make sense of.
+            if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS)
+                return {JobStatus::load_failed, worker_end_words(status)};
             switch (worker_end_of(status)) {
                 case WorkerEnd::out_of_limits: return {JobStatus::too_large, worker_end_words(status)};
                 case WorkerEnd::out_of_time: return {JobStatus::too_slow, worker_end_words(status)};
@@ -178,15 +186,16 @@ WorkerPool::JobFault WorkerPool::fault_of_silent(Worker& worker) {
 // A worker that died since its last job is replaced once. A worker program
 // that cannot be started at all is a broken installation, said once; no job
 // is ever run in this process instead.
-bool WorkerPool::send(Worker& worker, const std::string& request) {
-    if (worker.pid >= 0 && write_frame(worker.to_worker, request)) return true;
+bool WorkerPool::send(Worker& worker, const std::string& request, int file) {
+    const auto give = [&] { return write_frame(worker.to_worker, request) && send_descriptor(worker.to_worker, file); };
+    if (worker.pid >= 0 && give()) return true;
     stop(worker);
     if (!start(worker)) {
         if (!start_failure_told_ && on_start_failure) on_start_failure(program_);
         start_failure_told_ = true;
         return false;
     }
-    if (write_frame(worker.to_worker, request)) return true;
+    if (give()) return true;
     send_failure_ = std::string("the job could not be given to the worker: ") + std::strerror(errno);
     stop(worker);
     return false;
@@ -200,11 +209,20 @@ JobTicket WorkerPool::submit(ImageJob job) {
     // photographs still keeps every worker busy; its worker is held to that
     // share.
     const std::int64_t fair_share = budget_ / static_cast<std::int64_t>(workers_.size());
-    JobEstimate estimate = estimate_job(job);
+    // The picture is opened here, once: its header is read from this
+    // descriptor and its worker, which can open nothing, is handed it.
+    OpenedInput input = open_input(job.load_path);
+    if (!input.fd) {
+        const JobTicket ticket = job.sequence;
+        PreparedImage failed = failed_job(job, JobStatus::load_failed, std::move(input.cause));
+        entries_.push_back(Entry{std::move(job), 0, -1, std::move(failed), std::nullopt, {}});
+        return ticket;
+    }
+    JobEstimate estimate = estimate_job(job, input.fd.get());
     const std::int64_t need = estimate.need.value_or(fair_share);
     job.memory_limit = std::min(need, budget_);
     const JobTicket ticket = job.sequence;
-    entries_.push_back(Entry{std::move(job), need, -1, std::nullopt, std::move(estimate.input)});
+    entries_.push_back(Entry{std::move(job), need, -1, std::nullopt, std::move(estimate.input), std::move(input.fd)});
     dispatch();
     return ticket;
 }
@@ -225,7 +243,7 @@ void WorkerPool::dispatch() {
         // goes on with the others.
         bool sent = false;
         try {
-            sent = send(*idle, encode_job(entry.job));
+            sent = send(*idle, encode_job(entry.job), entry.file.get());
         } catch (const std::exception& error) {
             send_failure_ = std::string("the job could not be given to the worker: ") + error.what();
         }
@@ -233,6 +251,7 @@ void WorkerPool::dispatch() {
             entry.result = failed_job(entry.job, JobStatus::worker_failed, send_failure_);
             continue;
         }
+        entry.file.reset();  // the worker holds it now
         idle->busy = true;
         idle->started = std::chrono::steady_clock::now();
         entry.worker = static_cast<int>(idle - workers_.begin());

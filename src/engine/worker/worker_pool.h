@@ -7,6 +7,7 @@
 // need of the job it runs.
 #pragma once
 
+#include "engine/worker/input_descriptor.h"
 #include "engine/worker/job_memory.h"
 #include "engine/worker/job_runner.h"
 
@@ -80,7 +81,7 @@ public:
 private:
     struct Worker {
         pid_t pid = -1;
-        int to_worker = -1;    // the worker's standard input
+        int to_worker = -1;    // the worker's standard input: a socket, which carries the pictures' descriptors
         int from_worker = -1;  // the worker's standard output
         bool busy = false;
         std::chrono::steady_clock::time_point started;
@@ -91,6 +92,7 @@ private:
         int worker = -1;        // the worker running it, once dispatched
         std::optional<PreparedImage> result;
         std::optional<DeclaredInput> input;  // what its file's header declared, to check the answer by
+        OwnedDescriptor file;                // its picture, opened once, until it is handed to the worker
     };
 
     // What a job that got no usable answer failed by, and why.
@@ -106,7 +108,7 @@ private:
     // Stops a worker that closed its output without an answer, and says how it ended.
     JobFault fault_of_silent(Worker& worker);
     // False, with send_failure_ saying why, when the job did not reach a worker.
-    bool send(Worker& worker, const std::string& request);
+    bool send(Worker& worker, const std::string& request, int file);
     void dispatch();
     // Takes the answers that come within a while; true when `also_fd`
     // (when one is given) became readable meanwhile.
