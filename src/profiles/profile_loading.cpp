@@ -53,6 +53,7 @@ void load_profile(const Settings& settings, std::string_view section, SizeProfil
     profile.choices.progressive = yes_of_text(text("Progressive"));
     profile.choices.subsampling = subsampling_of_text(text("Subsampling"));
     profile.choices.keep_date = yes_of_text(text("KeepDate"));
+    profile.choices.max_kb = max_kb_of_text(text("MaxKB"));
 }
 
 namespace {
