@@ -129,7 +129,8 @@ int print_plan(Core& core, Console& console, const std::vector<std::string>& arg
     for (const PlannedTarget& target : plan.targets()) {
         const bool writes = target.action != PlannedAction::skip && target.action != PlannedAction::keep &&
                             target.action != PlannedAction::ask;
-        console.write_console(dry_run_line(target, writes ? planned_sides(core.new_size, target.input) : std::nullopt) +
+        console.write_console(dry_run_line(target, writes ? planned_sides(core.new_size, target.input) : std::nullopt,
+                                           writes ? planned_max_bytes(core.new_size) : 0) +
                               line_end);
         if (target.action == PlannedAction::skip) all_handled = false;
     }

@@ -106,7 +106,9 @@ JobEstimate estimate_job(const ImageJob& job) {
     const std::int64_t output = pixels(target.size) * layout->bytes_per_pixel;
     std::error_code error;
     const auto file_bytes = static_cast<std::int64_t>(std::filesystem::file_size(job.load_path, error));
-    estimate.need = decoder_allowance + layout->decoder_bytes + 2 * source + 3 * output +
+    // Under a byte budget the decoded picture is kept, to be shaped again at smaller sides.
+    const std::int64_t kept = job.output.max_bytes > 0 ? source : 0;
+    estimate.need = decoder_allowance + layout->decoder_bytes + 2 * source + kept + 3 * output +
                     (error ? 0 : copies_of_the_file * file_bytes);
     return estimate;
 }
