@@ -4,6 +4,7 @@
 #include "engine/pipeline/prepare_image.h"
 #include "engine/pixels/shrunk_sides.h"
 #include "engine_images.h"
+#include "support/frame_images.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
 
@@ -188,6 +189,22 @@ TEST_F(ByteBudget, ABudgetNothingMeetsFailsWithItsCause) {
                                   "16"),
               std::string::npos)
         << prepared.cause;
+}
+
+// An animation is not made smaller: one over its budget fails, saying why,
+// and one within it is written whole.
+TEST_F(ByteBudget, AnAnimationOverItsBudgetFails) {
+    testing::write_frames(temp / "moving.gif", {{64, 48, {200, 0, 0}, 100}, {64, 48, {0, 200, 0}, 100}}, 64, 48);
+    ImageJob job = job_for("moving.gif", 64, "gif", format_code::gif, 100);
+    job.input_format = format_code::gif;
+    const PreparedImage over = prepare_image(job);
+    EXPECT_EQ(over.status, JobStatus::encode_failed);
+    EXPECT_TRUE(over.encoded.empty());
+    EXPECT_NE(over.cause.find("animation"), std::string::npos) << over.cause;
+    job.output.max_bytes = 100'000;
+    const PreparedImage within = prepare_image(job);
+    ASSERT_EQ(within.status, JobStatus::ok) << within.cause;
+    EXPECT_LE(within.encoded.size(), 100'000u);
 }
 
 }  // namespace
