@@ -30,10 +30,6 @@ double quality_of_axis(double axis) {
 constexpr double typical_slope = 0.45;
 constexpr double typical_bytes_per_pixel_at_50 = 0.075;
 
-// Sizes are aimed a little under the budget, so that the quality found
-// usually fits and the next one up tells that it is the highest.
-constexpr double aim_under_budget = 0.985;
-
 struct Seen {
     double axis;
     double log_bytes;
@@ -58,13 +54,8 @@ QualitySearch highest_quality_within(std::int64_t budget, int lowest, int highes
     QualitySearch search;
     int open_low = lowest;  // the qualities not yet known to fit or not
     int open_high = highest;
-    Seen last_fit{};
-    Seen last_over{};
-    bool any_fit = false;
-    bool any_over = false;
-    int same_side = 0;  // results in a row on the same side of the budget
-    bool last_fitted = false;
-    const double aim = std::log(aim_under_budget * static_cast<double>(budget));
+    Seen before{};  // the size seen before the last one
+    const double aim = std::log(static_cast<double>(budget));
     int quality = std::clamp(first, lowest, highest);
     while (open_low <= open_high) {
         std::optional<std::string> file = encode(quality);
@@ -77,35 +68,24 @@ QualitySearch highest_quality_within(std::int64_t budget, int lowest, int highes
         const auto bytes = static_cast<std::int64_t>(file->size());
         const Seen seen{quality_axis(quality), std::log(std::max<double>(static_cast<double>(bytes), 1))};
         const bool fits = bytes <= budget;
-        same_side = search.encodes > 1 && fits == last_fitted ? same_side + 1 : 1;
-        last_fitted = fits;
         if (fits) {
             search.file = std::move(file);
             search.quality = quality;
             open_low = quality + 1;
-            last_fit = seen;
-            any_fit = true;
         } else {
             if (quality == lowest) search.lowest_bytes = bytes;
             open_high = quality - 1;
-            last_over = seen;
-            any_over = true;
         }
         if (open_low > open_high) break;
 
-        // The next quality: between the two sizes around the budget, or on
-        // from the one known at the typical slope. Where the guesses keep
-        // landing on one side, halve what is open instead.
-        double guess = 0;
-        if (any_fit && any_over && same_side < 3 && last_fit.axis != last_over.axis) {
-            const double slope = (last_over.log_bytes - last_fit.log_bytes) / (last_fit.axis - last_over.axis);
-            guess = slope > 0 ? quality_on_line(last_fit, slope, aim) : (open_low + open_high) / 2.0;
-        } else if (any_fit && any_over) {
-            guess = (open_low + open_high) / 2.0;
-        } else {
-            guess = quality_on_line(seen, typical_slope, aim);
-        }
-        quality = std::clamp(static_cast<int>(std::floor(guess)), open_low, open_high);
+        // The next quality: on the line through the last two sizes seen
+        // (the first on the typical slope), within what is still open.
+        const double slope = search.encodes > 1 && seen.axis != before.axis
+                                 ? (before.log_bytes - seen.log_bytes) / (seen.axis - before.axis)
+                                 : 0.0;
+        const double guess = quality_on_line(seen, slope > 0 ? slope : typical_slope, aim);
+        before = seen;
+        quality = std::clamp(static_cast<int>(std::lround(guess)), open_low, open_high);
     }
     return search;
 }

@@ -35,8 +35,8 @@ struct QualitySearch {
 
 // The highest quality from `lowest` to `highest` whose file takes at most
 // `budget` bytes, where a higher quality never makes a smaller file. It
-// starts at `first` and then goes where the sizes seen so far say the
-// budget lies, bisecting when they cannot tell.
+// starts at `first` and then goes where the last two sizes seen say the
+// budget lies, within the qualities not yet tried either side of it.
 QualitySearch highest_quality_within(std::int64_t budget, int lowest, int highest, int first,
                                      const EncodeAtQuality& encode);
 
