@@ -61,6 +61,17 @@ SubsamplingChoice subsampling_of_text(std::string_view text) {
     return SubsamplingChoice::encoder_default;
 }
 
+int max_kb_of_text(std::string_view text) {
+    text = without_blanks(text);
+    if (text.empty() || text.size() > 8) return 0;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value <= largest_max_kb ? value : 0;
+}
+
 std::string_view filter_word(FilterChoice filter) { return filter == FilterChoice::lanczos ? "Lanczos" : "Bilinear"; }
 
 std::string_view sharpen_word(SharpenChoice sharpen) {
@@ -97,7 +108,7 @@ std::array<std::string, 3> output_choice_values(const OutputChoices& choices) {
     };
 }
 
-std::array<std::string, 5> further_choice_values(const OutputChoices& choices) {
+std::array<std::string, 6> further_choice_values(const OutputChoices& choices) {
     const OutputChoices defaults;
     const auto subsampling = [](SubsamplingChoice choice) -> std::string {
         switch (choice) {
@@ -114,6 +125,7 @@ std::array<std::string, 5> further_choice_values(const OutputChoices& choices) {
         choices.progressive ? std::string("Yes") : std::string(),
         subsampling(choices.subsampling),
         choices.keep_date ? std::string("Yes") : std::string(),
+        choices.max_kb > 0 ? std::to_string(choices.max_kb) : std::string(),
     };
 }
 
@@ -131,6 +143,7 @@ std::string output_choices_caption(const OutputChoices& choices) {
     if (choices.progressive) add("progressive");
     if (choices.subsampling != SubsamplingChoice::encoder_default) add("colour " + further_choice_values(choices)[3]);
     if (choices.keep_date) add("dates kept");
+    if (choices.max_kb > 0) add("at most " + std::to_string(choices.max_kb) + " KB");
     return caption;
 }
 

@@ -1,6 +1,7 @@
 // The per-size choices about how a picture is written: its JPEG quality,
 // whether a picture smaller than the size is enlarged, how much of its
-// metadata goes with it, and the filter and sharpening of its downscale. Each is one key of a size section; a missing key, an
+// metadata goes with it, the filter and sharpening of its downscale, and the
+// most kilobytes its file may take. Each is one key of a size section; a missing key, an
 // empty value and a value the program does not know all mean the default,
 // which is how every size behaved before the keys existed.
 #pragma once
@@ -32,6 +33,7 @@ struct OutputChoices {
     bool progressive = false;  // a progressive JPEG
     SubsamplingChoice subsampling = SubsamplingChoice::encoder_default;
     bool keep_date = false;  // the output gets its input's modification time
+    int max_kb = 0;          // the file takes at most this many kilobytes of 1000 bytes; 0: no budget
     bool operator==(const OutputChoices&) const = default;
 };
 
@@ -40,8 +42,8 @@ struct OutputChoices {
 inline constexpr std::array<std::string_view, 3> output_choice_keys = {"Quality", "Enlarge", "Metadata"};
 // Keys written only where a size sets them (or its section has them
 // already), so that a size without them is stored as it always was.
-inline constexpr std::array<std::string_view, 5> further_choice_keys = {"Filter", "Sharpen", "Progressive",
-                                                                        "Subsampling", "KeepDate"};
+inline constexpr std::array<std::string_view, 6> further_choice_keys = {"Filter",      "Sharpen",  "Progressive",
+                                                                        "Subsampling", "KeepDate", "MaxKB"};
 
 // Readings of the stored values, without regard to letter case and blanks
 // around them. Anything else gives the default.
@@ -52,6 +54,11 @@ FilterChoice filter_of_text(std::string_view text);            // "Bilinear", "L
 SharpenChoice sharpen_of_text(std::string_view text);          // "No", "Light", "Strong"; else no
 bool yes_of_text(std::string_view text);                       // "Yes" gives true; else false
 SubsamplingChoice subsampling_of_text(std::string_view text);  // "444", "422", "420"; else the encoder's
+int max_kb_of_text(std::string_view text);                     // a whole number from 1 to largest_max_kb; else 0
+
+// The largest budget read, in kilobytes: a hundred gigabytes is no budget a
+// picture meets, and its bytes still fit in 64 bits.
+inline constexpr int largest_max_kb = 99'999'999;
 
 // The quality a text typed into a box names: 0 for an empty box (the
 // default), 1..100 for a whole number in range, and -1 for anything else.
@@ -69,7 +76,7 @@ std::string_view sharpen_word(SharpenChoice sharpen);
 // The stored values, in key order; a choice left at its default is written
 // as an empty value, so the file reads as before for such a size.
 std::array<std::string, 3> output_choice_values(const OutputChoices& choices);
-std::array<std::string, 5> further_choice_values(const OutputChoices& choices);
+std::array<std::string, 6> further_choice_values(const OutputChoices& choices);
 
 // "Quality 80, not enlarged, no location, Lanczos, sharpened lightly": the choices that differ from the
 // default, for the summary of a size; empty when none does.

@@ -54,6 +54,7 @@ void load_profile(const Settings& settings, std::string_view section, SizeProfil
     profile.choices.subsampling = subsampling_of_text(text("Subsampling"));
     profile.choices.keep_date = yes_of_text(text("KeepDate"));
     profile.With = text("With");
+    profile.choices.max_kb = max_kb_of_text(text("MaxKB"));
 }
 
 namespace {

@@ -133,7 +133,8 @@ int print_plan(Core& core, Console& console, const std::vector<std::string>& arg
             const SizeProfile& profile = size == 0 ? core.new_size : core.further_sizes.at(size - 1);
             const bool writes = one.action != PlannedAction::skip && one.action != PlannedAction::keep &&
                                 one.action != PlannedAction::ask;
-            console.write_console(dry_run_line(one, writes ? planned_sides(profile, one.input) : std::nullopt) +
+            console.write_console(dry_run_line(one, writes ? planned_sides(profile, one.input) : std::nullopt,
+                                               writes ? planned_max_bytes(profile) : 0) +
                                   line_end);
             if (one.action == PlannedAction::skip) all_handled = false;
         }

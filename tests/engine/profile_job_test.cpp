@@ -126,6 +126,21 @@ TEST(ProfileJob, TheFilterAndSharpeningGoWithTheJob) {
     }
 }
 
+// A size's budget goes with its jobs in bytes, and writes a WebP lossy
+// as a quality does; a size without one has none.
+TEST(ProfileJob, TheBudgetGoesWithTheJobInBytes) {
+    SizeProfile profile;
+    profile.extension = same_format;
+    EXPECT_EQ(output_options_for(profile, format_code::webp, JobPurpose::folder_run).max_bytes, 0);
+    EXPECT_EQ(output_options_for(profile, format_code::webp, JobPurpose::folder_run).lossless, Lossless::like_input);
+    profile.choices.max_kb = 300;
+    for (const JobPurpose purpose : {JobPurpose::single_image, JobPurpose::folder_run, JobPurpose::sample_preview}) {
+        const OutputOptions options = output_options_for(profile, format_code::webp, purpose);
+        EXPECT_EQ(options.max_bytes, 300'000);
+        EXPECT_EQ(options.lossless, Lossless::no);
+    }
+}
+
 TEST(ProfileJob, TheSampleIsAJpegWhateverTheFormat) {
     for (const char* word : {"webp", "Same Format"}) {
         SizeProfile profile;

@@ -389,6 +389,13 @@ TEST(RunPlanning, EachOutputGoesToOneTarget) {
     forced.add({target("y.gif", "photo.heic")}, {.replace_all = true});
     EXPECT_EQ(forced.targets()[0].action, PlannedAction::replace_existing);
     EXPECT_EQ(dry_run_line(forced.targets()[0]), "would replace " + (temp / "photo.heic").string());
+    // A size's budget is said with the sides, or alone where they are not known.
+    EXPECT_EQ(dry_run_line(forced.targets()[0], std::nullopt, 300'000),
+              "would replace " + (temp / "photo.heic").string() + " (\xE2\x89\xA4 300 KB)");
+    EXPECT_EQ(dry_run_line(forced.targets()[0], ImageSize{450, 300}, 300'000), "would replace " +
+                                                                                   (temp / "photo.heic").string() +
+                                                                                   " (450\xC3\x97"
+                                                                                   "300, \xE2\x89\xA4 300 KB)");
 }
 
 // An output that is another input of the same run is never replaced, so

@@ -116,5 +116,32 @@ TEST(WorkerAnswers, AnAnswerMustClaimThePlannedSides) {
     EXPECT_TRUE(answer_has_planned_sides(both, job, upright));
 }
 
+// A size with a byte budget may shrink its pictures below the planned
+// sides, in their proportions; no other size may, and none may grow them.
+TEST(WorkerAnswers, ABudgetedSizeMayAnswerSmallerSidesInProportion) {
+    ImageJob job;
+    job.sizing.MaxSize = 450;
+    PreparedImage result;
+    result.status = JobStatus::ok;
+    result.image_size = {900, 600};
+    const DeclaredInput declared{{900, 600}, 1};
+    struct Case {
+        ImageSize answered;
+        bool with_budget;
+        bool without_budget;
+    };
+    const Case cases[] = {
+        {{450, 300}, true, true},   {{405, 270}, true, false},  {{24, 16}, true, false},
+        {{405, 300}, false, false}, {{500, 333}, false, false},
+    };
+    for (const Case& c : cases) {
+        result.target_size = c.answered;
+        job.output.max_bytes = 300'000;
+        EXPECT_EQ(answer_has_planned_sides(result, job, declared), c.with_budget) << c.answered.width;
+        job.output.max_bytes = 0;
+        EXPECT_EQ(answer_has_planned_sides(result, job, declared), c.without_budget) << c.answered.width;
+    }
+}
+
 }  // namespace
 }  // namespace scalora

@@ -97,13 +97,28 @@ TEST(LoadProfile, OutputChoicesReadWithoutRegardToCaseAndBlanks) {
         {"Subsampling=420\n",
          {0, true, MetadataMode::keep, FilterChoice::bilinear, SharpenChoice::no, false, SubsamplingChoice::s420}},
         {"Progressive=1\nSubsampling=4:4:4\nKeepDate=no\n", {}},
+        {"MaxKB= 300 \n", {.max_kb = 300}},
+        {"maxkb=\" 1 \"\n", {.max_kb = 1}},
+        {"MaxKB=99999999\n", {.max_kb = 99999999}},
+        {"MaxKB=300KB\n", {}},
+        {"MaxKB=0\n", {}},
+        {"MaxKB=-300\n", {}},
+        {"MaxKB=2.5\n", {}},
+        {"MaxKB=100000000\n", {}},
     };
     for (const ChoiceCase& c : cases) {
         TempFolder folder;
         write_file(folder / "s.ini", std::string("[Size01]\nName=A\nMaxSize=100\n") + c.stored);
         SizeProfile p;
-        p.choices = {50, false, MetadataMode::none, FilterChoice::lanczos,
-                     SharpenChoice::strong};  // every load sets all
+        p.choices = {50,
+                     false,
+                     MetadataMode::none,
+                     FilterChoice::lanczos,
+                     SharpenChoice::strong,
+                     true,
+                     SubsamplingChoice::s422,
+                     true,
+                     7};  // every load sets all
         load_profile(Settings(folder / "s.ini"), "Size01", p);
         EXPECT_EQ(p.choices.quality, c.expected.quality) << c.stored;
         EXPECT_EQ(p.choices.enlarge, c.expected.enlarge) << c.stored;
@@ -113,6 +128,7 @@ TEST(LoadProfile, OutputChoicesReadWithoutRegardToCaseAndBlanks) {
         EXPECT_EQ(p.choices.progressive, c.expected.progressive) << c.stored;
         EXPECT_EQ(p.choices.subsampling, c.expected.subsampling) << c.stored;
         EXPECT_EQ(p.choices.keep_date, c.expected.keep_date) << c.stored;
+        EXPECT_EQ(p.choices.max_kb, c.expected.max_kb) << c.stored;
     }
 }
 

@@ -89,5 +89,22 @@ TEST(ProfileWriting, TheFurtherChoicesOnlyWhereTheSizeHasThem) {
     EXPECT_NE(read_file(folder / "scalora.ini").find("Filter=\n"), std::string::npos);
 }
 
+// A byte budget is stored as the number of kilobytes, only for a size that has one.
+TEST(ProfileWriting, TheBudgetOnlyWhereTheSizeHasOne) {
+    TempFolder folder;
+    const Settings settings(folder / "scalora.ini");
+    ASSERT_TRUE(write_profile(settings, "Size07", mail_size()));
+    const std::string without = read_file(folder / "scalora.ini");
+    EXPECT_EQ(without.find("MaxKB"), std::string::npos);
+
+    StoredProfile budgeted = mail_size();
+    budgeted.choices.max_kb = 300;
+    ASSERT_TRUE(write_profile(settings, "Size07", budgeted));
+    EXPECT_NE(read_file(folder / "scalora.ini").find("MaxKB=300\n"), std::string::npos);
+    SizeProfile read;
+    load_profile(settings, "Size07", read);
+    EXPECT_EQ(read.choices.max_kb, 300);
+}
+
 }  // namespace
 }  // namespace scalora

@@ -653,6 +653,37 @@ TEST_F(ConsoleProgram, JpegOptionsAndTheKeptDateReachTheFileWritten) {
     EXPECT_GT(status.st_mtim.tv_sec, 978'307'200);
 }
 
+// A size with a byte budget: the dry run says it, a picture too large for
+// it is written smaller, and a budget that nothing meets fails the target
+// with its cause.
+TEST_F(ConsoleProgram, ASizesByteBudgetIsMetOrItsTargetFails) {
+    add_size_by_hand("Name=Budget\nMaxSize=600\nImageType=png\nSubFolder=small\nMaxKB=40\n", "-k");
+    testing::write_grainy(pics / "photo.png", 600, 400);
+    testing::write_grainy(pics / "grain.png", 60, 40, true);
+    const ProgramRun dry = run({"-k", "--dry-run", "photo.png"});
+    EXPECT_EQ(dry.exit_status, 0);
+    EXPECT_NE(dry.output.find("small/photo.png (600\xC3\x97"
+                              "400, \xE2\x89\xA4 40 KB)\n"),
+              std::string::npos)
+        << dry.output;
+
+    const ProgramRun real = run({"-k", "photo.png"});
+    EXPECT_EQ(real.exit_status, 0) << real.errors;
+    EXPECT_LE(fs::file_size(pics / "small" / "photo.png"), 40'000u);
+    const auto [width, height] = size_of(pics / "small" / "photo.png");
+    EXPECT_LT(width, 600);
+    EXPECT_EQ(width * 2, height * 3);
+
+    std::string settings = read_file(app / "scalora.ini");
+    settings.replace(settings.find("MaxKB=40"), 8, "MaxKB=1");
+    write_file(app / "scalora.ini", settings);
+    const ProgramRun tiny = run({"-k", "grain.png"});
+    EXPECT_EQ(tiny.exit_status, 1);
+    EXPECT_NE(tiny.errors.find("Could not save"), std::string::npos) << tiny.errors;
+    EXPECT_NE(tiny.errors.find("1 KB"), std::string::npos) << tiny.errors;
+    EXPECT_FALSE(fs::exists(pics / "small" / "grain.png"));
+}
+
 TEST_F(ConsoleProgram, OutputChoicesOfASizeReachTheFilesWritten) {
     const fs::path exiftool = "/usr/bin/exiftool";
     const auto gps_latitude = [&](const fs::path& file) {

@@ -2,6 +2,8 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -37,6 +39,32 @@ void write_gradient(const std::filesystem::path& file, int width, int height, in
     }
     FIBITMAP* saved = to_save ? to_save.get() : bitmap.get();
     if (!FreeImage_Save(format, saved, file.c_str(), save_flags))
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+void write_grainy(const std::filesystem::path& file, int width, int height, bool alpha) {
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(file.c_str());
+    if (format == FIF_UNKNOWN) throw std::runtime_error("no format for " + file.string());
+    const int channels = alpha ? 4 : 3;
+    Bitmap bitmap(FreeImage_Allocate(width, height, channels * 8));
+    if (!bitmap) throw std::runtime_error("cannot allocate a test image");
+    std::uint32_t state = 12345;
+    const auto grain = [&state]() {
+        state = state * 1664525u + 1013904223u;  // the same grain in every run
+        return static_cast<int>(state >> 26) - 32;
+    };
+    const auto clamped = [](int value) { return static_cast<BYTE>(std::clamp(value, 0, 255)); };
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bitmap.get(), y);
+        for (int x = 0; x < width; ++x) {
+            BYTE* pixel = row + x * channels;
+            pixel[FI_RGBA_RED] = clamped(255 * x / std::max(1, width - 1) + grain());
+            pixel[FI_RGBA_GREEN] = clamped(255 * y / std::max(1, height - 1) + grain());
+            pixel[FI_RGBA_BLUE] = clamped(128 + 2 * grain());
+            if (alpha) pixel[FI_RGBA_ALPHA] = clamped(160 + 3 * grain());
+        }
+    }
+    if (!FreeImage_Save(format, bitmap.get(), file.c_str(), 0))
         throw std::runtime_error("cannot write " + file.string());
 }
 

@@ -11,6 +11,11 @@ namespace scalora::testing {
 // image library's save flags of that format.
 void write_gradient(const std::filesystem::path& file, int width, int height, int save_flags = 0);
 
+// A picture as detailed as a photograph: the gradient with a fixed
+// pseudo-random grain over it, so that its files are large and shrink with
+// their quality and their sides (in 32 bits with a grainy alpha too).
+void write_grainy(const std::filesystem::path& file, int width, int height, bool alpha = false);
+
 struct ImageInfo {
     int width = 0;
     int height = 0;

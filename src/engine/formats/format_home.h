@@ -64,6 +64,9 @@ struct FormatHome {
     // Whether its pictures are stored lossy or lossless as the options'
     // `lossless` says.
     bool stores_either_way = false;
+    // Whether a byte budget lowers its encoder's quality before the sides
+    // shrink: a lossy format whose quality the options set.
+    bool budget_by_quality = false;
     // The image library's save flags for the job's output in this format;
     // null: the library's defaults.
     int (*save_flags)(const ImageJob& job) = nullptr;

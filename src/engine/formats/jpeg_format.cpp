@@ -54,6 +54,7 @@ extern const FormatHome jpeg_home{
     .holds = {.alpha = false, .animation = false, .profile = true, .metadata = true},
     .best_quality = 100,
     .default_quality = 75,
+    .budget_by_quality = true,
     .save_flags = jpeg_save_flags,
     .declared_layout = jpeg_declared_layout,
     .declares_decoded_sides = true,

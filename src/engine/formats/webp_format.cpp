@@ -89,6 +89,7 @@ extern const FormatHome webp_home{
     .name = "WebP",
     .holds = {.alpha = true, .animation = true, .profile = true, .metadata = true},
     .stores_either_way = true,
+    .budget_by_quality = true,
     .save_flags = webp_job_save_flags,
     .frames = Frames::own_animation,
     .frame_count = webp_frame_count,

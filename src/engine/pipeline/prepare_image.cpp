@@ -9,6 +9,7 @@
 #include "engine/photo/orientation.h"
 #include "engine/photo/output_metadata.h"
 #include "engine/photo/photo_options.h"
+#include "engine/pipeline/byte_budget.h"
 #include "engine/pipeline/frame_pipeline.h"
 #include "engine/pipeline/multi_frame.h"
 #include "engine/pixels/rescaling.h"
@@ -32,6 +33,76 @@ using scalora::job_status_of;  // the public one, for a target size, beside this
 
 JobStatus job_status_of(LoadStatus status) {
     return status == LoadStatus::too_large ? JobStatus::too_large : JobStatus::load_failed;
+}
+
+// An animation is written whole or not at all: over its budget, it fails.
+PreparedImage within_budget(PreparedImage result, std::int64_t max_bytes) {
+    const auto bytes = static_cast<std::int64_t>(result.encoded.size());
+    if (result.status != JobStatus::ok || max_bytes <= 0 || bytes <= max_bytes) return result;
+    result.status = JobStatus::encode_failed;
+    result.encoded.clear();
+    result.cause = animation_over_budget_cause(max_bytes, bytes);
+    return result;
+}
+
+// The picture shaped and encoded until its file fits the job's byte budget:
+// at lower qualities where its format has them, then at smaller sides. Each
+// shaping starts from a copy of the decoded bitmap, which stays as it was.
+PreparedImage encode_within_budget(const Bitmap& decoded, int orientation, const ImageJob& job,
+                                   const OutputMetadata& metadata, PreparedImage result) {
+    const FormatHome* home = format_home(job.output.format);
+    Bitmap shaped;
+    std::string cause;
+    const BudgetedPicture picture{
+        [&](ImageSize sides) {
+            const LibraryMessageWatch shaping;
+            shaped = shape_for_output(Bitmap(FreeImage_Clone(decoded.get())), orientation, sides, job, metadata);
+            if (!shaped)
+                cause = shaping.said().empty() ? "the image library gave no converted picture" : shaping.said();
+            return static_cast<bool>(shaped);
+        },
+        [&](int quality) -> std::optional<std::string> {
+            ImageJob at_quality = job;
+            if (quality > 0) at_quality.output.quality = quality;
+            const LibraryMessageWatch encoding;
+            std::optional<std::string> encoded = encode_output(shaped.get(), at_quality);
+            if (!encoded) {
+                cause = encoding.said().empty() ? "the image library could not save the picture in this format"
+                                                : encoding.said();
+                return std::nullopt;
+            }
+            const ImageSize written{static_cast<std::int32_t>(FreeImage_GetWidth(shaped.get())),
+                                    static_cast<std::int32_t>(FreeImage_GetHeight(shaped.get()))};
+            result.metadata_lost.clear();
+            return metadata.written_into(std::move(*encoded), holds_of(job.output.format), written,
+                                         &result.metadata_lost);
+        },
+    };
+    std::optional<int> highest;
+    if (home != nullptr && home->budget_by_quality) {
+        const int quality = job.output.quality;
+        highest = quality >= 1 && quality <= 100 ? quality : highest_budget_quality;
+    }
+    BudgetedFile file = fit_in_budget(job.output.max_bytes, result.target_size, highest, picture);
+    switch (file.outcome) {
+        case BudgetOutcome::fits: break;
+        case BudgetOutcome::shape_failed: result.status = JobStatus::resize_failed; break;
+        case BudgetOutcome::encode_failed: result.status = JobStatus::encode_failed; break;
+        case BudgetOutcome::unmet:
+            result.status = JobStatus::encode_failed;
+            cause = unmet_budget_cause(job.output.max_bytes, file);
+            break;
+    }
+    if (file.outcome != BudgetOutcome::fits) {
+        result.cause = std::move(cause);
+        result.metadata_lost.clear();
+        return result;
+    }
+    result.target_size = file.sides;
+    result.encoded = std::move(file.bytes);
+    if (result.metadata_lost.empty()) result.metadata_lost = metadata.lost();
+    result.status = JobStatus::ok;
+    return result;
 }
 
 // A failed result of every output of `job`, for a picture that was not read.
@@ -85,6 +156,9 @@ PreparedImage make_output(Bitmap decoded, int orientation, ImageSize image_size,
         result.status = JobStatus::resize_failed;
         result.cause = "the image library could not copy the decoded picture";
         return result;
+    }
+    if (job.output.max_bytes > 0) {
+        return encode_within_budget(decoded, orientation, job, metadata, std::move(result));
     }
 
     const LibraryMessageWatch shaping;
@@ -152,7 +226,7 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
         // every picture; its frames are read again one at a time.
         if (takes_every_frame(one)) {
             if (i + 1 == outputs) loaded.bitmap.reset();
-            results.push_back(prepare_every_frame(one));
+            results.push_back(within_budget(prepare_every_frame(one), one.output.max_bytes));
             continue;
         }
         const OutputMetadata& carried = metadata.of(one.output.metadata, loaded.bitmap.get());

@@ -40,7 +40,7 @@ struct OutputOptions {
     std::int16_t format = format_code::none;  // the format code to save in
     int quality = 0;                          // 1..100; 0: the format's default
     Lossless lossless = Lossless::no;         // for a format that stores pictures either way
-    std::int64_t max_bytes = 0;               // the most bytes the file may take; 0: no budget (not used yet)
+    std::int64_t max_bytes = 0;               // the most bytes the file may take; 0: no budget
     bool progressive = false;                 // a progressive file where the format has one (not used yet)
     ChromaSubsampling chroma_subsampling = ChromaSubsampling::format_default;  // (not used yet)
     std::string filter;                          // the resampling filter's name ("lanczos"); "": bilinear, the default

@@ -22,4 +22,8 @@ std::optional<ImageSize> planned_sides(const SizeProfile& profile, const std::st
     return target.size;
 }
 
+std::int64_t planned_max_bytes(const SizeProfile& profile) {
+    return output_options_for(profile, format_code::jpeg, JobPurpose::single_image).max_bytes;
+}
+
 }  // namespace scalora

@@ -16,4 +16,8 @@ namespace scalora {
 // Where the header holds no orientation, the picture is taken as stored.
 std::optional<ImageSize> planned_sides(const SizeProfile& profile, const std::string& input);
 
+// The most bytes each output of `profile` may take (MaxKB); 0 for none. The
+// sides planned are then the largest an output gets.
+std::int64_t planned_max_bytes(const SizeProfile& profile);
+
 }  // namespace scalora

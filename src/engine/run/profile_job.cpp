@@ -33,7 +33,10 @@ int quality_for(std::int16_t format, int size_quality, JobPurpose purpose) {
 
 Lossless lossless_for(const SizeProfile& profile, std::int16_t format) {
     const FormatHome* home = format_home(format);
-    if (home == nullptr || !home->stores_either_way || profile.choices.quality > 0) return Lossless::no;
+    // A quality, or a budget that may lower it, writes lossy.
+    if (home == nullptr || !home->stores_either_way || profile.choices.quality > 0 || profile.choices.max_kb > 0) {
+        return Lossless::no;
+    }
     // A still picture stays lossless only when its format is kept; an
     // animation also when the size names the format.
     return keeps_input_format(profile) ? Lossless::like_input : Lossless::like_animated_input;
@@ -69,6 +72,7 @@ OutputOptions output_options_for(const SizeProfile& profile, std::int16_t input_
     if (profile.choices.sharpen == SharpenChoice::light) options.sharpen = "light";
     if (profile.choices.sharpen == SharpenChoice::strong) options.sharpen = "strong";
     options.progressive = profile.choices.progressive;
+    options.max_bytes = std::int64_t{profile.choices.max_kb} * 1000;
     switch (profile.choices.subsampling) {
         case SubsamplingChoice::s444: options.chroma_subsampling = ChromaSubsampling::none; break;
         case SubsamplingChoice::s422: options.chroma_subsampling = ChromaSubsampling::half_across; break;

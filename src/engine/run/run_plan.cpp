@@ -1,5 +1,6 @@
 #include "engine/run/run_plan.h"
 
+#include "engine/pipeline/byte_budget.h"
 #include "engine/run/messages.h"
 
 #include <algorithm>
@@ -219,9 +220,10 @@ const PlannedTarget* RunPlan::find(const std::string& input) const {
     return found != by_input_.end() ? &targets_[found->second] : nullptr;
 }
 
-std::string dry_run_line(const PlannedTarget& target, const std::optional<ImageSize>& sides) {
-    const std::string told =
-        sides ? " (" + std::to_string(sides->width) + "\xC3\x97" + std::to_string(sides->height) + ")" : "";
+std::string dry_run_line(const PlannedTarget& target, const std::optional<ImageSize>& sides, std::int64_t max_bytes) {
+    std::string told = sides ? std::to_string(sides->width) + "\xC3\x97" + std::to_string(sides->height) : "";
+    if (max_bytes > 0) told += (told.empty() ? "" : ", ") + std::string("\xE2\x89\xA4 ") + budget_words(max_bytes);
+    if (!told.empty()) told = " (" + told + ")";
     switch (target.action) {
         case PlannedAction::write_new: return "would write " + target.output + told;
         case PlannedAction::replace_input:

@@ -119,8 +119,10 @@ private:
 // "would keep OUT" or "would skip IN: reason". A target the window would ask
 // about is listed as kept, as the console keeps it.
 // The sides of an output that is written, when known, follow its path:
-// "would write OUT (450×300)".
-std::string dry_run_line(const PlannedTarget& target, const std::optional<ImageSize>& sides = std::nullopt);
+// "would write OUT (450×300)", and a size's byte budget after them:
+// "would write OUT (450×300, ≤ 300 KB)".
+std::string dry_run_line(const PlannedTarget& target, const std::optional<ImageSize>& sides = std::nullopt,
+                         std::int64_t max_bytes = 0);
 
 // What a plan comes to, counting every output of each target.
 struct PlanCounts {

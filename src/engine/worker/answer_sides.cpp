@@ -2,6 +2,7 @@
 
 #include "engine/photo/orientation.h"
 #include "engine/photo/photo_options.h"
+#include "engine/pixels/shrunk_sides.h"
 
 namespace scalora {
 
@@ -17,7 +18,10 @@ bool output_has_planned_sides(const PreparedImage& answer, const ImageJob& job,
     if (answer.status != JobStatus::ok) return true;  // nothing is written from it
     if (input && !is_the_declared_picture(answer.image_size, *input)) return false;
     const TargetSize planned = output_size_for(answer.image_size, job.sizing, job.output.enlarge);
-    return planned.status == SizeStatus::ok && planned.size == answer.target_size;
+    if (planned.status != SizeStatus::ok) return false;
+    // A byte budget may shrink the picture, in its proportions, never grow it.
+    if (job.output.max_bytes > 0) return is_shrunk_from(answer.target_size, planned.size);
+    return planned.size == answer.target_size;
 }
 
 }  // namespace

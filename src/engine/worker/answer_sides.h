@@ -14,7 +14,8 @@ namespace scalora {
 // True when the answer's output sides are those the job's size gives the
 // picture it claims to have read, and, where the input's header declared its
 // sides (`input`), that picture is the declared one, turned by the declared
-// orientation or, when none is known, either way. Each further output that
+// orientation or, when none is known, either way. Under a byte budget the
+// sides may be those shrunk from the planned ones. Each further output that
 // succeeded is held to its own size the same way; a failed one is not
 // written from, so it is not asked.
 bool answer_has_planned_sides(const PreparedImage& answer, const ImageJob& job,

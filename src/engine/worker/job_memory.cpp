@@ -124,9 +124,13 @@ JobEstimate estimate_job(const ImageJob& job, int fd) {
         const FormatHome* written = format_home(one_job.output.format);
         if (written != nullptr) encoder += pixels(one.size) * written->encoder_bytes_per_pixel;
     }
+    // Under a byte budget the decoded picture is kept, to be shaped again at smaller sides.
+    bool budgeted = job.output.max_bytes > 0;
+    for (const FurtherOutput& further : job.further_outputs) budgeted = budgeted || further.output.max_bytes > 0;
+    const std::int64_t kept = budgeted ? source : 0;
     struct stat status {};
     const std::int64_t file_bytes = ::fstat(fd, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : 0;
-    estimate.need = decoder_allowance + layout->decoder_bytes + 2 * source + 3 * output + encoder +
+    estimate.need = decoder_allowance + layout->decoder_bytes + 2 * source + kept + 3 * output + encoder +
                     copies_of_the_file * file_bytes;
     return estimate;
 }
