@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -239,20 +238,6 @@ TEST_F(OtherWriters, PngColourProfilesAreManagedAsAJpegsAre) {
 
 // ---- PNG Exif
 
-// The Exif block of a JPEG's APP1 segment ("Exif\0\0" and the TIFF
-// structure) as ImageMagick wrote it into a PNG's "Raw profile type exif"
-// text before PNG had a chunk for it: its name, its length and its bytes
-// in hex, 36 to a line.
-std::string raw_profile_text(const std::string& block, std::size_t declared_length) {
-    std::ostringstream text;
-    text << "\nexif\n" << std::setw(8) << declared_length;
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        if (i % 36 == 0) text << '\n';
-        text << std::hex << std::setw(2) << std::setfill('0') << (static_cast<unsigned>(block[i]) & 0xFF);
-    }
-    return text.str() + '\n';
-}
-
 // The chunks with `extra` put before the first of type `before`.
 std::vector<testing::PngChunk> with_chunk(std::vector<testing::PngChunk> chunks, const testing::PngChunk& extra,
                                           const std::string& before) {
@@ -292,30 +277,41 @@ TEST_F(OtherWriters, PngExifTurnsThePictureAndIsKeptAsAJpegs) {
         if (c.type != "eXIf" && c.type != "tEXt" && c.type != "zTXt" && c.type != "iTXt") bare.push_back(c);
     }
     const std::string block = std::string("Exif\0\0", 6) + tiff;
-    const std::string raw_text = raw_profile_text(block, block.size());
+    const std::string raw_text = testing::raw_profile_text("exif", block, block.size());
     const std::string raw_keyword("Raw profile type exif\0", 22);
     const std::string raw_z = raw_keyword + '\0' + testing::zlib_stored(raw_text);
 
+    const auto png = [&](const std::string& type, const std::string& data, const std::string& before) {
+        return testing::png_of_chunks(with_chunk(bare, {type, data}, before));
+    };
+    // The eXIf chunk by hand, its CRC spoilt; and a raw profile that
+    // inflates beyond what any Exif needs.
+    std::string spoilt_crc = png("eXIf", tiff, "IDAT");
+    spoilt_crc[spoilt_crc.find("eXIf") + 4 + tiff.size()] ^= 1;
+    const std::string padded = raw_keyword + '\0' + testing::zlib_stored(raw_text + std::string(1100000, '\n'));
+
     struct Case {
         std::string name;
-        std::vector<testing::PngChunk> chunks;
+        std::string content;
         bool intact;  // its Exif can be read: the picture is turned and its tags kept
     };
     const Case cases[] = {
-        {"imagemagick.png", written, true},
-        {"raw_profile_ztxt.png", with_chunk(bare, {"zTXt", raw_z}, "IDAT"), true},
-        {"raw_profile_text.png", with_chunk(bare, {"tEXt", raw_keyword + raw_text}, "IEND"), true},
-        {"exif_chunk.png", with_chunk(bare, {"eXIf", tiff}, "IDAT"), true},
-        {"exif_cut.png", with_chunk(bare, {"eXIf", tiff.substr(0, 20)}, "IDAT"), false},
-        {"exif_not_tiff.png", with_chunk(bare, {"eXIf", "MM" + std::string(30, '\xFF')}, "IDAT"), false},
-        {"raw_profile_cut.png", with_chunk(bare, {"zTXt", raw_z.substr(0, raw_z.size() / 2)}, "IDAT"), false},
+        {"imagemagick.png", testing::png_of_chunks(written), true},
+        {"raw_profile_ztxt.png", png("zTXt", raw_z, "IDAT"), true},
+        {"raw_profile_text.png", png("tEXt", raw_keyword + raw_text, "IEND"), true},
+        {"exif_chunk.png", png("eXIf", tiff, "IDAT"), true},
+        {"exif_cut.png", png("eXIf", tiff.substr(0, 20), "IDAT"), false},
+        {"exif_not_tiff.png", png("eXIf", "MM" + std::string(30, '\xFF'), "IDAT"), false},
+        {"exif_spoilt_crc.png", spoilt_crc, false},
+        {"raw_profile_cut.png", png("zTXt", raw_z.substr(0, raw_z.size() / 2), "IDAT"), false},
         {"raw_profile_short.png",
-         with_chunk(bare,
-                    {"zTXt", raw_keyword + '\0' + testing::zlib_stored(raw_profile_text(block, 4 * block.size()))},
-                    "IDAT"),
+         png("zTXt",
+             raw_keyword + '\0' + testing::zlib_stored(testing::raw_profile_text("exif", block, 4 * block.size())),
+             "IDAT"),
          false},
-        {"raw_profile_not_hex.png",
-         with_chunk(bare, {"tEXt", raw_keyword + "\nexif\n      40\n" + std::string(80, 'z') + "\n"}, "IDAT"), false},
+        {"raw_profile_not_hex.png", png("tEXt", raw_keyword + "\nexif\n      40\n" + std::string(80, 'z'), "IDAT"),
+         false},
+        {"raw_profile_too_large.png", png("zTXt", padded, "IEND"), false},
     };
     struct Written {
         std::string name;
@@ -324,7 +320,7 @@ TEST_F(OtherWriters, PngExifTurnsThePictureAndIsKeptAsAJpegs) {
     std::vector<Written> outputs;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        write_file(temp / c.name, testing::png_of_chunks(c.chunks));
+        write_file(temp / c.name, c.content);
         for (const std::string& extension : {std::string(same_format), std::string("jpg")}) {
             for (const MetadataMode mode : {MetadataMode::keep, MetadataMode::no_location, MetadataMode::none}) {
                 if (!c.intact && mode != MetadataMode::keep) continue;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 
 namespace scalora::testing {
 
@@ -89,6 +91,16 @@ std::string png_of_chunks(const std::vector<PngChunk>& chunks) {
     std::string file = "\x89PNG\r\n\x1A\n";
     for (const PngChunk& c : chunks) file += png_chunk(c.type, c.data);
     return file;
+}
+
+std::string raw_profile_text(const std::string& name, const std::string& bytes, std::size_t declared_length) {
+    std::ostringstream text;
+    text << '\n' << name << '\n' << std::setw(8) << declared_length;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i % 36 == 0) text << '\n';
+        text << std::hex << std::setw(2) << std::setfill('0') << (static_cast<unsigned>(bytes[i]) & 0xFF);
+    }
+    return text.str() + '\n';
 }
 
 std::string png_file(const PngPicture& picture) {

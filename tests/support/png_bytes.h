@@ -42,4 +42,9 @@ std::vector<PngChunk> png_chunks(const std::string& file);
 // A PNG file of these chunks, each with its length and CRC worked out.
 std::string png_of_chunks(const std::vector<PngChunk>& chunks);
 
+// A profile as ImageMagick wrote it into a PNG's "Raw profile type NAME"
+// text before PNG had chunks for Exif: its name, the length it declares and
+// its bytes in hex, 36 to a line.
+std::string raw_profile_text(const std::string& name, const std::string& bytes, std::size_t declared_length);
+
 }  // namespace scalora::testing

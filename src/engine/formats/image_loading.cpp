@@ -8,6 +8,7 @@
 #include "engine/formats/icon_entries.h"
 #include "engine/formats/image_header.h"
 #include "engine/formats/image_library.h"
+#include "engine/formats/png_exif.h"
 #include "engine/formats/png_profile.h"
 #include "engine/formats/png_transparency.h"
 #include "engine/formats/rle_bitmap.h"
@@ -104,13 +105,15 @@ LoadedImage undecoded(const LibraryMessageWatch& messages, bool cut_short) {
 }
 
 // The image library decodes a PNG's pixels but drops its colour profile,
-// which libpng reads from the file's bytes.
-void attach_png_profile(FIBITMAP* bitmap, const std::string& path) {
-    if (!embedded_profile(bitmap).empty()) return;
+// which libpng reads from the file's bytes, and its Exif orientation.
+void attach_png_profile_and_orientation(FIBITMAP* bitmap, const std::string& path) {
     const std::optional<std::string> content = read_text_file(path);
     if (!content) return;
-    const std::string profile = png_colour_profile(*content);
-    attach_icc_profile(bitmap, {reinterpret_cast<const std::uint8_t*>(profile.data()), profile.size()});
+    if (embedded_profile(bitmap).empty()) {
+        const std::string profile = png_colour_profile(*content);
+        attach_icc_profile(bitmap, {reinterpret_cast<const std::uint8_t*>(profile.data()), profile.size()});
+    }
+    carry_png_orientation(bitmap, *content);
 }
 
 // What the program's own readers say of a file they refuse.
@@ -230,7 +233,7 @@ LoadedImage load(const std::string& path, std::int16_t format, const SizingRules
     if (hides_damage(messages, path)) return undecoded(messages, true);
     if (format == format_code::png) {
         mend_narrow_grey_transparency(bitmap.get(), path);
-        attach_png_profile(bitmap.get(), path);
+        attach_png_profile_and_orientation(bitmap.get(), path);
     }
     if (format == format_code::tiff) {
         const std::vector<bool> associated = tiff_pages_with_associated_alpha(path);
