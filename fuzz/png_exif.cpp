@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   exif.tiff->starts_with(std::string_view("MM\0*", 4)),
               "what is found is a TIFF structure");
         // Hex from at most a megabyte of inflated text, or the input's own bytes.
-        check(exif.tiff->size() <= std::max<std::size_t>(size, 512 * 1024), "a compressed chunk inflates within bounds");
+        check(exif.tiff->size() <= std::max<std::size_t>(size, 512 * 1024),
+              "a compressed chunk inflates within bounds");
     }
     const std::optional<int> whole = scalora::png_declared_orientation(file);
     const std::optional<int> first_half = scalora::png_declared_orientation(file.substr(0, size / 2));
