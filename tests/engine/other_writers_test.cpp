@@ -8,12 +8,15 @@
 #include "engine_images.h"
 #include "tagged_photos.h"
 
+#include "engine/run/planned_sides.h"
+#include "support/png_bytes.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,16 +133,23 @@ protected:
     }
     std::string resized_with(const std::string& name, int percent, const std::string& extension, MetadataMode mode,
                              std::string& said) {
-        core.new_size = SizeProfile{};
-        core.new_size.choices.metadata = mode;
-        core.new_size.percentage = percent;
-        core.new_size.extension = extension;
-        core.new_size.SubFolder = "out";
+        SizeProfile size;
+        size.choices.metadata = mode;
+        size.percentage = percent;
+        size.extension = extension;
+        const std::string output = resized_by(size, name, said);
+        return said.empty() ? output : "";
+    }
+    // Resizes `name` by `size` into out/; the output's path, or "" when
+    // nothing was written, and the first message in `said`.
+    std::string resized_by(SizeProfile size, const std::string& name, std::string& said) {
+        size.SubFolder = "out";
+        core.new_size = size;
         frontend.messages.clear();
         core.in_batch = true;
         const bool done = new_run().resize_image(path(name));
         said = frontend.messages.empty() ? "" : frontend.messages.front();
-        if (!done || !said.empty()) return "";
+        if (!done) return "";
         const std::string stem = std::filesystem::path(name).stem().string();
         for (const auto& entry : std::filesystem::directory_iterator(temp / "out")) {
             if (entry.path().stem() == stem) return entry.path().string();
@@ -223,6 +233,141 @@ TEST_F(OtherWriters, PngColourProfilesAreManagedAsAJpegsAre) {
         run_tool(imagemagick, {output, "-profile", srgb, "PNG24:seen.png"}, temp.path());
         EXPECT_GT(psnr_over_white_and_black(temp.path(), "seen.png", "reference.png"), 35.0);
         std::filesystem::remove(output);
+    }
+}
+
+// ---- PNG Exif
+
+// The chunks with `extra` put before the first of type `before`.
+std::vector<testing::PngChunk> with_chunk(std::vector<testing::PngChunk> chunks, const testing::PngChunk& extra,
+                                          const std::string& before) {
+    const auto at = std::find_if(chunks.begin(), chunks.end(), [&](const auto& c) { return c.type == before; });
+    chunks.insert(at, extra);
+    return chunks;
+}
+
+// Whether the pixel `x` across and `y` down of the decoded picture is mostly red.
+bool is_red_at(const std::string& content, int x, int y) {
+    const Bitmap decoded = testing::decoded_bitmap(content);
+    if (!decoded) return false;
+    const Bitmap rgb(FreeImage_ConvertTo24Bits(decoded.get()));
+    RGBQUAD colour{};
+    const unsigned row = FreeImage_GetHeight(rgb.get()) - 1 - static_cast<unsigned>(y);
+    if (!FreeImage_GetPixelColor(rgb.get(), static_cast<unsigned>(x), row, &colour)) return false;
+    return colour.rgbRed > 180 && colour.rgbBlue < 80;
+}
+
+TEST_F(OtherWriters, PngExifTurnsThePictureAndIsKeptAsAJpegs) {
+    // 90 by 60 stored, red at its top left; Orientation 6 shows it 60 by 90,
+    // the red at the top right.
+    run_tool(imagemagick, {"-size", "90x60", "xc:blue", "-fill", "red", "-draw", "rectangle 0,0 29,19", "camera.jpg"},
+             temp.path());
+    testing::run_exiftool(temp.path(), {"-q", "-overwrite_original", "-Orientation#=6", "-Make=TestCam",
+                                        "-Model=Snap 9", "-DateTimeOriginal=2020:01:02 03:04:05", "-GPSLatitude=48.85",
+                                        "-GPSLatitudeRef=N", "camera.jpg"});
+    // This ImageMagick writes an eXIf chunk after the pixels, and its tags again as text.
+    run_tool(imagemagick, {"camera.jpg", "imagemagick.png"}, temp.path());
+    const std::vector<testing::PngChunk> written = testing::png_chunks(read_file(temp / "imagemagick.png"));
+    const auto exif_chunk =
+        std::find_if(written.begin(), written.end(), [](const auto& c) { return c.type == "eXIf"; });
+    ASSERT_NE(exif_chunk, written.end());
+    const std::string tiff = exif_chunk->data;
+    std::vector<testing::PngChunk> bare;
+    for (const testing::PngChunk& c : written) {
+        if (c.type != "eXIf" && c.type != "tEXt" && c.type != "zTXt" && c.type != "iTXt") bare.push_back(c);
+    }
+    const std::string block = std::string("Exif\0\0", 6) + tiff;
+    const std::string raw_text = testing::raw_profile_text("exif", block, block.size());
+    const std::string raw_keyword("Raw profile type exif\0", 22);
+    const std::string raw_z = raw_keyword + '\0' + testing::zlib_stored(raw_text);
+
+    const auto png = [&](const std::string& type, const std::string& data, const std::string& before) {
+        return testing::png_of_chunks(with_chunk(bare, {type, data}, before));
+    };
+    // The eXIf chunk by hand, its CRC spoilt; and a raw profile that
+    // inflates beyond what any Exif needs.
+    std::string spoilt_crc = png("eXIf", tiff, "IDAT");
+    spoilt_crc[spoilt_crc.find("eXIf") + 4 + tiff.size()] ^= 1;
+    const std::string padded = raw_keyword + '\0' + testing::zlib_stored(raw_text + std::string(1100000, '\n'));
+
+    struct Case {
+        std::string name;
+        std::string content;
+        bool intact;  // its Exif can be read: the picture is turned and its tags kept
+    };
+    const Case cases[] = {
+        {"imagemagick.png", testing::png_of_chunks(written), true},
+        {"raw_profile_ztxt.png", png("zTXt", raw_z, "IDAT"), true},
+        {"raw_profile_text.png", png("tEXt", raw_keyword + raw_text, "IEND"), true},
+        {"exif_chunk.png", png("eXIf", tiff, "IDAT"), true},
+        {"exif_cut.png", png("eXIf", tiff.substr(0, 20), "IDAT"), false},
+        {"exif_not_tiff.png", png("eXIf", "MM" + std::string(30, '\xFF'), "IDAT"), false},
+        {"exif_spoilt_crc.png", spoilt_crc, false},
+        {"raw_profile_cut.png", png("zTXt", raw_z.substr(0, raw_z.size() / 2), "IDAT"), false},
+        {"raw_profile_short.png",
+         png("zTXt",
+             raw_keyword + '\0' + testing::zlib_stored(testing::raw_profile_text("exif", block, 4 * block.size())),
+             "IDAT"),
+         false},
+        {"raw_profile_not_hex.png", png("tEXt", raw_keyword + "\nexif\n      40\n" + std::string(80, 'z'), "IDAT"),
+         false},
+        {"raw_profile_too_large.png", png("zTXt", padded, "IEND"), false},
+    };
+    struct Written {
+        std::string name;
+        MetadataMode mode;
+    };
+    std::vector<Written> outputs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(temp / c.name, c.content);
+        for (const std::string& extension : {std::string(same_format), std::string("jpg")}) {
+            for (const MetadataMode mode : {MetadataMode::keep, MetadataMode::no_location, MetadataMode::none}) {
+                if (!c.intact && mode != MetadataMode::keep) continue;
+                SCOPED_TRACE(extension + " " + std::to_string(static_cast<int>(mode)));
+                SizeProfile size;
+                size.MaxSize = 45;
+                size.extension = extension;
+                size.choices.metadata = mode;
+                std::string said;
+                const std::string output = resized_by(size, c.name, said);
+                ASSERT_NE(output, "") << said;
+                // A damaged chunk leaves the picture as stored; Exiv2 may say it cannot read it.
+                if (c.intact) {
+                    EXPECT_EQ(said, "");
+                }
+                const std::string content = read_file(output);
+                const auto info = testing::decoded_info(content);
+                ASSERT_TRUE(info);
+                EXPECT_EQ(info->width, c.intact ? 30 : 45);
+                EXPECT_EQ(info->height, c.intact ? 45 : 30);
+                EXPECT_EQ(is_red_at(content, 0, 0), !c.intact);
+                EXPECT_EQ(is_red_at(content, info->width - 1, 0), c.intact);
+                // The sides a dry run names are those written.
+                size.SubFolder = "out";
+                EXPECT_EQ(planned_sides(size, path(c.name)), (ImageSize{info->width, info->height}));
+                if (!c.intact) continue;
+                const std::string kept =
+                    "kept_" + std::to_string(outputs.size()) + std::filesystem::path(output).extension().string();
+                std::filesystem::rename(output, temp / kept);
+                outputs.push_back({c.name + " " + extension + " " + kept, mode});
+            }
+        }
+    }
+    std::vector<std::string> arguments{"-T",           "-n",          "-Make", "-Model", "-DateTimeOriginal",
+                                       "-GPSLatitude", "-Orientation"};
+    for (const Written& w : outputs) arguments.push_back(w.name.substr(w.name.rfind(' ') + 1));
+    std::istringstream lines(testing::run_exiftool(temp.path(), arguments));
+    for (const Written& w : outputs) {
+        std::string line;
+        std::getline(lines, line);
+        switch (w.mode) {
+            case MetadataMode::keep: EXPECT_EQ(line, "TestCam\tSnap 9\t2020:01:02 03:04:05\t48.85\t1") << w.name; break;
+            case MetadataMode::no_location:
+                EXPECT_EQ(line, "TestCam\tSnap 9\t2020:01:02 03:04:05\t-\t1") << w.name;
+                break;
+            case MetadataMode::none: EXPECT_EQ(line, "-\t-\t-\t-\t-") << w.name; break;
+        }
     }
 }
 

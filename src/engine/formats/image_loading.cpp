@@ -9,6 +9,7 @@
 #include "engine/formats/icon_entries.h"
 #include "engine/formats/image_header.h"
 #include "engine/formats/image_library.h"
+#include "engine/formats/png_exif.h"
 #include "engine/formats/png_profile.h"
 #include "engine/formats/jxl_decoder.h"
 #include "engine/formats/png_transparency.h"
@@ -114,11 +115,13 @@ LoadedImage undecoded(const LibraryMessageWatch& messages, bool cut_short) {
 }
 
 // The image library decodes a PNG's pixels but drops its colour profile,
-// which libpng reads from the file's bytes.
-void attach_png_profile(FIBITMAP* bitmap, std::string_view content) {
-    if (!embedded_profile(bitmap).empty()) return;
-    const std::string profile = png_colour_profile(content);
-    attach_icc_profile(bitmap, {reinterpret_cast<const std::uint8_t*>(profile.data()), profile.size()});
+// which libpng reads from the file's bytes, and its Exif orientation.
+void attach_png_profile_and_orientation(FIBITMAP* bitmap, std::string_view content) {
+    if (embedded_profile(bitmap).empty()) {
+        const std::string profile = png_colour_profile(content);
+        attach_icc_profile(bitmap, {reinterpret_cast<const std::uint8_t*>(profile.data()), profile.size()});
+    }
+    carry_png_orientation(bitmap, content);
 }
 
 // What the program's own readers say of a file they refuse.
@@ -261,7 +264,7 @@ LoadedImage load(std::string_view content, std::int16_t format, const SizingRule
     if (hides_damage(messages, content)) return undecoded(messages, true);
     if (format == format_code::png) {
         mend_narrow_grey_transparency(bitmap.get(), content);
-        attach_png_profile(bitmap.get(), content);
+        attach_png_profile_and_orientation(bitmap.get(), content);
     }
     if (format == format_code::tiff) {
         const std::vector<bool> associated = tiff_pages_with_associated_alpha(content);

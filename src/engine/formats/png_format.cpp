@@ -1,15 +1,17 @@
-// PNG: saved with the library's defaults; its header read by the library.
+// PNG: saved with the library's defaults; its header read by the library,
+// its orientation from its Exif chunk (png_exif).
 #include "engine/formats/declared_layout.h"
 #include "engine/formats/encoded_header.h"
 #include "engine/formats/encoded_structure.h"
 #include "engine/formats/format_home.h"
+#include "engine/formats/png_exif.h"
 
 namespace scalora {
 
 namespace {
 
 std::optional<DeclaredLayout> png_declared_layout(const std::string& prefix, const std::string&) {
-    return library_declared_layout(prefix, format_code::png, std::nullopt);
+    return library_declared_layout(prefix, format_code::png, png_declared_orientation(prefix));
 }
 
 }  // namespace

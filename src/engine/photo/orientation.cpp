@@ -3,11 +3,19 @@
 #include "engine/photo/exif_block.h"
 #include "profiles/resize_profile.h"
 
+#include <memory>
+
 namespace scalora {
 
 namespace {
 
 constexpr const char* orientation_key = "Orientation";
+constexpr WORD orientation_id = 0x0112;
+
+struct TagDelete {
+    void operator()(FITAG* tag) const { FreeImage_DeleteTag(tag); }
+};
+using Tag = std::unique_ptr<FITAG, TagDelete>;
 
 FITAG* orientation_tag(FIBITMAP* bitmap) {
     FITAG* tag = nullptr;
@@ -76,6 +84,16 @@ void reset_exif_orientation(FIBITMAP* bitmap) {
     if (tag == nullptr) return;
     const WORD upright = 1;
     FreeImage_SetTagValue(tag, &upright);
+}
+
+bool set_exif_orientation(FIBITMAP* bitmap, int orientation) {
+    const Tag tag(FreeImage_CreateTag());
+    if (!tag) return false;
+    const auto value = static_cast<WORD>(orientation);
+    return FreeImage_SetTagKey(tag.get(), orientation_key) && FreeImage_SetTagID(tag.get(), orientation_id) &&
+           FreeImage_SetTagType(tag.get(), FIDT_SHORT) && FreeImage_SetTagCount(tag.get(), 1) &&
+           FreeImage_SetTagLength(tag.get(), sizeof value) && FreeImage_SetTagValue(tag.get(), &value) &&
+           FreeImage_SetMetadata(FIMD_EXIF_MAIN, bitmap, orientation_key, tag.get());
 }
 
 }  // namespace scalora

@@ -32,4 +32,9 @@ Bitmap apply_orientation(Bitmap bitmap, int orientation);
 // Sets the Exif orientation the bitmap carries to 1, where it has one.
 void reset_exif_orientation(FIBITMAP* bitmap);
 
+// Gives the bitmap an Exif orientation, as the library's JPEG decoder
+// leaves a JPEG's, for a decoder that reads none; false when the library
+// refuses the tag.
+bool set_exif_orientation(FIBITMAP* bitmap, int orientation);
+
 }  // namespace scalora
