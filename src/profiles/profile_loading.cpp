@@ -53,6 +53,9 @@ void load_profile(const Settings& settings, std::string_view section, SizeProfil
     profile.choices.progressive = yes_of_text(text("Progressive"));
     profile.choices.subsampling = subsampling_of_text(text("Subsampling"));
     profile.choices.keep_date = yes_of_text(text("KeepDate"));
+    profile.choices.fit = fit_of_text(text("Fit"));
+    profile.choices.gravity = gravity_of_text(text("Gravity"));
+    profile.choices.background = background_of_text(text("Background"));
 }
 
 namespace {

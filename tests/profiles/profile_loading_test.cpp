@@ -97,13 +97,30 @@ TEST(LoadProfile, OutputChoicesReadWithoutRegardToCaseAndBlanks) {
         {"Subsampling=420\n",
          {0, true, MetadataMode::keep, FilterChoice::bilinear, SharpenChoice::no, false, SubsamplingChoice::s420}},
         {"Progressive=1\nSubsampling=4:4:4\nKeepDate=no\n", {}},
+        {"Fit= crop \nGravity=ATTENTION\n", {.fit = FitChoice::crop, .gravity = GravityChoice::attention}},
+        {"Fit=PAD\nBackground= #FF0080 \n", {.fit = FitChoice::pad, .background = {0xff0080, false}}},
+        {"Fit=Pad\nBackground=Transparent\n", {.fit = FitChoice::pad, .background = {0xffffff, true}}},
+        {"Fit=Stretch\nGravity=center\nBackground=#ffffff\n", {}},
+        {"Fit=Squash\nGravity=Left\nBackground=red\n", {}},
+        {"Background=#ff008\n", {}},
+        {"Background=#ff00800\n", {}},
+        {"Background=#gg0080\n", {}},
     };
     for (const ChoiceCase& c : cases) {
         TempFolder folder;
         write_file(folder / "s.ini", std::string("[Size01]\nName=A\nMaxSize=100\n") + c.stored);
         SizeProfile p;
-        p.choices = {50, false, MetadataMode::none, FilterChoice::lanczos,
-                     SharpenChoice::strong};  // every load sets all
+        p.choices = {50,
+                     false,
+                     MetadataMode::none,
+                     FilterChoice::lanczos,
+                     SharpenChoice::strong,
+                     true,
+                     SubsamplingChoice::s420,
+                     true,
+                     FitChoice::pad,
+                     GravityChoice::attention,
+                     {0x102030, true}};  // every load sets all
         load_profile(Settings(folder / "s.ini"), "Size01", p);
         EXPECT_EQ(p.choices.quality, c.expected.quality) << c.stored;
         EXPECT_EQ(p.choices.enlarge, c.expected.enlarge) << c.stored;
@@ -113,6 +130,9 @@ TEST(LoadProfile, OutputChoicesReadWithoutRegardToCaseAndBlanks) {
         EXPECT_EQ(p.choices.progressive, c.expected.progressive) << c.stored;
         EXPECT_EQ(p.choices.subsampling, c.expected.subsampling) << c.stored;
         EXPECT_EQ(p.choices.keep_date, c.expected.keep_date) << c.stored;
+        EXPECT_EQ(p.choices.fit, c.expected.fit) << c.stored;
+        EXPECT_EQ(p.choices.gravity, c.expected.gravity) << c.stored;
+        EXPECT_EQ(p.choices.background, c.expected.background) << c.stored;
     }
 }
 
@@ -230,6 +250,11 @@ TEST(SummaryCaptions, OptionsLineNamesOnlyTheChoicesThatDifferFromTheDefault) {
         {{100, true, MetadataMode::none}, "Quality 100, no metadata"},
         {{0, true, MetadataMode::keep, FilterChoice::lanczos, SharpenChoice::light}, "Lanczos, sharpened lightly"},
         {{0, true, MetadataMode::keep, FilterChoice::bilinear, SharpenChoice::strong}, "sharpened strongly"},
+        {{.fit = FitChoice::crop}, "cropped"},
+        {{.fit = FitChoice::crop, .gravity = GravityChoice::attention}, "cropped to the detail"},
+        {{.fit = FitChoice::pad}, "padded"},
+        {{.fit = FitChoice::pad, .background = {0xff0000, false}}, "padded with #ff0000"},
+        {{.fit = FitChoice::pad, .background = {0xffffff, true}}, "padded transparent"},
     };
     for (const auto& [choices, line] : cases) {
         SizeProfile p = make(0, 0, 450, 0);

@@ -53,7 +53,7 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
     // by its orientation, also when it was decoded reduced.
     const int orientation = exif_orientation(loaded.bitmap.get());
     result.image_size = oriented_size(loaded.full_size, orientation);
-    const TargetSize target = output_size_for(result.image_size, job.sizing, job.output.enlarge);
+    const TargetSize target = output_size_for(result.image_size, job.sizing, job.output);
     if (target.status != SizeStatus::ok) {
         result.status = job_status_of(target.status);
         return result;

@@ -17,7 +17,7 @@ bool is_the_declared_picture(ImageSize seen, const DeclaredInput& input) {
 bool answer_has_planned_sides(const PreparedImage& answer, const ImageJob& job,
                               const std::optional<DeclaredInput>& input) {
     if (input && !is_the_declared_picture(answer.image_size, *input)) return false;
-    const TargetSize planned = output_size_for(answer.image_size, job.sizing, job.output.enlarge);
+    const TargetSize planned = output_size_for(answer.image_size, job.sizing, job.output);
     return planned.status == SizeStatus::ok && planned.size == answer.target_size;
 }
 
