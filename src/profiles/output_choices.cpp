@@ -72,6 +72,50 @@ int max_kb_of_text(std::string_view text) {
     return value <= largest_max_kb ? value : 0;
 }
 
+FitChoice fit_of_text(std::string_view text) {
+    for (const FitChoice fit : {FitChoice::crop, FitChoice::pad}) {
+        if (same_word(text, fit_word(fit))) return fit;
+    }
+    return FitChoice::stretch;
+}
+
+GravityChoice gravity_of_text(std::string_view text) {
+    return same_word(text, "Attention") ? GravityChoice::attention : GravityChoice::centre;
+}
+
+BackgroundChoice background_of_text(std::string_view text) {
+    text = without_blanks(text);
+    if (same_word(text, "transparent")) return {BackgroundChoice{}.rgb, true};
+    if (text.size() != 7 || text[0] != '#') return {};
+    std::uint32_t rgb = 0;
+    for (const char c : text.substr(1)) {
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) return {};
+        rgb = rgb * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return {rgb, false};
+}
+
+std::string_view fit_word(FitChoice fit) {
+    switch (fit) {
+        case FitChoice::stretch: return "Stretch";
+        case FitChoice::crop: return "Crop";
+        case FitChoice::pad: return "Pad";
+    }
+    return "Stretch";
+}
+
+std::string background_word(BackgroundChoice background) {
+    if (background.transparent) return "transparent";
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string word = "#";
+    for (int shift = 20; shift >= 0; shift -= 4) word += digits[(background.rgb >> shift) & 0xf];
+    return word;
+}
+
 std::string_view filter_word(FilterChoice filter) { return filter == FilterChoice::lanczos ? "Lanczos" : "Bilinear"; }
 
 std::string_view sharpen_word(SharpenChoice sharpen) {
@@ -108,7 +152,7 @@ std::array<std::string, 3> output_choice_values(const OutputChoices& choices) {
     };
 }
 
-std::array<std::string, 6> further_choice_values(const OutputChoices& choices) {
+std::array<std::string, 9> further_choice_values(const OutputChoices& choices) {
     const OutputChoices defaults;
     const auto subsampling = [](SubsamplingChoice choice) -> std::string {
         switch (choice) {
@@ -126,6 +170,9 @@ std::array<std::string, 6> further_choice_values(const OutputChoices& choices) {
         subsampling(choices.subsampling),
         choices.keep_date ? std::string("Yes") : std::string(),
         choices.max_kb > 0 ? std::to_string(choices.max_kb) : std::string(),
+        choices.fit != defaults.fit ? std::string(fit_word(choices.fit)) : std::string(),
+        choices.gravity != defaults.gravity ? std::string("Attention") : std::string(),
+        choices.background != defaults.background ? background_word(choices.background) : std::string(),
     };
 }
 
@@ -144,6 +191,15 @@ std::string output_choices_caption(const OutputChoices& choices) {
     if (choices.subsampling != SubsamplingChoice::encoder_default) add("colour " + further_choice_values(choices)[3]);
     if (choices.keep_date) add("dates kept");
     if (choices.max_kb > 0) add("at most " + std::to_string(choices.max_kb) + " KB");
+    if (choices.fit == FitChoice::crop) {
+        add(choices.gravity == GravityChoice::attention ? "cropped to the detail" : "cropped");
+    }
+    if (choices.fit == FitChoice::pad) {
+        const bool white = choices.background == defaults.background;
+        add(white                            ? "padded"
+            : choices.background.transparent ? "padded transparent"
+                                             : "padded with " + background_word(choices.background));
+    }
     return caption;
 }
 

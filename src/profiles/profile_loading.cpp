@@ -55,6 +55,9 @@ void load_profile(const Settings& settings, std::string_view section, SizeProfil
     profile.choices.keep_date = yes_of_text(text("KeepDate"));
     profile.With = text("With");
     profile.choices.max_kb = max_kb_of_text(text("MaxKB"));
+    profile.choices.fit = fit_of_text(text("Fit"));
+    profile.choices.gravity = gravity_of_text(text("Gravity"));
+    profile.choices.background = background_of_text(text("Background"));
 }
 
 namespace {

@@ -141,6 +141,30 @@ TEST(ProfileJob, TheBudgetGoesWithTheJobInBytes) {
     }
 }
 
+// A box's fit goes with the job only where the size has both sides: a size
+// of one side or a longest side keeps the proportions anyway.
+TEST(ProfileJob, TheFitGoesWithTheJobOfABox) {
+    SizeProfile profile;
+    profile.extension = "png";
+    profile.Width = 1080;
+    profile.Height = 1080;
+    EXPECT_EQ(output_options_for(profile, format_code::jpeg, JobPurpose::single_image).fit, FitChoice::stretch);
+    profile.choices.fit = FitChoice::pad;
+    profile.choices.gravity = GravityChoice::attention;
+    profile.choices.background = {0x123456, true};
+    for (const JobPurpose purpose : {JobPurpose::single_image, JobPurpose::folder_run, JobPurpose::sample_preview}) {
+        const OutputOptions options = output_options_for(profile, format_code::jpeg, purpose);
+        EXPECT_EQ(options.fit, FitChoice::pad);
+        EXPECT_EQ(options.gravity, GravityChoice::attention);
+        EXPECT_EQ(options.background, (BackgroundChoice{0x123456, true}));
+    }
+    for (const auto& [width, height] : {std::pair(1080, 0), std::pair(0, 1080)}) {
+        profile.Width = static_cast<std::int16_t>(width);
+        profile.Height = static_cast<std::int16_t>(height);
+        EXPECT_EQ(output_options_for(profile, format_code::jpeg, JobPurpose::single_image).fit, FitChoice::stretch);
+    }
+}
+
 TEST(ProfileJob, TheSampleIsAJpegWhateverTheFormat) {
     for (const char* word : {"webp", "Same Format"}) {
         SizeProfile profile;

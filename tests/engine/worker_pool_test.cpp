@@ -108,6 +108,9 @@ TEST(WorkerProtocol, EveryOutputOptionCrosses) {
     job.output.sharpen = "strong";
     job.output.enlarge = false;
     job.output.metadata = MetadataMode::none;
+    job.output.fit = FitChoice::pad;
+    job.output.gravity = GravityChoice::attention;
+    job.output.background = {0x0a0b0c, true};
     const auto decoded = decode_job(encode_job(job));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->output, job.output);

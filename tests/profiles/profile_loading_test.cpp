@@ -105,6 +105,14 @@ TEST(LoadProfile, OutputChoicesReadWithoutRegardToCaseAndBlanks) {
         {"MaxKB=-300\n", {}},
         {"MaxKB=2.5\n", {}},
         {"MaxKB=100000000\n", {}},
+        {"Fit= crop \nGravity=ATTENTION\n", {.fit = FitChoice::crop, .gravity = GravityChoice::attention}},
+        {"Fit=PAD\nBackground= #FF0080 \n", {.fit = FitChoice::pad, .background = {0xff0080, false}}},
+        {"Fit=Pad\nBackground=Transparent\n", {.fit = FitChoice::pad, .background = {0xffffff, true}}},
+        {"Fit=Stretch\nGravity=center\nBackground=#ffffff\n", {}},
+        {"Fit=Squash\nGravity=Left\nBackground=red\n", {}},
+        {"Background=#ff008\n", {}},
+        {"Background=#ff00800\n", {}},
+        {"Background=#gg0080\n", {}},
     };
     for (const ChoiceCase& c : cases) {
         TempFolder folder;
@@ -118,7 +126,10 @@ TEST(LoadProfile, OutputChoicesReadWithoutRegardToCaseAndBlanks) {
                      true,
                      SubsamplingChoice::s422,
                      true,
-                     7};  // every load sets all
+                     7,
+                     FitChoice::pad,
+                     GravityChoice::attention,
+                     {0x102030, true}};  // every load sets all
         load_profile(Settings(folder / "s.ini"), "Size01", p);
         EXPECT_EQ(p.choices.quality, c.expected.quality) << c.stored;
         EXPECT_EQ(p.choices.enlarge, c.expected.enlarge) << c.stored;
@@ -129,6 +140,9 @@ TEST(LoadProfile, OutputChoicesReadWithoutRegardToCaseAndBlanks) {
         EXPECT_EQ(p.choices.subsampling, c.expected.subsampling) << c.stored;
         EXPECT_EQ(p.choices.keep_date, c.expected.keep_date) << c.stored;
         EXPECT_EQ(p.choices.max_kb, c.expected.max_kb) << c.stored;
+        EXPECT_EQ(p.choices.fit, c.expected.fit) << c.stored;
+        EXPECT_EQ(p.choices.gravity, c.expected.gravity) << c.stored;
+        EXPECT_EQ(p.choices.background, c.expected.background) << c.stored;
     }
 }
 
@@ -246,6 +260,11 @@ TEST(SummaryCaptions, OptionsLineNamesOnlyTheChoicesThatDifferFromTheDefault) {
         {{100, true, MetadataMode::none}, "Quality 100, no metadata"},
         {{0, true, MetadataMode::keep, FilterChoice::lanczos, SharpenChoice::light}, "Lanczos, sharpened lightly"},
         {{0, true, MetadataMode::keep, FilterChoice::bilinear, SharpenChoice::strong}, "sharpened strongly"},
+        {{.fit = FitChoice::crop}, "cropped"},
+        {{.fit = FitChoice::crop, .gravity = GravityChoice::attention}, "cropped to the detail"},
+        {{.fit = FitChoice::pad}, "padded"},
+        {{.fit = FitChoice::pad, .background = {0xff0000, false}}, "padded with #ff0000"},
+        {{.fit = FitChoice::pad, .background = {0xffffff, true}}, "padded transparent"},
     };
     for (const auto& [choices, line] : cases) {
         SizeProfile p = make(0, 0, 450, 0);

@@ -106,5 +106,34 @@ TEST(ProfileWriting, TheBudgetOnlyWhereTheSizeHasOne) {
     EXPECT_EQ(read.choices.max_kb, 300);
 }
 
+// A box's fit, gravity and background are written where a size sets them,
+// in their own words, and read back.
+TEST(ProfileWriting, TheFitOfABoxOnlyWhereTheSizeHasIt) {
+    TempFolder folder;
+    const Settings settings(folder / "scalora.ini");
+    ASSERT_TRUE(write_profile(settings, "Size07", mail_size()));
+    for (const char* key : {"Fit", "Gravity", "Background"}) {
+        EXPECT_EQ(read_file(folder / "scalora.ini").find(key), std::string::npos) << key;
+    }
+    for (const OutputChoices& choices : {OutputChoices{.fit = FitChoice::crop, .gravity = GravityChoice::attention},
+                                         OutputChoices{.fit = FitChoice::pad, .background = {0x00ff7f, false}},
+                                         OutputChoices{.fit = FitChoice::pad, .background = {0xffffff, true}}}) {
+        StoredProfile boxed = mail_size();
+        boxed.choices = choices;
+        ASSERT_TRUE(write_profile(settings, "Size07", boxed));
+        SizeProfile read;
+        load_profile(settings, "Size07", read);
+        EXPECT_EQ(read.choices, choices);
+    }
+    EXPECT_NE(read_file(folder / "scalora.ini").find("Fit=Pad\n"), std::string::npos);
+    EXPECT_NE(read_file(folder / "scalora.ini").find("Background=transparent\n"), std::string::npos);
+    StoredProfile red = mail_size();
+    red.choices = {.fit = FitChoice::crop, .gravity = GravityChoice::attention, .background = {0xff0000, false}};
+    ASSERT_TRUE(write_profile(settings, "Size07", red));
+    for (const char* line : {"Fit=Crop\n", "Gravity=Attention\n", "Background=#ff0000\n"}) {
+        EXPECT_NE(read_file(folder / "scalora.ini").find(line), std::string::npos) << line;
+    }
+}
+
 }  // namespace
 }  // namespace scalora

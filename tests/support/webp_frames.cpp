@@ -110,6 +110,7 @@ ShownWebp shown_webp(const std::string& content) {
         if (!WebPAnimDecoderGetNext(decoder, &pixels, &timestamp)) break;
         const std::size_t centre = (static_cast<std::size_t>(shown.height / 2) * shown.width + shown.width / 2) * 4;
         shown.frames.push_back({{pixels[centre], pixels[centre + 1], pixels[centre + 2]}, timestamp - previous});
+        shown.corners.push_back({pixels[0], pixels[1], pixels[2]});
         previous = timestamp;
     }
     WebPAnimDecoderDelete(decoder);

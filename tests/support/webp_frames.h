@@ -30,6 +30,7 @@ struct ShownWebp {
     int loops = 0;
     bool lossless = false;          // every frame's bitstream
     std::vector<WebpFrame> frames;  // each frame's colour at the centre of the canvas
+    std::vector<Colour> corners;    // and at its top left corner
 };
 
 // What an animated WebP shows; no frames when it cannot be read.

@@ -13,4 +13,10 @@ TargetSize output_size_for(ImageSize seen, const SizingRules& rules, bool enlarg
     return target;
 }
 
+TargetSize output_size_for(ImageSize seen, const SizingRules& rules, const OutputOptions& output) {
+    // A pad fills its box whatever the picture's size: one not to be
+    // enlarged keeps its own sides inside the margins.
+    return output_size_for(seen, rules, output.enlarge || output.fit == FitChoice::pad);
+}
+
 }  // namespace scalora

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/pixels/target_size.h"
-#include "profiles/output_choices.h"  // MetadataMode
+#include "engine/records/image_job.h"
 
 namespace scalora {
 
@@ -17,5 +17,9 @@ ImageSize without_enlarging(ImageSize image, ImageSize target);
 // above when it is not to be enlarged. Workers size their pictures with it,
 // and the program checks their answers with it.
 TargetSize output_size_for(ImageSize seen, const SizingRules& rules, bool enlarge);
+
+// The same for a job's output: a padded picture fills its box also when it
+// is not to be enlarged.
+TargetSize output_size_for(ImageSize seen, const SizingRules& rules, const OutputOptions& output);
 
 }  // namespace scalora

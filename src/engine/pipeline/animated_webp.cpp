@@ -1,10 +1,13 @@
 #include "engine/pipeline/animated_webp.h"
 
+#include "engine/formats/format_home.h"
 #include "engine/formats/webp_animation.h"
 #include "engine/formats/webp_format.h"
 #include "engine/photo/photo_options.h"
 #include "engine/pipeline/prepare_image.h"
 #include "engine/pixels/rescaling.h"
+#include "engine/pixels/box_resample.h"
+#include "profiles/file_io.h"
 
 #include <algorithm>
 
@@ -41,7 +44,7 @@ PreparedImage prepare_webp_animation(const ImageJob& job) {
     }
     if (exceeds_pixel_budget(info->canvas, info->frame_count)) return failed(result, JobStatus::too_large);
 
-    const TargetSize target = output_size_for(info->canvas, job.sizing, job.output.enlarge);
+    const TargetSize target = output_size_for(info->canvas, job.sizing, job.output);
     if (target.status != SizeStatus::ok) return failed(result, job_status_of(target.status));
     result.image_size = info->canvas;
     result.target_size = target.size;
@@ -51,12 +54,13 @@ PreparedImage prepare_webp_animation(const ImageJob& job) {
     if (!reader.opened()) return failed(result, JobStatus::load_failed);
     WebpAnimationWriter writer(result.target_size, info->loop_count,
                                webp_frame_quality(job.output, info->every_frame_lossless));
+    CropWindows windows(job.output.gravity);
     int start_ms = 0;
     for (int index = 0; index < info->frame_count; ++index) {
         WebpFrameReader::Frame frame = reader.next();
         if (!frame.bitmap) return failed(result, JobStatus::load_failed);
-        const Bitmap resized = resample_for_output(std::move(frame.bitmap), result.target_size, job.multi_step,
-                                                   job.output.filter, job.output.sharpen);
+        const Bitmap resized = resample_into_box(std::move(frame.bitmap), result.target_size, job.output,
+                                                 job.multi_step, holds_of(job.output.format).alpha, windows);
         if (!resized) return failed(result, JobStatus::resize_failed);
         if (!writer.add(resized.get(), start_ms)) return failed(result, JobStatus::encode_failed);
         start_ms = frame.end_ms;

@@ -7,14 +7,16 @@
 
 #include "engine/photo/output_metadata.h"
 #include "engine/pixels/bitmap.h"
+#include "engine/pixels/box_resample.h"
 #include "engine/records/image_job.h"
 
 namespace scalora {
 
 // `decoded` made ready to encode at `target`, the size of the picture as
 // seen, carrying the comments of `metadata`; `orientation` is what its Exif
-// says. Null when it cannot be turned, rescaled or converted.
+// says; the frames of one animation share their crop `windows`. Null when
+// it cannot be turned, rescaled or converted.
 Bitmap shape_for_output(Bitmap decoded, int orientation, ImageSize target, const ImageJob& job,
-                        const OutputMetadata& metadata);
+                        const OutputMetadata& metadata, CropWindows* windows = nullptr);
 
 }  // namespace scalora

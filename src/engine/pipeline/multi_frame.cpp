@@ -78,7 +78,7 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
     std::vector<ImageSize> targets;
     for (int index = 0; index < count; ++index) {
         const ImageSize seen = oriented_size(layout.sizes[index], layout.orientations[index]);
-        const TargetSize target = output_size_for(seen, job.sizing, job.output.enlarge);
+        const TargetSize target = output_size_for(seen, job.sizing, job.output);
         if (target.status != SizeStatus::ok) return failed(result, job_status_of(target.status));
         targets.push_back(target.size);
         if (index == 0) result.image_size = seen;
@@ -88,6 +88,7 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
     if (!source->open()) return failed(result, JobStatus::load_failed);
 
     FrameEncoder encoder(job.output.format);
+    CropWindows windows(job.output.gravity);
     OutputMetadata metadata;  // the first frame's, as the file's
     const OutputMetadata no_metadata;
     for (int index = 0; index < count; ++index) {
@@ -101,7 +102,7 @@ PreparedImage prepare_every_frame(const ImageJob& job) {
         }
         // Colours, turns and sizes as a single image gets them.
         const Bitmap resized = shape_for_output(std::move(frame.bitmap), layout.orientations[index], targets[index],
-                                                job, index == 0 ? metadata : no_metadata);
+                                                job, index == 0 ? metadata : no_metadata, &windows);
         if (!resized) return failed(result, JobStatus::resize_failed);
         // An animation keeps its timing; the number of plays goes with its first frame.
         if (layout.plays &&

@@ -146,7 +146,7 @@ PreparedImage make_output(Bitmap decoded, int orientation, ImageSize image_size,
     // Sizes are worked out from the picture as seen: its full size turned
     // by its orientation, also when it was decoded reduced.
     result.image_size = image_size;
-    const TargetSize target = output_size_for(result.image_size, job.sizing, job.output.enlarge);
+    const TargetSize target = output_size_for(result.image_size, job.sizing, job.output);
     if (target.status != SizeStatus::ok) {
         result.status = job_status_of(target.status);
         return result;

@@ -47,6 +47,9 @@ struct OutputOptions {
     std::string sharpen;                         // the sharpening after a downscale ("light", "strong"); "": none
     bool enlarge = true;                         // false: a picture that fits inside its target keeps its own size
     MetadataMode metadata = MetadataMode::keep;  // how much of the input's metadata goes with it
+    FitChoice fit = FitChoice::stretch;          // how the picture fills a box of both sides
+    GravityChoice gravity = GravityChoice::centre;  // the part a crop keeps
+    BackgroundChoice background;                    // the margins of a pad
     bool operator==(const OutputOptions&) const = default;
 };
 

@@ -17,7 +17,7 @@ std::optional<ImageSize> planned_sides(const SizeProfile& profile, const std::st
     const std::optional<DeclaredInput> declared = estimate_job(job).input;
     if (!declared) return std::nullopt;
     const ImageSize seen = oriented_size(declared->size, declared->orientation.value_or(1));
-    const TargetSize target = output_size_for(seen, job.sizing, job.output.enlarge);
+    const TargetSize target = output_size_for(seen, job.sizing, job.output);
     if (target.status != SizeStatus::ok) return std::nullopt;
     return target.size;
 }

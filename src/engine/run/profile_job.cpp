@@ -79,6 +79,12 @@ OutputOptions output_options_for(const SizeProfile& profile, std::int16_t input_
         case SubsamplingChoice::s420: options.chroma_subsampling = ChromaSubsampling::half_both; break;
         case SubsamplingChoice::encoder_default: break;
     }
+    // Only a box of both sides has proportions of its own to fit a picture to.
+    if (profile.Width > 0 && profile.Height > 0) {
+        options.fit = profile.choices.fit;
+        options.gravity = profile.choices.gravity;
+        options.background = profile.choices.background;
+    }
     return options;
 }
 

@@ -17,7 +17,7 @@ bool output_has_planned_sides(const PreparedImage& answer, const ImageJob& job,
                               const std::optional<DeclaredInput>& input) {
     if (answer.status != JobStatus::ok) return true;  // nothing is written from it
     if (input && !is_the_declared_picture(answer.image_size, *input)) return false;
-    const TargetSize planned = output_size_for(answer.image_size, job.sizing, job.output.enlarge);
+    const TargetSize planned = output_size_for(answer.image_size, job.sizing, job.output);
     if (planned.status != SizeStatus::ok) return false;
     // A byte budget may shrink the picture, in its proportions, never grow it.
     if (job.output.max_bytes > 0) return is_shrunk_from(answer.target_size, planned.size);

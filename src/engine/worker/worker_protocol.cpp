@@ -133,6 +133,10 @@ void write_output_options(Writer& out, const OutputOptions& options) {
     out.text(options.sharpen);
     out.number(options.enlarge ? 1 : 0);
     out.number(static_cast<std::int64_t>(options.metadata));
+    out.number(static_cast<std::int64_t>(options.fit));
+    out.number(static_cast<std::int64_t>(options.gravity));
+    out.number(options.background.rgb);
+    out.number(options.background.transparent ? 1 : 0);
 }
 
 // An enumeration's value from its number, which must lie within `last`.
@@ -149,17 +153,23 @@ bool read_output_options(Reader& in, OutputOptions& options) {
     std::int64_t chroma = 0;
     std::int64_t enlarge = 0;
     std::int64_t metadata = 0;
+    std::int64_t fit = 0;
+    std::int64_t gravity = 0;
+    std::int64_t transparent = 0;
     const bool whole = in.text(options.extension) && in.number_as(options.format) && in.number_as(options.quality) &&
                        in.number(lossless) && in.number(options.max_bytes) && in.number(progressive) &&
                        in.number(chroma) && in.text(options.filter) && in.text(options.sharpen) && in.number(enlarge) &&
-                       in.number(metadata);
+                       in.number(metadata) && in.number(fit) && in.number(gravity) &&
+                       in.number_as(options.background.rgb) && in.number(transparent);
     if (!whole || !enum_of(lossless, Lossless::like_animated_input, options.lossless) ||
         !enum_of(chroma, ChromaSubsampling::half_both, options.chroma_subsampling) ||
-        !enum_of(metadata, MetadataMode::none, options.metadata)) {
+        !enum_of(metadata, MetadataMode::none, options.metadata) || !enum_of(fit, FitChoice::pad, options.fit) ||
+        !enum_of(gravity, GravityChoice::attention, options.gravity)) {
         return false;
     }
     options.progressive = progressive != 0;
     options.enlarge = enlarge != 0;
+    options.background.transparent = transparent != 0;
     return true;
 }
 

@@ -50,7 +50,9 @@ QIcon waiting_icon(int side) {
 
 QString sides_text(ImageSize sides, const SizeProfile& profile) {
     if (sides.width <= 0 || sides.height <= 0) return {};
-    const TargetSize target = output_size_for(sides, sizing_rules_of(profile), profile.choices.enlarge);
+    // The box's fit decides the sides as the run's would; the input's format does not.
+    const OutputOptions options = output_options_for(profile, format_code::none, JobPurpose::single_image);
+    const TargetSize target = output_size_for(sides, sizing_rules_of(profile), options);
     if (target.status != SizeStatus::ok) return times(sides);
     return times(sides) + QString::fromUtf8(" \u2192 ") + times(target.size);
 }
