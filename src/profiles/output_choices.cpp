@@ -131,6 +131,7 @@ std::string output_choices_caption(const OutputChoices& choices) {
     if (choices.progressive) add("progressive");
     if (choices.subsampling != SubsamplingChoice::encoder_default) add("colour " + further_choice_values(choices)[3]);
     if (choices.keep_date) add("dates kept");
+    if (const std::string extras = size_extras_caption(choices.extras); !extras.empty()) add(extras);
     return caption;
 }
 

@@ -5,6 +5,8 @@
 // which is how every size behaved before the keys existed.
 #pragma once
 
+#include "profiles/size_extras.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -32,6 +34,7 @@ struct OutputChoices {
     bool progressive = false;  // a progressive JPEG
     SubsamplingChoice subsampling = SubsamplingChoice::encoder_default;
     bool keep_date = false;  // the output gets its input's modification time
+    SizeExtras extras{};     // budget, fit, gravity, background and the sizes made with it
     bool operator==(const OutputChoices&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include "profiles/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace scalora {
@@ -53,6 +54,9 @@ void load_profile(const Settings& settings, std::string_view section, SizeProfil
     profile.choices.progressive = yes_of_text(text("Progressive"));
     profile.choices.subsampling = subsampling_of_text(text("Subsampling"));
     profile.choices.keep_date = yes_of_text(text("KeepDate"));
+    std::array<std::string, size_extra_keys.size()> extras;
+    for (std::size_t i = 0; i < extras.size(); ++i) extras[i] = text(size_extra_keys[i]);
+    profile.choices.extras = size_extras_of_texts(extras);
 }
 
 namespace {

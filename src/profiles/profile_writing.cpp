@@ -32,6 +32,12 @@ bool write_profile(const Settings& settings, std::string_view section, const Sto
             written.emplace_back(further_choice_keys[i], further[i]);
         }
     }
+    const std::array<std::string, size_extra_keys.size()> extras = size_extra_values(profile.choices.extras);
+    for (std::size_t i = 0; i < extras.size(); ++i) {
+        if (!extras[i].empty() || !stored.GetProfileString(section, size_extra_keys[i]).empty()) {
+            written.emplace_back(size_extra_keys[i], extras[i]);
+        }
+    }
     return settings.WriteProfileStrings(section, written);
 }
 
