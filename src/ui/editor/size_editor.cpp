@@ -121,7 +121,8 @@ EditorEntries SizeEditor::entries() const {
 
 void SizeEditor::sample() {
     const EditorEntries entered = entries();
-    window_.sample_image(true, false, entered_sizing_rules(entered), entered_output_choices(entered));
+    window_.sample_image(true, false, entered_sizing_rules(entered), entered_output_choices(entered),
+                         entered.cmbFormat);
 }
 
 void SizeEditor::browse() {
