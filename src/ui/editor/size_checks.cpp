@@ -207,12 +207,71 @@ OutputChoices entered_output_choices(const EditorEntries& entries) {
     choices.quality = std::max(typed_quality(entries.txtQuality), 0);
     choices.enlarge = entries.chkEnlarge;
     choices.metadata = entries.cmbMetadata;
-    choices.filter = entries.filter;
-    choices.sharpen = entries.sharpen;
-    choices.progressive = entries.progressive;
-    choices.subsampling = entries.subsampling;
-    choices.keep_date = entries.keep_date;
+    choices.filter = filter_of_text(entries.cmbFilter);
+    choices.sharpen = sharpen_of_text(entries.cmbSharpen);
+    choices.progressive = yes_of_text(entries.chkProgressive);
+    choices.subsampling = subsampling_of_text(entries.cmbSubsampling);
+    choices.keep_date = yes_of_text(entries.chkKeepDate);
+    choices.extras = size_extras_of_texts(
+        {entries.txtMaxKB, entries.cmbFit, entries.cmbGravity, entries.txtBackground, entries.txtWith});
     return choices;
+}
+
+namespace {
+
+bool is_one_of(std::string_view text, std::initializer_list<std::string_view> words) {
+    const std::string word = trimmed(text);
+    if (word.empty()) return true;
+    return std::any_of(words.begin(), words.end(), [&word](std::string_view known) {
+        return upper_ascii(word) == upper_ascii(std::string(known));
+    });
+}
+
+bool names_a_size(const std::string& name, const Settings& settings) {
+    for (int slot = 1; slot <= size_slot_count; ++slot) {
+        if (upper_ascii(settings.GetProfileString(slot_section(slot), "Name")) == upper_ascii(name)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<EntryProblem> further_choices_problem(const EditorEntries& entries, const Settings& settings) {
+    struct Stored {
+        std::string_view key;
+        const std::string& text;
+        bool known;
+        const char* box;
+    };
+    const Stored stored[] = {
+        {"Filter", entries.cmbFilter, is_one_of(entries.cmbFilter, {"Bilinear", "Lanczos"}), "cmbFilter"},
+        {"Sharpen", entries.cmbSharpen, is_one_of(entries.cmbSharpen, {"No", "Light", "Strong"}), "cmbSharpen"},
+        {"Progressive", entries.chkProgressive, is_one_of(entries.chkProgressive, {"Yes", "No"}), "chkProgressive"},
+        {"Subsampling", entries.cmbSubsampling, is_one_of(entries.cmbSubsampling, {"444", "422", "420"}),
+         "cmbSubsampling"},
+        {"KeepDate", entries.chkKeepDate, is_one_of(entries.chkKeepDate, {"Yes", "No"}), "chkKeepDate"},
+        {"Fit", entries.cmbFit, is_known_extra_text("Fit", entries.cmbFit), "cmbFit"},
+        {"Gravity", entries.cmbGravity, is_known_extra_text("Gravity", entries.cmbGravity), "cmbGravity"},
+    };
+    for (const Stored& choice : stored) {
+        if (!choice.known) {
+            return EntryProblem{"The settings file gives " + std::string(choice.key) + " the value '" + choice.text +
+                                    "', which this program does not know. Choose one it offers.",
+                                choice.box};
+        }
+    }
+    if (!is_known_extra_text("MaxKB", entries.txtMaxKB)) {
+        return EntryProblem{"The file size must be a whole number of kilobytes, 1 or more, or empty for no limit",
+                            "txtMaxKB"};
+    }
+    if (!is_known_extra_text("Background", entries.txtBackground)) {
+        return EntryProblem{"The background must be a colour such as #ffffff, or transparent, or empty",
+                            "txtBackground"};
+    }
+    for (const std::string& name : with_of_text(entries.txtWith)) {
+        if (!names_a_size(name, settings)) return EntryProblem{"There is no size named '" + name + "'", "txtWith"};
+    }
+    return std::nullopt;
 }
 
 std::optional<EntryProblem> option_problem(const EditorEntries& entries, const Settings& settings,
