@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace scalora {
@@ -340,8 +341,12 @@ void SizeEditor::fit_to_screen() {
     const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr) {
         const QRect area = screen->availableGeometry();
-        wanted = wanted.boundedTo(QSize(area.width() - twips_to_pixels(form_frame_width),
-                                        area.height() - twips_to_pixels(form_frame_height)));
+        const QSize room(area.width() - twips_to_pixels(form_frame_width),
+                         area.height() - twips_to_pixels(form_frame_height));
+        // A form that scrolls up and down keeps room for its scroll bar, so
+        // that it need not scroll sideways too.
+        if (wanted.height() > room.height()) wanted.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        wanted = wanted.boundedTo(room);
     }
     resize(wanted);
 }
