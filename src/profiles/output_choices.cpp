@@ -108,6 +108,23 @@ std::string_view fit_word(FitChoice fit) {
     return "Stretch";
 }
 
+std::string_view gravity_word(GravityChoice gravity) {
+    return gravity == GravityChoice::attention ? "Attention" : "Centre";
+}
+
+bool is_known_choice_text(std::string_view key, std::string_view text) {
+    text = without_blanks(text);
+    if (text.empty()) return true;
+    if (key == "MaxKB") return max_kb_of_text(text) != 0;
+    if (key == "Fit") return fit_of_text(text) != FitChoice::stretch || same_word(text, "Stretch");
+    if (key == "Gravity") {
+        return gravity_of_text(text) == GravityChoice::attention || same_word(text, "Centre") ||
+               same_word(text, "Center");
+    }
+    if (key == "Background") return background_of_text(text) != BackgroundChoice{} || same_word(text, "#ffffff");
+    return true;
+}
+
 std::string background_word(BackgroundChoice background) {
     if (background.transparent) return "transparent";
     static constexpr char digits[] = "0123456789abcdef";
@@ -171,7 +188,7 @@ std::array<std::string, 9> further_choice_values(const OutputChoices& choices) {
         choices.keep_date ? std::string("Yes") : std::string(),
         choices.max_kb > 0 ? std::to_string(choices.max_kb) : std::string(),
         choices.fit != defaults.fit ? std::string(fit_word(choices.fit)) : std::string(),
-        choices.gravity != defaults.gravity ? std::string("Attention") : std::string(),
+        choices.gravity != defaults.gravity ? std::string(gravity_word(choices.gravity)) : std::string(),
         choices.background != defaults.background ? background_word(choices.background) : std::string(),
     };
 }

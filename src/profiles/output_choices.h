@@ -94,9 +94,18 @@ inline constexpr std::array<MetadataMode, 3> metadata_modes = {MetadataMode::kee
 std::string_view filter_word(FilterChoice filter);
 std::string_view sharpen_word(SharpenChoice sharpen);
 
-// The words of a box's fit and background, as stored ("Crop", "#ff0000", "transparent").
+// The words of a box's fit, gravity and background, as stored ("Crop",
+// "Attention", "#ff0000", "transparent").
 std::string_view fit_word(FitChoice fit);
+std::string_view gravity_word(GravityChoice gravity);
 std::string background_word(BackgroundChoice background);
+inline constexpr std::array<FitChoice, 3> fit_choices = {FitChoice::stretch, FitChoice::crop, FitChoice::pad};
+inline constexpr std::array<GravityChoice, 2> gravity_choices = {GravityChoice::centre, GravityChoice::attention};
+
+// Whether a stored text of MaxKB, Fit, Gravity or Background is one its
+// reading knows (an empty one is), so that the size editor can refuse the
+// rest rather than quietly take the default.
+bool is_known_choice_text(std::string_view key, std::string_view text);
 
 // The stored values, in key order; a choice left at its default is written
 // as an empty value, so the file reads as before for such a size.

@@ -3,6 +3,7 @@
 #include "profiles/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace scalora {

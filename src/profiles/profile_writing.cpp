@@ -32,6 +32,9 @@ bool write_profile(const Settings& settings, std::string_view section, const Sto
             written.emplace_back(further_choice_keys[i], further[i]);
         }
     }
+    if (!profile.with.empty() || !stored.GetProfileString(section, "With").empty()) {
+        written.emplace_back("With", profile.with);
+    }
     return settings.WriteProfileStrings(section, written);
 }
 

@@ -39,6 +39,7 @@ struct StoredProfile {
     std::string cmdline_option;
     std::string description;
     OutputChoices choices;
+    std::string with;  // the options of the sizes made with it ("-l -t"); "": none
 };
 
 // The keys and their values, in writing order. "Remove" is always "No"; an

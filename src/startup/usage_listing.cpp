@@ -50,6 +50,32 @@ std::string help_text(const Settings& settings) {
     text += nl + "Several size options, one after another, write each picture in every size," + nl;
     text += "reading it once:" + nl + "\tscalora2  -s  -l  -t  my_folder" + nl;
     text += "A size whose settings hold With=-l -t writes those sizes too, whenever it is used." + nl;
+    // The keys of a size section that change how its files are written; the
+    // window's size editor offers each of them.
+    struct Key {
+        std::string_view name, values;
+    };
+    constexpr Key keys[] = {
+        {"Quality", "1..100, the JPEG quality; empty for the default"},
+        {"Enlarge", "No keeps a smaller picture at its own size"},
+        {"Metadata", "Keep, No location or None"},
+        {"Filter", "Bilinear or Lanczos (sharper downscale)"},
+        {"Sharpen", "No, Light or Strong, after a downscale"},
+        {"Progressive", "Yes writes progressive JPEGs"},
+        {"Subsampling", "444, 422 or 420: the JPEG's colour detail"},
+        {"KeepDate", "Yes gives each file its input's date"},
+        {"MaxKB", "the most kilobytes a file may take"},
+        {"Fit", "Stretch, Crop or Pad: how a fixed size is filled"},
+        {"Gravity", "Centre or Attention (the most detailed part): what a crop keeps"},
+        {"Background", "#rrggbb or transparent, around a padded picture"},
+        {"With", "the options of other sizes made in the same run, such as -l -t"},
+    };
+    text += nl + "The keys of a size in the settings file, besides its sides, format and folder:" + nl;
+    for (const Key& key : keys) {
+        std::string line = "\t" + std::string(key.name) + "=";
+        line.resize(16, ' ');
+        text += line + std::string(key.values) + nl;
+    }
     text += nl + "\tscalora2 --version\tprints the version" + nl;
     text += nl + "Exit status: 0 when every picture was handled (an output that was kept" + nl;
     text += "counts), 1 when any could not be resized, 2 for a bad command line.";

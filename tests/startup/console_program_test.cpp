@@ -258,6 +258,11 @@ TEST_F(ConsoleProgram, HelpAndVersionRequests) {
                                  "\t--  ", "height first", "--version", "Exit status: 0"}) {
             EXPECT_NE(result.output.find(told), std::string::npos) << request << " " << told;
         }
+        // Every key a size section may hold is listed, one a line.
+        for (const char* key : {"Quality", "Enlarge", "Metadata", "Filter", "Sharpen", "Progressive", "Subsampling",
+                                "KeepDate", "MaxKB", "Fit", "Gravity", "Background", "With"}) {
+            EXPECT_NE(result.output.find("\n\t" + std::string(key) + "="), std::string::npos) << request << " " << key;
+        }
         EXPECT_EQ(result.errors, "") << request;
     }
     const ProgramRun version = run({"--version"});

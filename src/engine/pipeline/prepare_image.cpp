@@ -128,8 +128,8 @@ public:
         for (const auto& [read_mode, metadata] : read_) {
             if (read_mode == mode) return metadata;
         }
-        read_.emplace_back(
-            mode, OutputMetadata::of_input(job_.input, metadata_source_of(job_.input_format), decoded, mode));
+        read_.emplace_back(mode,
+                           OutputMetadata::of_input(job_.input, metadata_source_of(job_.input_format), decoded, mode));
         return read_.back().second;
     }
 
@@ -210,8 +210,8 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
     // Decoded once for all its outputs, large enough for the largest of them.
     const std::vector<SizingRules> further_rules = further_rules_of(job);
     const SizingRules* rules = decoding == Decoding::full ? nullptr : &job.sizing;
-    LoadedImage loaded = load_image_from(job.input, job.input_format, rules,
-                                         {any_multi_step(job), job.decoding_threads, further_rules});
+    LoadedImage loaded =
+        load_image_from(job.input, job.input_format, rules, {any_multi_step(job), job.decoding_threads, further_rules});
     if (loaded.status != LoadStatus::ok)
         return failed_for_every_output(job, job_status_of(loaded.status), loaded.cause);
 

@@ -6,12 +6,14 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace scalora {
 
@@ -19,7 +21,7 @@ namespace {
 
 // Reads the picture as it is, with no scaling and no turning by its EXIF
 // orientation: the window shows the file the resize wrote.
-std::optional<ImageError> read_picture(const QString& file, QPixmap& picture) {
+std::optional<ImageError> read_picture(const QString& file, QImage& picture) {
     if (!QFileInfo(file).isFile()) return ImageError::missing_file;
     QImageReader reader(file);
     reader.setAutoTransform(false);
@@ -32,12 +34,37 @@ std::optional<ImageError> read_picture(const QString& file, QPixmap& picture) {
             default: return ImageError::other;
         }
     }
-    picture = QPixmap::fromImage(image);
-    if (picture.isNull()) return ImageError::other;
+    picture = image;
     return std::nullopt;
 }
 
+// The squares of the board, in pixels, and their two greys.
+constexpr int square_side = 8;
+constexpr QRgb light_square = qRgb(255, 255, 255);
+constexpr QRgb dark_square = qRgb(204, 204, 204);
+
 }  // namespace
+
+QString sample_facts_text(const SampleFacts& facts) {
+    // Whole kilobytes, and at least one: "0 KB" would read as no file at all.
+    const auto kilobytes = std::max<std::uintmax_t>(1, (facts.bytes + 512) / 1024);
+    return QString("%1×%2, %3 KB").arg(facts.width).arg(facts.height).arg(kilobytes);
+}
+
+QImage over_checkerboard(const QImage& picture) {
+    if (!picture.hasAlphaChannel()) return picture;
+    QImage board(picture.size(), QImage::Format_RGB32);
+    QPainter painter(&board);
+    for (int y = 0; y < board.height(); y += square_side) {
+        for (int x = 0; x < board.width(); x += square_side) {
+            const bool dark = ((x / square_side) + (y / square_side)) % 2 == 1;
+            painter.fillRect(x, y, square_side, square_side, QColor::fromRgb(dark ? dark_square : light_square));
+        }
+    }
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    return board;
+}
 
 SampleWindow::SampleWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("frmSample");
@@ -60,6 +87,21 @@ SampleWindow::SampleWindow(QWidget* parent) : QDialog(parent) {
     imgSample->setLineWidth(1);
     imgCheck = new QLabel(this);
     imgCheck->setObjectName("imgCheck");
+    lblSampleFacts = new QLabel(this);
+    lblSampleFacts->setObjectName("lblSampleFacts");
+    lblSampleFacts->setAlignment(Qt::AlignCenter);
+    lblProportions = new QLabel("This size changes the picture's proportions", this);
+    lblProportions->setObjectName("lblProportions");
+    lblProportions->setAlignment(Qt::AlignCenter);
+    lblProportions->hide();
+    cmdFitCrop = new QPushButton("Crop to fill instead", this);
+    cmdFitCrop->setObjectName("cmdFitCrop");
+    cmdFitCrop->setAutoDefault(false);
+    cmdFitCrop->hide();
+    connect(cmdFitCrop, &QPushButton::clicked, this, [this] {
+        if (crop_instead_) crop_instead_();
+        accept();
+    });
     cmdClose = new QPushButton("Close", this);
     cmdClose->setObjectName("cmdClose");
     cmdClose->resize(twips_to_pixels(close_width), twips_to_pixels(close_height));
@@ -68,9 +110,20 @@ SampleWindow::SampleWindow(QWidget* parent) : QDialog(parent) {
 }
 
 std::optional<ImageError> SampleWindow::load(const std::string& file_name) {
-    QPixmap picture;
+    QImage picture;
     if (const auto error = read_picture(QString::fromStdString(file_name), picture)) return error;
+    std::error_code unknown;
+    const std::uintmax_t bytes = std::filesystem::file_size(file_name, unknown);
+    show_picture(picture, {picture.width(), picture.height(), unknown ? 0 : bytes, false});
+    return std::nullopt;
+}
 
+void SampleWindow::show_picture(const QImage& image, const SampleFacts& facts, std::function<void()> crop_instead) {
+    crop_instead_ = std::move(crop_instead);
+    QPixmap picture = QPixmap::fromImage(over_checkerboard(image));
+    lblSampleFacts->setText(sample_facts_text(facts));
+    lblProportions->setVisible(facts.changes_proportions);
+    cmdFitCrop->setVisible(facts.changes_proportions && crop_instead_);
     // One pixel of the picture to one pixel of the screen, also on a scaled
     // screen: the picture then measures its pixels over the scale.
     picture.setDevicePixelRatio(devicePixelRatioF());
@@ -83,9 +136,17 @@ std::optional<ImageError> SampleWindow::load(const std::string& file_name) {
     const float picture_height = static_cast<float>(pixels_to_twips(imgCheck->height()));
 
     float form_width = picture_width + 270;
-    const float form_height = picture_height + 1200;
+    // Under the picture: its facts, and the warning when there is one.
+    const double rows_height = facts_height + (facts.changes_proportions ? warning_height : 0);
+    const float form_height = picture_height + 1200 + static_cast<float>(rows_height);
     const float button_width = static_cast<float>(pixels_to_twips(cmdClose->width()));
     if (button_width + 400 > form_width) form_width = button_width + 800;
+    // The warning and its offer want a line of their own.
+    if (facts.changes_proportions) {
+        const int offer = cmdFitCrop->isVisibleTo(this) ? cmdFitCrop->sizeHint().width() + 12 : 0;
+        const int wanted_line = lblProportions->sizeHint().width() + offer + 12;
+        form_width = std::max(form_width, static_cast<float>(pixels_to_twips(wanted_line) + 270));
+    }
 
     // The picture keeps its own pixels; the single-line border lies around them.
     float picture_left = 40;
@@ -107,15 +168,27 @@ std::optional<ImageError> SampleWindow::load(const std::string& file_name) {
     const int close_y = own.height() - (wanted.height() - twips_to_pixels(close_top));
     cmdClose->move(close_x, close_y);
 
+    const int rows = twips_to_pixels(rows_height);
     QWidget* sheet = picture_area->widget();
     sheet->resize(std::max(wanted.width(), imgSample->geometry().right() + 1),
-                  std::max(twips_to_pixels(close_top), imgSample->geometry().bottom() + 1));
-    // The area reaches down to Close, so a picture that fits the screen fits
-    // the area and gets no scroll bar; a bounded window keeps a gap above Close.
+                  std::max(twips_to_pixels(close_top) - rows, imgSample->geometry().bottom() + 1));
+    // The area reaches down to the facts above Close, so a picture that fits
+    // the screen fits the area and gets no scroll bar; a bounded window keeps
+    // a gap above them.
     const bool bounded = own != wanted;
-    picture_area->setGeometry(0, 0, own.width(), bounded ? close_y - twips_to_pixels(60) : close_y);
+    const int area_bottom = (bounded ? close_y - twips_to_pixels(60) : close_y) - rows;
+    picture_area->setGeometry(0, 0, own.width(), area_bottom);
+    lblSampleFacts->setGeometry(0, area_bottom, own.width(), twips_to_pixels(facts_height));
+    if (facts.changes_proportions) {
+        const int top = area_bottom + twips_to_pixels(facts_height);
+        const int line = twips_to_pixels(warning_height) - twips_to_pixels(60);
+        const QSize offer = cmdFitCrop->isVisibleTo(this) ? cmdFitCrop->sizeHint() : QSize(0, 0);
+        const int words = lblProportions->sizeHint().width();
+        const int left = std::max(0, (own.width() - words - offer.width() - 12) / 2);
+        lblProportions->setGeometry(left, top, words, line);
+        cmdFitCrop->setGeometry(left + words + 12, top + (line - offer.height()) / 2, offer.width(), offer.height());
+    }
     setFixedSize(own);
-    return std::nullopt;
 }
 
 QSize SampleWindow::available_room() const {
@@ -123,6 +196,13 @@ QSize SampleWindow::available_room() const {
     if (screen == nullptr) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     const QRect area = screen->availableGeometry();
     return {area.width() - twips_to_pixels(frame_width), area.height() - twips_to_pixels(frame_height)};
+}
+
+void DisplaySample(QWidget* parent, const QImage& picture, const SampleFacts& facts,
+                   std::function<void()> crop_instead) {
+    SampleWindow window(parent);
+    window.show_picture(picture, facts, std::move(crop_instead));
+    window.exec();
 }
 
 void DisplaySample(QWidget* parent, const std::string& file_name) {

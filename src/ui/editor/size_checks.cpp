@@ -4,6 +4,7 @@
 #include "profiles/image_formats.h"
 #include "profiles/number_text.h"
 #include "profiles/resize_profile.h"
+#include "profiles/size_set.h"
 #include "ui/common/ui_texts.h"
 
 #include <algorithm>
@@ -207,12 +208,77 @@ OutputChoices entered_output_choices(const EditorEntries& entries) {
     choices.quality = std::max(typed_quality(entries.txtQuality), 0);
     choices.enlarge = entries.chkEnlarge;
     choices.metadata = entries.cmbMetadata;
-    choices.filter = entries.filter;
-    choices.sharpen = entries.sharpen;
-    choices.progressive = entries.progressive;
-    choices.subsampling = entries.subsampling;
-    choices.keep_date = entries.keep_date;
+    choices.filter = filter_of_text(entries.cmbFilter);
+    choices.sharpen = sharpen_of_text(entries.cmbSharpen);
+    choices.progressive = yes_of_text(entries.chkProgressive);
+    choices.subsampling = subsampling_of_text(entries.cmbSubsampling);
+    choices.keep_date = yes_of_text(entries.chkKeepDate);
+    choices.max_kb = max_kb_of_text(entries.txtMaxKB);
+    choices.fit = fit_of_text(entries.cmbFit);
+    choices.gravity = gravity_of_text(entries.cmbGravity);
+    choices.background = background_of_text(entries.txtBackground);
     return choices;
+}
+
+namespace {
+
+bool is_one_of(std::string_view text, std::initializer_list<std::string_view> words) {
+    const std::string word = trimmed(text);
+    if (word.empty()) return true;
+    return std::any_of(words.begin(), words.end(), [&word](std::string_view known) {
+        return upper_ascii(word) == upper_ascii(std::string(known));
+    });
+}
+
+bool is_a_size_option(const std::string& option, const Settings& settings) {
+    for (int slot = 1; slot <= size_slot_count; ++slot) {
+        if (upper_ascii(settings.GetProfileString(slot_section(slot), "Cmdline Option")) == upper_ascii(option)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<EntryProblem> further_choices_problem(const EditorEntries& entries, const Settings& settings) {
+    struct Stored {
+        std::string_view key;
+        const std::string& text;
+        bool known;
+        const char* box;
+    };
+    const Stored stored[] = {
+        {"Filter", entries.cmbFilter, is_one_of(entries.cmbFilter, {"Bilinear", "Lanczos"}), "cmbFilter"},
+        {"Sharpen", entries.cmbSharpen, is_one_of(entries.cmbSharpen, {"No", "Light", "Strong"}), "cmbSharpen"},
+        {"Progressive", entries.chkProgressive, is_one_of(entries.chkProgressive, {"Yes", "No"}), "chkProgressive"},
+        {"Subsampling", entries.cmbSubsampling, is_one_of(entries.cmbSubsampling, {"444", "422", "420"}),
+         "cmbSubsampling"},
+        {"KeepDate", entries.chkKeepDate, is_one_of(entries.chkKeepDate, {"Yes", "No"}), "chkKeepDate"},
+        {"Fit", entries.cmbFit, is_known_choice_text("Fit", entries.cmbFit), "cmbFit"},
+        {"Gravity", entries.cmbGravity, is_known_choice_text("Gravity", entries.cmbGravity), "cmbGravity"},
+    };
+    for (const Stored& choice : stored) {
+        if (!choice.known) {
+            return EntryProblem{"The settings file gives " + std::string(choice.key) + " the value '" + choice.text +
+                                    "', which this program does not know. Choose one it offers.",
+                                choice.box};
+        }
+    }
+    if (!is_known_choice_text("MaxKB", entries.txtMaxKB)) {
+        return EntryProblem{"The file size must be a whole number of kilobytes, 1 or more, or empty for no limit",
+                            "txtMaxKB"};
+    }
+    if (!is_known_choice_text("Background", entries.txtBackground)) {
+        return EntryProblem{"The background must be a colour such as #ffffff, or transparent, or empty",
+                            "txtBackground"};
+    }
+    for (const std::string& option : with_options(entries.txtWith)) {
+        if (!is_a_size_option(option, settings)) {
+            return EntryProblem{"No size has the option '" + option + "'", "txtWith"};
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<EntryProblem> option_problem(const EditorEntries& entries, const Settings& settings,
@@ -271,6 +337,7 @@ StoredProfile stored_profile(const EditorEntries& entries, bool replace) {
     stored.cmdline_option = trimmed(entries.txtOption);
     stored.description = entries.txtDescription;
     stored.choices = entered_output_choices(entries);
+    stored.with = trimmed(entries.txtWith);
     return stored;
 }
 

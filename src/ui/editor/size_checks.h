@@ -56,13 +56,19 @@ struct EditorEntries {
     std::string txtQuality;  // empty for the default quality
     bool chkEnlarge = true;
     MetadataMode cmbMetadata = MetadataMode::keep;
-    // The size's filter, sharpening, JPEG options and kept dates, which the
-    // editor keeps as the size has them (set in the settings file).
-    FilterChoice filter = FilterChoice::bilinear;
-    SharpenChoice sharpen = SharpenChoice::no;
-    bool progressive = false;
-    SubsamplingChoice subsampling = SubsamplingChoice::encoder_default;
-    bool keep_date = false;
+    // The further choices as the words they are stored in ("" for the
+    // default); a word the settings file held that the program does not know
+    // stays as it was until the person chooses another.
+    std::string cmbFilter;
+    std::string cmbSharpen;
+    std::string chkProgressive;
+    std::string cmbSubsampling;
+    std::string chkKeepDate;
+    std::string txtMaxKB;
+    std::string cmbFit;
+    std::string cmbGravity;
+    std::string txtBackground;
+    std::string txtWith;
 };
 
 // The format word that keeps each input's format, as the editor lists it.
@@ -106,6 +112,12 @@ std::optional<EntryProblem> sizes_problem(EditorEntries& entries);
 // The quality check: an empty box (the default) or a whole number from 1 to
 // 100 passes. Nothing when it passes, else the message.
 std::optional<EntryProblem> quality_problem(const EditorEntries& entries);
+
+// The further choices' check: a word that the settings file held and the
+// program does not know, a file size that is not a whole number of
+// kilobytes, a background that is no colour, or a size to make with this one
+// that no slot names. Nothing when it passes.
+std::optional<EntryProblem> further_choices_problem(const EditorEntries& entries, const Settings& settings);
 
 // The format check: the format word must be one the editor lists (a
 // settings file may hold any word, which keeps each input's format).

@@ -111,17 +111,30 @@ EditorEntries SizeEditor::entries() const {
     entries.txtQuality = s(txtQuality->text());
     entries.chkEnlarge = chkEnlarge->isChecked();
     entries.cmbMetadata = static_cast<MetadataMode>(cmbMetadata->currentData().toInt());
-    entries.filter = loaded_choices_.filter;
-    entries.sharpen = loaded_choices_.sharpen;
-    entries.progressive = loaded_choices_.progressive;
-    entries.subsampling = loaded_choices_.subsampling;
-    entries.keep_date = loaded_choices_.keep_date;
+    const auto word = [](const QComboBox* list) { return s(list->currentData().toString()); };
+    const auto yes = [](const QCheckBox* box) {
+        if (box->checkState() == Qt::PartiallyChecked) return s(box->property("stored").toString());
+        return std::string(box->isChecked() ? "Yes" : "");
+    };
+    entries.cmbFilter = word(cmbFilter);
+    entries.cmbSharpen = word(cmbSharpen);
+    entries.chkProgressive = yes(chkProgressive);
+    entries.cmbSubsampling = word(cmbSubsampling);
+    entries.chkKeepDate = yes(chkKeepDate);
+    entries.txtMaxKB = s(txtMaxKB->text());
+    entries.cmbFit = word(cmbFit);
+    entries.cmbGravity = word(cmbGravity);
+    entries.txtBackground = s(txtBackground->text());
+    entries.txtWith = s(txtWith->text());
     return entries;
 }
 
 void SizeEditor::sample() {
     const EditorEntries entered = entries();
-    window_.sample_image(true, false, entered_sizing_rules(entered), entered_output_choices(entered));
+    // Taking the sample's offer to crop chooses it here; Ok then keeps it.
+    window_.sample_image(
+        true, false, entered_sizing_rules(entered), entered_output_choices(entered), entered.cmbFormat,
+        [this] { cmbFit->setCurrentIndex(cmbFit->findData(q(std::string(fit_word(FitChoice::crop))))); });
 }
 
 void SizeEditor::browse() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QCheckBox;
 class QComboBox;
@@ -29,17 +30,6 @@ class SizesDialog;
 class SizeEditor : public QDialog {
     Q_OBJECT
 public:
-    // Designed sizes of the form, in twips: the classic form and one more
-    // row for the output choices.
-    static constexpr double form_width = 9090;
-    static constexpr double choices_row_height = 450;
-    static constexpr double full_height = 6150 + choices_row_height;
-    static constexpr double resize_height = 4935 + choices_row_height;
-    // Top of the frame under the name, option and description, and its top
-    // when those are hidden for the one-off size.
-    static constexpr double bottom_frame_top = 1440;
-    static constexpr double bottom_frame_top_resize = 100;
-
     // Builds the form and loads it from the main window's current size.
     // `sizes` is the Custom Sizes dialog, or null when the Resize command
     // opens the editor.
@@ -61,19 +51,16 @@ public:
     void reject() override;
 
 private:
-    // The choices of the size as loaded: those without a box go back as they were.
-    OutputChoices loaded_choices_;
-
     void build_form();
-    // Gives the form its designed size for `height` (twips, with the frame),
-    // and the dialog that size or the screen's.
-    void size_form(double height);
-    void build_top_frame();
-    void build_format_row();
-    void build_size_group();
-    void build_name_group();
-    void build_choices_row();
-    void build_buttons();
+    // Gives the dialog the size its form asks for, or the screen's.
+    void fit_to_screen();
+    QWidget* build_top_frame();
+    QWidget* build_format_row();
+    QWidget* build_size_group();
+    QWidget* build_name_group();
+    QWidget* build_choices_group();
+    QWidget* build_fit_group();
+    QWidget* build_buttons();
     void set_design_state();
     void connect_handlers();
     void load();
@@ -81,12 +68,16 @@ private:
     void select_folder_option(FolderOption option);
     void clear_options();
     void show_size_boxes(SizeOption option);
+    // Shows the size's further choices, each as stored in `section`: a word
+    // the program does not know is shown as it is, and Ok refuses it.
+    void show_further_choices(std::string_view section);
 
     bool CheckName();
     bool CheckFolders(EditorEntries& checked);
     bool CheckSizes(EditorEntries& checked);
     bool CheckFormat();
     bool CheckQuality();
+    bool CheckFurther();
     bool refuse(const std::optional<EntryProblem>& problem);
     void show_format(const std::string& word);
 
@@ -147,6 +138,29 @@ private:
     QCheckBox* chkEnlarge;
     QLabel* lblMetadata;
     QComboBox* cmbMetadata;
+
+    QGroupBox* frmOutput;
+    QLabel* lblFilter;
+    QComboBox* cmbFilter;
+    QLabel* lblSharpen;
+    QComboBox* cmbSharpen;
+    QCheckBox* chkProgressive;
+    QLabel* lblSubsampling;
+    QComboBox* cmbSubsampling;
+    QCheckBox* chkKeepDate;
+    QLabel* lblMaxKB;
+    QLineEdit* txtMaxKB;
+    QLabel* lblKB;
+
+    QGroupBox* frmFit;
+    QLabel* lblFit;
+    QComboBox* cmbFit;
+    QLabel* lblGravity;
+    QComboBox* cmbGravity;
+    QLabel* lblBackground;
+    QLineEdit* txtBackground;
+    QLabel* lblWith;
+    QLineEdit* txtWith;
 
     QPushButton* cmdOK;
     QPushButton* cmdSample;

@@ -2,6 +2,7 @@
 #include "ui/editor/size_editor.h"
 
 #include "engine/run/core.h"
+#include "profiles/letter_case.h"
 #include "profiles/number_text.h"
 #include "profiles/resize_profile.h"
 #include "ui/window/main_window.h"
@@ -13,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -110,8 +113,6 @@ void SizeEditor::load() {
         window_.get_size("Resize", true);
         edit_size();
         frmTop->hide();
-        move_twips(*frmBottom, 0, SizeEditor::bottom_frame_top_resize);
-        size_form(resize_height);
         txtName->setText("Resize");
     } else if (sizes_ != nullptr && sizes_->for_edit) {
         mode_ = EditorMode::edit;
@@ -119,8 +120,6 @@ void SizeEditor::load() {
         sizes_->for_edit = false;
         window_.state().for_resize = false;
         frmTop->show();
-        move_twips(*frmBottom, 0, bottom_frame_top);
-        size_form(full_height);
     } else {
         mode_ = EditorMode::add;  // the design layout stays
     }
@@ -163,10 +162,64 @@ void SizeEditor::load() {
     chkMulti->setChecked(profile.MultiStep);
 
     const OutputChoices& choices = profile.choices;
-    loaded_choices_ = choices;
     txtQuality->setText(choices.quality > 0 ? QString::number(choices.quality) : QString());
     chkEnlarge->setChecked(choices.enlarge);
     cmbMetadata->setCurrentIndex(cmbMetadata->findData(static_cast<int>(choices.metadata)));
+    // A new size starts from the one-off size, as its other values do.
+    show_further_choices(mode_ == EditorMode::edit && sizes_ != nullptr ? sizes_->OldSizeNumber : "Resize");
+    fit_to_screen();
+}
+
+namespace {
+
+// Selects the choice stored as `text`; its default word is the first item.
+// A word the list lacks is added as it is stored, so the person sees it.
+void show_stored_word(QComboBox* list, const std::string& text, std::string_view default_word) {
+    const QString word = q(trimmed(text));
+    int index = 0;
+    if (!word.isEmpty() && word.compare(q(std::string(default_word)), Qt::CaseInsensitive) != 0) {
+        index = -1;
+        for (int i = 1; i < list->count(); ++i) {
+            if (list->itemData(i).toString().compare(word, Qt::CaseInsensitive) == 0) index = i;
+        }
+        if (index < 0) {
+            list->addItem(word, word);
+            index = list->count() - 1;
+        }
+    }
+    list->setCurrentIndex(index);
+}
+
+// "Yes" ticks the box; a word other than "Yes" or "No" leaves it in doubt,
+// holding the word, until it is clicked.
+void show_stored_yes(QCheckBox* box, const std::string& text) {
+    const std::string word = trimmed(text);
+    const bool yes = same_ignoring_case(word, "Yes");
+    const bool doubtful = !word.empty() && !yes && !same_ignoring_case(word, "No");
+    box->setTristate(doubtful);
+    box->setCheckState(doubtful ? Qt::PartiallyChecked : yes ? Qt::Checked : Qt::Unchecked);
+    box->setProperty("stored", q(word));
+}
+
+}  // namespace
+
+void SizeEditor::show_further_choices(std::string_view section) {
+    const SettingsSnapshot stored = window_.core().settings.snapshot();
+    const auto text = [&](std::string_view key) { return stored.GetProfileString(section, key); };
+    show_stored_word(cmbFilter, text("Filter"), filter_word(FilterChoice::bilinear));
+    show_stored_word(cmbSharpen, text("Sharpen"), sharpen_word(SharpenChoice::no));
+    show_stored_yes(chkProgressive, text("Progressive"));
+    show_stored_word(cmbSubsampling, text("Subsampling"), "");
+    show_stored_yes(chkKeepDate, text("KeepDate"));
+    txtMaxKB->setText(q(trimmed(text("MaxKB"))));
+    show_stored_word(cmbFit, text("Fit"), fit_word(FitChoice::stretch));
+    show_stored_word(cmbGravity, text("Gravity"), gravity_word(GravityChoice::centre));
+    // A known colour is shown as it is written again, in small letters.
+    const std::string background = trimmed(text("Background"));
+    txtBackground->setText(q(background.empty() || !is_known_choice_text("Background", background)
+                                 ? background
+                                 : background_word(background_of_text(background))));
+    txtWith->setText(q(trimmed(text("With"))));
 }
 
 // A word that the list lacks (a settings file may hold any) is shown as it

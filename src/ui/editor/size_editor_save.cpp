@@ -46,6 +46,8 @@ bool SizeEditor::CheckFormat() { return refuse(format_problem(entries())); }
 
 bool SizeEditor::CheckQuality() { return refuse(quality_problem(entries())); }
 
+bool SizeEditor::CheckFurther() { return refuse(further_choices_problem(entries(), window_.core().settings)); }
+
 bool SizeEditor::CheckOption() {
     const std::string old_size_number = sizes_ != nullptr ? sizes_->OldSizeNumber : std::string();
     return refuse(option_problem(entries(), window_.core().settings, old_size_number));
@@ -65,7 +67,7 @@ void SizeEditor::ok() {
 
     EditorEntries checked = entries();
     if (!CheckName() || !CheckFolders(checked) || !CheckSizes(checked) || !CheckFormat() || !CheckQuality() ||
-        !CheckOption())
+        !CheckFurther() || !CheckOption())
         return;
 
     if (replaces_originals(checked, window_.panel().GetBrowseFolder())) {

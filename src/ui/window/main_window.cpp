@@ -303,7 +303,8 @@ void MainWindow::show_about() {
 }
 
 void MainWindow::sample_image(bool use_sample, bool use_custom, const std::optional<SizingRules>& editor_rules,
-                              const OutputChoices& editor_choices) {
+                              const OutputChoices& editor_choices, const std::string& editor_format,
+                              std::function<void()> crop_instead) {
     if (sampling_) return;
     sampling_ = true;
     panel_->enable_sample(false);
@@ -314,9 +315,14 @@ void MainWindow::sample_image(bool use_sample, bool use_custom, const std::optio
         if (!sample.note.empty()) show_plain_box(this, sample.note);
         source = sample.path;
     }
+    SizeProfile size = core_.new_size;
+    if (!use_custom) {
+        size.choices = editor_choices;
+        size.extension = editor_format;
+    }
     run_sample_preview(core_, start_.data_folder, source,
-                       use_custom ? std::optional<SizingRules>(sizing_rules_of(core_.new_size)) : editor_rules,
-                       use_custom ? core_.new_size.choices : editor_choices, this);
+                       use_custom ? std::optional<SizingRules>(sizing_rules_of(core_.new_size)) : editor_rules, size,
+                       use_custom ? std::function<void()>() : std::move(crop_instead), this);
     panel_->enable_sample(true);
     sampling_ = false;
 }

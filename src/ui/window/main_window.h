@@ -62,10 +62,13 @@ public:
 
     // Resizes the sample picture (or the chosen image when `use_sample` is
     // false) and shows the result. With `use_custom` the size comes from the
-    // current profile; the size editor passes the values open in it instead,
-    // or nothing when they do not fit the stored sizes, and its output choices.
+    // current profile; the size editor passes the values open in it instead
+    // (nothing when they do not fit the stored sizes), its output choices
+    // and format, and what taking the offer to crop instead does in it.
     void sample_image(bool use_sample, bool use_custom, const std::optional<SizingRules>& editor_rules = SizingRules{},
-                      const OutputChoices& editor_choices = {});
+                      const OutputChoices& editor_choices = {},
+                      const std::string& editor_format = std::string(same_format),
+                      std::function<void()> crop_instead = {});
 
     // Opens a help page (a file path) in the help viewer, or a web or
     // e-mail address on the desktop; says so when either cannot be done.

@@ -10,6 +10,8 @@
 #include "ui/dialogs/sample_window.h"
 #include "ui/common/twips.h"
 
+#include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +19,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace scalora;
 using namespace scalora::testing;
@@ -28,14 +33,35 @@ namespace {
 struct ShownSample {
     QSize picture;
     QString title;
+    QString facts;        // the sides and bytes under the picture
+    QString proportions;  // the warning, when it is shown
+    QImage drawn;         // the picture as the window draws it
 };
 
 ModalAnswers::Answer look_and_close(ShownSample& shown) {
     return [&shown](QWidget* dialog) {
-        shown.picture = dialog->findChild<QLabel*>("imgSample")->contentsRect().size();
+        auto* picture = dialog->findChild<QLabel*>("imgSample");
+        shown.picture = picture->contentsRect().size();
         shown.title = dialog->windowTitle();
+        if (auto* facts = dialog->findChild<QLabel*>("lblSampleFacts")) shown.facts = facts->text();
+        auto* warning = dialog->findChild<QLabel*>("lblProportions");
+        if (warning != nullptr && !warning->isHidden()) shown.proportions = warning->text();
+        shown.drawn = picture->grab(picture->contentsRect()).toImage();
         dialog->findChild<QPushButton*>("cmdClose")->click();
     };
+}
+
+// "450×281, 38 KB" for the file the sample wrote.
+QString facts_of(const fs::path& file, int width, int height) {
+    const auto bytes = static_cast<double>(fs::file_size(file));
+    return QString("%1×%2, %3 KB").arg(width).arg(height).arg(std::max(1, static_cast<int>(std::lround(bytes / 1024))));
+}
+
+QAction* size_named(MainWindow& window, const QString& name) {
+    for (QAction* entry : size_entries(window)) {
+        if (shown_caption(entry->text()) == name) return entry;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -47,7 +73,11 @@ private slots:
     void window_fits_the_picture();
     void a_web_sized_picture_gets_no_scroll_bar();
     void sample_button_previews_the_chosen_size();
-    void the_sample_is_a_jpeg_whatever_the_format();
+    void the_sample_is_written_in_the_format_of_the_size_data();
+    void the_sample_is_written_in_the_format_of_the_size();
+    void a_fixed_size_says_when_it_changes_the_proportions_data();
+    void a_fixed_size_says_when_it_changes_the_proportions();
+    void a_half_transparent_picture_shows_over_a_checkerboard();
     void the_size_editor_passes_its_own_size();
     void a_picture_larger_than_the_screen_scrolls_data();
     void a_picture_larger_than_the_screen_scrolls();
@@ -83,7 +113,8 @@ void SamplePreviewTest::window_fits_the_picture() {
 
     SampleWindow window;
     QVERIFY(!window.load((folder / "picture.png").string()).has_value());
-    const double form_height = 40 * 15 + 1200;
+    // The line of the file's sides and bytes lies under the picture.
+    const double form_height = 40 * 15 + 1200 + SampleWindow::facts_height;
     // The window's own area: the outer size less the title bar and borders.
     QCOMPARE(window.size(), QSize(twips_to_pixels(form_width - 120), twips_to_pixels(form_height - 450)));
     QCOMPARE(window.windowTitle(), QString("Sample image"));
@@ -95,6 +126,9 @@ void SamplePreviewTest::window_fits_the_picture() {
     auto* close = window.findChild<QPushButton*>("cmdClose");
     QCOMPARE(close->geometry(), twips_rect((form_width - 1095) / 2, form_height - 1000, 1095, 375));
     QVERIFY(window.findChild<QLabel*>("imgCheck")->isHidden());
+    auto* facts = window.findChild<QLabel*>("lblSampleFacts");
+    QCOMPARE(facts->text(), QString("%1×40, 1 KB").arg(width));
+    QVERIFY(facts->geometry().top() >= picture->geometry().bottom() && facts->geometry().bottom() < close->y());
 
     // A picture that fits the screen needs no scrolling: all of it is in view.
     window.show();
@@ -142,12 +176,27 @@ void SamplePreviewTest::sample_button_previews_the_chosen_size() {
     QVERIFY(program.button("cmdImage")->isVisible());
 }
 
-void SamplePreviewTest::the_sample_is_a_jpeg_whatever_the_format() {
+void SamplePreviewTest::the_sample_is_written_in_the_format_of_the_size_data() {
+    QTest::addColumn<QString>("format");   // the size's ImageType
+    QTest::addColumn<QString>("working");  // the file the sample writes
+    QTest::addColumn<int>("code");         // its format as FreeImage reads it
+    QTest::newRow("gif") << "gif"
+                         << "sample.gif" << 25;
+    QTest::newRow("webp") << "webp"
+                          << "sample.webp" << 35;
+    QTest::newRow("same format, a PNG") << "Same Format"
+                                        << "sample.png" << 13;
+}
+
+void SamplePreviewTest::the_sample_is_written_in_the_format_of_the_size() {
+    QFETCH(QString, format);
+    QFETCH(QString, working);
+    QFETCH(int, code);
     WindowProgram program;
     const Settings settings = program.start.settings();
-    settings.WriteProfileString("Size01", "ImageType", "gif");
+    settings.WriteProfileString("Size01", "ImageType", format.toStdString());
     settings.WriteProfileString("Size01", "Prefix", "p_");
-    write_gradient(program.program_folder / "sample.png", 300, 300);
+    write_gradient(program.program_folder / "sample.png", 300, 200);
     settings.WriteProfileString("Options", "Sample", (program.program_folder / "sample.png").string());
     size_entries(*program.window)[0]->trigger();
 
@@ -155,15 +204,72 @@ void SamplePreviewTest::the_sample_is_a_jpeg_whatever_the_format() {
     ModalAnswers answers;
     answers.then(look_and_close(shown));
     program.button("cmdSample")->click();
-    const auto working = read_image_info(program.data_folder / "sample" / "sample.jpg");
-    QVERIFY(working.has_value());
-    QCOMPARE(working->format, 2);  // JPEG
-    QCOMPARE(working->width, 450);
-    QCOMPARE(shown.picture, QSize(450, 450));
-    // Only the working file is written: no prefix, no format of the size's own.
+    QCOMPARE(answers.unexpected.size(), 0u);
+    const fs::path file = program.data_folder / "sample" / working.toStdString();
+    const auto written = read_image_info(file);
+    QVERIFY(written.has_value());
+    QCOMPARE(written->format, code);
+    QCOMPARE(shown.picture, QSize(450, 300));
+    // The sides and bytes are those of the file the size writes.
+    QCOMPARE(shown.facts, facts_of(file, 450, 300));
+    QVERIFY(shown.proportions.isEmpty());
+    // Only the working file is written: no prefix, no second file.
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(program.data_folder / "sample")) ++files;
     QCOMPARE(files, 1);
+}
+
+void SamplePreviewTest::a_fixed_size_says_when_it_changes_the_proportions_data() {
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<int>("width");  // of the photograph
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("Icons, a 3:2 photograph") << "Icons" << 600 << 400 << true;
+    QTest::newRow("Bitmap, a 3:2 photograph") << "Bitmap" << 600 << 400 << true;
+    QTest::newRow("Icons, a square picture") << "Icons" << 300 << 300 << false;
+    QTest::newRow("Small Web, a 3:2 photograph") << "Small Web" << 600 << 400 << false;
+}
+
+void SamplePreviewTest::a_fixed_size_says_when_it_changes_the_proportions() {
+    QFETCH(QString, size);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, warned);
+    WindowProgram program;
+    write_gradient(program.program_folder / "sample.jpg", width, height);
+    size_named(*program.window, size)->trigger();
+
+    ShownSample shown;
+    ModalAnswers answers;
+    answers.then(look_and_close(shown));
+    program.button("cmdSample")->click();
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(shown.proportions, warned ? QString("This size changes the picture's proportions") : QString());
+}
+
+void SamplePreviewTest::a_half_transparent_picture_shows_over_a_checkerboard() {
+    WindowProgram program;
+    QImage half_red(200, 200, QImage::Format_ARGB32);
+    half_red.fill(qRgba(255, 0, 0, 128));
+    const fs::path source = program.program_folder / "sample.png";
+    QVERIFY(half_red.save(QString::fromStdString(source.string()), "PNG"));
+    program.start.settings().WriteProfileString("Options", "Sample", source.string());
+    size_named(*program.window, "Half Size")->trigger();
+
+    ShownSample shown;
+    ModalAnswers answers;
+    answers.then(look_and_close(shown));
+    program.button("cmdSample")->click();
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(shown.picture, QSize(100, 100));
+    // Two neighbouring squares of the board show through in two shades, each
+    // tinted red, none of them the black of a picture without its alpha.
+    const QColor a = shown.drawn.pixelColor(4, 4);
+    const QColor b = shown.drawn.pixelColor(12, 4);
+    QVERIFY2(a != b, qPrintable(a.name() + " " + b.name()));
+    for (const QColor& seen : {a, b}) {
+        QVERIFY2(seen.red() > seen.green() + 60 && seen.green() > 40, qPrintable(seen.name()));
+    }
 }
 
 void SamplePreviewTest::the_size_editor_passes_its_own_size() {

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QListWidget>
 #include <QMap>
@@ -49,8 +50,8 @@ struct EditorView {
     bool shows_specific_box = false;
     bool shows_browse = false;
     bool shows_top = false;
-    int height = 0;      // twips, the form's own area
-    int bottom_top = 0;  // pixels
+    int bottom_top = 0;  // pixels, in the form
+    int top_bottom = 0;  // the bottom of the name, option and description
 };
 
 EditorView view_of(QWidget* editor) {
@@ -72,8 +73,8 @@ EditorView view_of(QWidget* editor) {
     view.shows_specific_box = is_shown(editor, "txtSpecific");
     view.shows_browse = is_shown(editor, "cmdBrowse");
     view.shows_top = is_shown(editor, "frmTop");
-    view.height = twips_height(*editor);
     view.bottom_top = editor->findChild<QWidget*>("frmBottom")->y();
+    view.top_bottom = editor->findChild<QWidget*>("frmTop")->geometry().bottom();
     return view;
 }
 
@@ -111,6 +112,10 @@ private slots:
     void option_buttons_show_their_boxes();
     void adding_a_size_writes_its_keys_in_order();
     void output_choices_are_shown_and_written();
+    void further_choices_are_shown_and_written();
+    void unknown_stored_values_are_refused_data();
+    void unknown_stored_values_are_refused();
+    void sample_offers_to_crop_a_stretched_picture();
     void a_fixed_width_is_saved_and_shown_again();
     void each_check_keeps_the_editor_open_data();
     void each_check_keeps_the_editor_open();
@@ -126,6 +131,7 @@ private slots:
     void sample_with_a_value_beyond_16_bits_says_so();
     void browse_fills_the_specific_folder();
     void help_pages_follow_the_mode();
+    void every_caption_shows_whole_at_a_larger_font();
     void a_settings_file_that_cannot_be_written_data();
     void a_settings_file_that_cannot_be_written();
 };
@@ -151,8 +157,7 @@ void SizeEditorTest::add_mode_starts_from_the_resize_section() {
         QCOMPARE(view.texts[empty], QString());
     }
     QVERIFY(view.shows_top);
-    QCOMPARE(view.height, int(SizeEditor::full_height - form_frame_height));
-    QCOMPARE(view.bottom_top, twips_to_pixels(1440));
+    QVERIFY(view.bottom_top > view.top_bottom);
 }
 
 void SizeEditorTest::edit_mode_shows_the_slot_data() {
@@ -207,7 +212,7 @@ void SizeEditorTest::edit_mode_shows_the_slot() {
         const QString box = pair.section('=', 0, 0);
         QCOMPARE(view.texts[box], pair.section('=', 1));
     }
-    QCOMPARE(view.height, int(SizeEditor::full_height - form_frame_height));
+    QVERIFY(view.bottom_top > view.top_bottom);
     // A profile in the same folder: the editor's first look chose the
     // specific folder, so its box and Browse stay in sight.
     if (name == "Tall") QVERIFY(view.shows_specific_box && view.shows_browse && !view.shows_folder_box);
@@ -227,8 +232,8 @@ void SizeEditorTest::resize_mode_hides_name_option_and_description() {
     QCOMPARE(view.mode, QString("resize"));
     QVERIFY(!view.shows_top);
     QCOMPARE(view.texts["txtName"], QString("Resize"));
-    QCOMPARE(view.height, int(SizeEditor::resize_height - form_frame_height));
-    QCOMPARE(view.bottom_top, twips_to_pixels(100));
+    // The rest of the form moves up into the room the hidden boxes leave.
+    QVERIFY(view.bottom_top < twips_to_pixels(300));
     QCOMPARE(view.checked, (QStringList{"optPercent", "optSubFolder"}));
     // Cancel leaves the window exactly as it was, welcome frame included.
     QVERIFY(!program.window->state().for_resize);
@@ -395,6 +400,139 @@ void SizeEditorTest::output_choices_are_shown_and_written() {
     QCOMPARE(web.mid(web.size() - 3), (QStringList{"Quality=30", "Enlarge=No", "Metadata=No location"}));
 }
 
+void SizeEditorTest::further_choices_are_shown_and_written() {
+    WindowProgram program;
+    changed_defaults(program, {{"Size03", "Filter", "Lanczos"},
+                               {"Size03", "Sharpen", "Light"},
+                               {"Size03", "Progressive", "Yes"},
+                               {"Size03", "Subsampling", "444"},
+                               {"Size03", "KeepDate", "Yes"},
+                               {"Size03", "MaxKB", "200"},
+                               {"Size03", "Fit", "Crop"},
+                               {"Size03", "Gravity", "Attention"},
+                               {"Size03", "Background", "#FFFFFF"},
+                               {"Size03", "With", "-i"}});
+    const char* const boxes[] = {"cmbFilter", "cmbSharpen", "cmbSubsampling", "txtMaxKB",
+                                 "cmbFit",    "cmbGravity", "txtBackground",  "txtWith"};
+    QStringList shown;
+    bool progressive = false;
+    bool keep_date = false;
+    ModalAnswers answers;
+    answers.then(pick_then("Thumbnails", "cmdEdit"))
+        .then(act_then_click(
+            [&](QWidget* editor) {
+                for (const char* name : boxes) shown << text_in(editor, name);
+                progressive = is_checked(editor, "chkProgressive");
+                keep_date = is_checked(editor, "chkKeepDate");
+                type_into(editor, "cmbFilter", "Smooth (Bilinear)");
+                type_into(editor, "cmbSharpen", "Strong");
+                choose_option(editor, "chkProgressive");
+                type_into(editor, "cmbSubsampling", "Half both ways (4:2:0)");
+                choose_option(editor, "chkKeepDate");
+                type_into(editor, "txtMaxKB", "");
+                type_into(editor, "cmbFit", "Pad to fit");
+                type_into(editor, "cmbGravity", "Centre");
+                type_into(editor, "txtBackground", "transparent");
+                type_into(editor, "txtWith", "-i -s");
+            },
+            "cmdOK"))
+        .then(pick_then("Small Web", "cmdEdit"))
+        .then(act_then_click([](QWidget* editor) { type_into(editor, "cmbFit", "Crop to fill"); }, "cmdOK"))
+        .then(click_later("cmdDone"));
+    action(*program.window, "mnuCustom")->trigger();
+    QCOMPARE(answers.unexpected.size(), 0u);
+
+    QCOMPARE(shown, (QStringList{"Sharper downscale (Lanczos)", "Light", "Full (4:4:4)", "200", "Crop to fill",
+                                 "The most detailed part", "#ffffff", "-i"}));
+    QVERIFY(progressive && keep_date);
+    const QStringList thumbs = section_lines(program.start.settings_file(), "Size03");
+    // Keys the section had are written in their place.
+    QCOMPARE(thumbs.mid(thumbs.indexOf("Filter="), 10),
+             (QStringList{"Filter=", "Sharpen=Strong", "Progressive=", "Subsampling=420",
+                          "KeepDate=", "MaxKB=", "Fit=Pad", "Gravity=", "Background=transparent", "With=-i -s"}));
+    // A size without the keys gets only the one it sets.
+    const QStringList web = section_lines(program.start.settings_file(), "Size01");
+    QCOMPARE(web.mid(web.size() - 2), (QStringList{"Metadata=", "Fit=Crop"}));
+}
+
+void SizeEditorTest::unknown_stored_values_are_refused_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("message");
+    const QString unknown =
+        "The settings file gives %1 the value '%2', which this program does not know. "
+        "Choose one it offers.";
+    for (const auto& [key, value, box] :
+         std::vector<std::array<const char*, 3>>{{"Filter", "Sinc", "cmbFilter"},
+                                                 {"Sharpen", "Extreme", "cmbSharpen"},
+                                                 {"Progressive", "Maybe", "chkProgressive"},
+                                                 {"Subsampling", "411", "cmbSubsampling"},
+                                                 {"KeepDate", "Always", "chkKeepDate"},
+                                                 {"Fit", "Squash", "cmbFit"},
+                                                 {"Gravity", "Left", "cmbGravity"}}) {
+        QTest::newRow(key) << key << value << box << unknown.arg(key, value);
+    }
+    // A text box shows the stored text as it is, and its own check refuses it.
+    QTest::newRow("MaxKB") << "MaxKB"
+                           << "lots"
+                           << "txtMaxKB"
+                           << "The file size must be a whole number of kilobytes, 1 or more, or empty for no limit";
+    QTest::newRow("Background") << "Background"
+                                << "red"
+                                << "txtBackground"
+                                << "The background must be a colour such as #ffffff, or transparent, or empty";
+    QTest::newRow("With") << "With"
+                          << "Nowhere"
+                          << "txtWith"
+                          << "No size has the option 'Nowhere'";
+}
+
+void SizeEditorTest::unknown_stored_values_are_refused() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, box);
+    QFETCH(QString, message);
+    WindowProgram program;
+    const std::string before = changed_defaults(program, {{"Size03", key.toStdString(), value.toStdString()}});
+    QString focus_after;
+    ModalAnswers answers;
+    answers.then(pick_then("Thumbnails", "cmdEdit"))
+        .then(click_later("cmdOK"))
+        .then(answer_box("OK", [&](QWidget* editor) {
+            if (editor->focusWidget() != nullptr) focus_after = editor->focusWidget()->objectName();
+            editor->findChild<QAbstractButton*>("cmdCancel")->click();
+        }));
+    answers.then(click_later("cmdDone"));
+    action(*program.window, "mnuCustom")->trigger();
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(answers.seen[2].text, message);
+    QCOMPARE(focus_after, box);
+    QCOMPARE(read_file(program.start.settings_file()), before);
+}
+
+void SizeEditorTest::sample_offers_to_crop_a_stretched_picture() {
+    WindowProgram program;
+    write_gradient(program.program_folder / "sample.jpg", 600, 400);
+    QString warning;
+    QString fit_after;
+    ModalAnswers answers;
+    answers.then(pick_then("Icons", "cmdEdit")).then(click_later("cmdSample")).then([&](QWidget* sample) {
+        warning = text_in(sample, "lblProportions");
+        sample->findChild<QAbstractButton*>("cmdFitCrop")->click();
+        after_events([&] {
+            QWidget* editor = QApplication::activeModalWidget();
+            fit_after = text_in(editor, "cmbFit");
+            editor->findChild<QAbstractButton*>("cmdCancel")->click();
+        });
+    });
+    answers.then(click_later("cmdDone"));
+    action(*program.window, "mnuCustom")->trigger();
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(warning, QString("This size changes the picture's proportions"));
+    QCOMPARE(fit_after, QString("Crop to fill"));
+}
+
 void SizeEditorTest::a_fixed_width_is_saved_and_shown_again() {
     WindowProgram program;
     EditorView view;
@@ -488,6 +626,24 @@ void SizeEditorTest::each_check_keeps_the_editor_open_data() {
          "70000"},
         {"quality above 100", {"txtName=New", "txtQuality=101"}, bad_quality, "txtQuality", "txtQuality", "101"},
         {"quality not a number", {"txtName=New", "txtQuality=best"}, bad_quality, "txtQuality"},
+        {"a file size that is no whole number",
+         {"txtName=New", "txtMaxKB=12.5"},
+         "The file size must be a whole number of kilobytes, 1 or more, or empty for no limit",
+         "txtMaxKB",
+         "txtMaxKB",
+         "12.5"},
+        {"a background that is no colour",
+         {"txtName=New", "txtBackground=#12345"},
+         "The background must be a colour such as #ffffff, or transparent, or empty",
+         "txtBackground",
+         "txtBackground",
+         "#12345"},
+        {"a size to make with it that is not there",
+         {"txtName=New", "txtWith=-s -zz"},
+         "No size has the option '-zz'",
+         "txtWith",
+         "txtWith",
+         "-s -zz"},
         {"an option in use", {"txtName=New", "txtOption=-T"}, "That option is used for another size", "txtOption"},
         {"a prefix that leaves the folder",
          {"txtName=New", "txtPrefix=../"},
@@ -971,6 +1127,48 @@ void SizeEditorTest::a_settings_file_that_cannot_be_written() {
     QCOMPARE(read_file(file), before);
     QCOMPARE(visible_menu_captions(*program.window), menu_before);
     QVERIFY(!program.find<QFrame>("FrmAll")->isVisible());  // no panel for a one-off size that was not kept
+}
+
+void SizeEditorTest::every_caption_shows_whole_at_a_larger_font() {
+    const QFont usual = QApplication::font();
+    QFont larger = usual;
+    larger.setPointSizeF(usual.pointSizeF() * 1.6);
+    QApplication::setFont(larger);
+    WindowProgram program;
+    QStringList cut;
+    QStringList overlapping;
+    ModalAnswers answers;
+    answers.then(click_later("cmdAdd"))
+        .then(act_then_click(
+            [&](QWidget* editor) {
+                QList<QWidget*> shown;
+                for (QWidget* control : editor->findChildren<QWidget*>()) {
+                    const bool captioned = qobject_cast<QLabel*>(control) != nullptr ||
+                                           qobject_cast<QAbstractButton*>(control) != nullptr ||
+                                           qobject_cast<QComboBox*>(control) != nullptr;
+                    if (!captioned || !control->isVisibleTo(editor) || control->objectName().isEmpty()) continue;
+                    const QSize wanted = control->sizeHint();
+                    if (control->width() < wanted.width() || control->height() < wanted.height()) {
+                        cut << control->objectName();
+                    }
+                    shown << control;
+                }
+                for (QWidget* a : shown) {
+                    for (QWidget* b : shown) {
+                        if (a < b && a->parentWidget() == b->parentWidget() &&
+                            a->geometry().intersects(b->geometry())) {
+                            overlapping << a->objectName() + "/" + b->objectName();
+                        }
+                    }
+                }
+            },
+            "cmdCancel"))
+        .then(click_later("cmdDone"));
+    action(*program.window, "mnuCustom")->trigger();
+    QApplication::setFont(usual);
+    QCOMPARE(answers.unexpected.size(), 0u);
+    QCOMPARE(cut, QStringList());
+    QCOMPARE(overlapping, QStringList());
 }
 
 QTEST_MAIN(SizeEditorTest)
