@@ -1,5 +1,6 @@
 // A size's byte budget: the search for the highest quality that fits, and
 // whole pictures made to fit by their quality or their sides.
+#include "engine/formats/encoded_header.h"
 #include "engine/pipeline/byte_budget.h"
 #include "engine/pipeline/prepare_image.h"
 #include "engine/pixels/shrunk_sides.h"
@@ -104,22 +105,24 @@ protected:
 
 // Where the lowest quality fits and the highest does not, the quality alone
 // changes: the file fills the budget to within a tenth, at the planned sides.
-TEST_F(ByteBudget, JpegAndWebpFillTheBudgetByTheirQuality) {
+TEST_F(ByteBudget, LossyFormatsFillTheBudgetByTheirQuality) {
     write_grainy(temp / "photo.png", 900, 600);
     struct Case {
         const char* word;
         std::int16_t format;
         std::int32_t longest;
         double between;  // where the budget lies from the lowest quality's file to the highest's
+        int top = 100;   // the highest lossy quality (JPEG XL is lossless at 100)
     };
     const Case cases[] = {
         {"jpg", format_code::jpeg, 900, 0.2},  {"jpg", format_code::jpeg, 900, 0.6},
         {"jpg", format_code::jpeg, 500, 0.4},  {"jpg", format_code::jpeg, 500, 0.9},
         {"webp", format_code::webp, 900, 0.3}, {"webp", format_code::webp, 500, 0.7},
+        {"avif", format_code::avif, 500, 0.5}, {"jxl", format_code::jxl, 500, 0.5, 99},
     };
     for (const Case& c : cases) {
         const std::int64_t lowest = bytes_at("photo.png", c.longest, c.word, c.format, lowest_budget_quality);
-        const std::int64_t highest = bytes_at("photo.png", c.longest, c.word, c.format, 100);
+        const std::int64_t highest = bytes_at("photo.png", c.longest, c.word, c.format, c.top);
         const auto budget = static_cast<std::int64_t>(lowest + c.between * (highest - lowest));
         SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.longest) + ": " + std::to_string(budget));
         const PreparedImage prepared = prepare_image(job_for("photo.png", c.longest, c.word, c.format, budget));
@@ -128,9 +131,7 @@ TEST_F(ByteBudget, JpegAndWebpFillTheBudgetByTheirQuality) {
         EXPECT_GE(static_cast<double>(prepared.encoded.size()), 0.9 * static_cast<double>(budget));
         const ImageSize planned = c.longest == 900 ? ImageSize{900, 600} : ImageSize{500, 333};
         EXPECT_EQ(prepared.target_size, planned);
-        const std::optional<testing::ImageInfo> info = decoded_info(prepared.encoded);
-        ASSERT_TRUE(info);
-        EXPECT_EQ((ImageSize{info->width, info->height}), planned);
+        EXPECT_EQ(encoded_sides(prepared.encoded, c.format), planned);
     }
 }
 

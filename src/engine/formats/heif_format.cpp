@@ -56,6 +56,7 @@ extern const FormatHome avif_home{
     .holds = {.alpha = true, .animation = false, .profile = true, .metadata = true},
     .metadata_source = MetadataSource::decoded_bitmap,
     .default_quality = default_avif_quality,
+    .budget_by_quality = true,
     .encode = avif_job_encode,
     .encoder_bytes_per_pixel = 40,  // the AV1 encoder's frames and its search, measured about 30
     .encodes_deep_samples = true,

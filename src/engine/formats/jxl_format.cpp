@@ -25,6 +25,7 @@ extern const FormatHome jxl_home{
     .holds = {.alpha = true, .animation = false, .profile = true, .metadata = true},
     .metadata_source = MetadataSource::decoded_bitmap,
     .default_quality = default_jxl_quality,
+    .budget_by_quality = true,
     .declared_layout = jxl_job_declared_layout,
     .declares_decoded_sides = true,
     .encode = jxl_job_encode,

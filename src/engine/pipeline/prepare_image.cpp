@@ -74,6 +74,8 @@ PreparedImage encode_within_budget(const Bitmap& decoded, int orientation, const
             const ImageSize written{static_cast<std::int32_t>(FreeImage_GetWidth(shaped.get())),
                                     static_cast<std::int32_t>(FreeImage_GetHeight(shaped.get()))};
             result.metadata_lost.clear();
+            // A format whose encoder writes the metadata itself has it already.
+            if (home != nullptr && home->encoder_writes_metadata) return encoded;
             return metadata.written_into(std::move(*encoded), holds_of(job.output.format), written,
                                          &result.metadata_lost);
         },
