@@ -199,5 +199,22 @@ TEST(ProfileJob, AQualityGoesIntoTheWebpFlagsOnly) {
     EXPECT_EQ(quality_for(format_code::webp, 0, JobPurpose::folder_run), 0);
 }
 
+TEST(ProfileJob, FewerPicturesThanCoresShareEveryCoreTwiceOver) {
+    // Pictures of a run differ in size: with twice as many decoding threads
+    // as cores, the larger ones take up the cores the smaller ones leave.
+    struct ThreadsCase {
+        std::size_t images;
+        int cores;
+        int threads;
+    };
+    for (const ThreadsCase& c :
+         {ThreadsCase{1, 15, 15}, ThreadsCase{2, 15, 15}, ThreadsCase{7, 15, 5}, ThreadsCase{10, 15, 3},
+          ThreadsCase{14, 15, 3}, ThreadsCase{15, 15, 0}, ThreadsCase{40, 15, 0}, ThreadsCase{0, 15, 0},
+          ThreadsCase{1, 2, 2}, ThreadsCase{2, 2, 0}, ThreadsCase{1, 1, 0}}) {
+        EXPECT_EQ(decoding_threads_for(c.images, c.cores), c.threads)
+            << c.images << " pictures, " << c.cores << " cores";
+    }
+}
+
 }  // namespace
 }  // namespace scalora

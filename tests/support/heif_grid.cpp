@@ -66,8 +66,9 @@ Tile tile_of_file(const std::string& file) {
 
 std::uint8_t gradient(int at, int extent) { return static_cast<std::uint8_t>(std::min(at, extent - 1) * 255 / extent); }
 
-// The tile whose top left pixel lies at `left`, `top` of the picture.
-Tile encode_tile(heif_encoder* encoder, int left, int top, int tile, int width, int height) {
+// The tile whose top left pixel lies at `left`, `top` of the picture; past
+// the picture's edges it repeats the edge's pixels.
+Tile encode_tile(heif_encoder* encoder, int left, int top, int tile, int width, int height, const GridPixels& pixels) {
     heif_image* raw_image = nullptr;
     check(heif_image_create(tile, tile, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &raw_image), "tile image");
     const std::unique_ptr<heif_image, ImageRelease> image(raw_image);
@@ -77,9 +78,7 @@ Tile encode_tile(heif_encoder* encoder, int left, int top, int tile, int width, 
     for (int y = 0; y < tile; ++y) {
         for (int x = 0; x < tile; ++x) {
             std::uint8_t* pixel = plane + static_cast<std::ptrdiff_t>(y) * stride + x * 3;
-            pixel[0] = gradient(left + x, width);
-            pixel[1] = gradient(top + y, height);
-            pixel[2] = gradient(left + x + top + y, width + height);
+            pixels(std::min(left + x, width - 1), std::min(top + y, height - 1), pixel);
         }
     }
     const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
@@ -96,6 +95,16 @@ std::string u32(int value) { return be_bytes(static_cast<std::uint32_t>(value), 
 }  // namespace
 
 std::string encode_heif_grid(int width, int height, int tile) {
+    const GridPixels gradients = [width, height](int x, int y, std::uint8_t* rgb) {
+        rgb[0] = gradient(x, width);
+        rgb[1] = gradient(y, height);
+        rgb[2] = gradient(x + y, width + height);
+    };
+    return encode_heif_grid(width, height, tile, gradients, 90, "ultrafast");
+}
+
+std::string encode_heif_grid(int width, int height, int tile, const GridPixels& pixels, int quality,
+                             const char* preset) {
     const int columns = (width + tile - 1) / tile;
     const int rows = (height + tile - 1) / tile;
     if (columns > 256 || rows > 256 || width > 65535 || height > 65535) throw std::runtime_error("too large a grid");
@@ -104,12 +113,12 @@ std::string encode_heif_grid(int width, int height, int tile) {
     heif_encoder* raw_encoder = nullptr;
     check(heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &raw_encoder), "encoder");
     const std::unique_ptr<heif_encoder, EncoderRelease> encoder(raw_encoder);
-    check(heif_encoder_set_lossy_quality(encoder.get(), 90), "quality");
-    check(heif_encoder_set_parameter(encoder.get(), "preset", "ultrafast"), "preset");
+    check(heif_encoder_set_lossy_quality(encoder.get(), quality), "quality");
+    check(heif_encoder_set_parameter(encoder.get(), "preset", preset), "preset");
     std::vector<Tile> tiles;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            tiles.push_back(encode_tile(encoder.get(), column * tile, row * tile, tile, width, height));
+            tiles.push_back(encode_tile(encoder.get(), column * tile, row * tile, tile, width, height, pixels));
         }
     }
 

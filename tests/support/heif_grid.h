@@ -4,6 +4,8 @@
 // together here around tiles that libheif encodes one by one.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace scalora::testing {
@@ -14,5 +16,13 @@ namespace scalora::testing {
 // right, green downwards, blue along the diagonal), so a tile out of place
 // shows as a step.
 std::string encode_heif_grid(int width, int height, int tile);
+
+// The red, green and blue of the picture's pixel at `x`, `y`, written to `rgb`.
+using GridPixels = std::function<void(int x, int y, std::uint8_t* rgb)>;
+
+// The same grid of the given pixels, coded at `quality` (0 to 100) with the
+// x265 `preset` named: phone-like photographs for timing the decoder.
+std::string encode_heif_grid(int width, int height, int tile, const GridPixels& pixels, int quality,
+                             const char* preset);
 
 }  // namespace scalora::testing

@@ -83,26 +83,81 @@ void carry_xmp(const heif_image_handle* handle, FIBITMAP* bitmap) {
     }
 }
 
-// The decoded interleaved pixels as a FreeImage bitmap, whose rows run
-// from the bottom up and whose channels lie in the library's order.
+// The decoded pixels of each channel (red, green, blue and alpha when there
+// is one), in planes or interleaved. libheif decodes a grid into planes,
+// and taking them as they are spares it a pass over the full-sized picture,
+// and the memory, to interleave them; it turns deeper pixels into 8 bits
+// only as it interleaves them.
+struct Planes {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    int step = 1;  // from one pixel of a channel to the next
+    const std::uint8_t* rows[4] = {};
+    int strides[4] = {};
+
+    const std::uint8_t* row(int channel, int y) const {
+        return rows[channel] + static_cast<std::ptrdiff_t>(y) * strides[channel];
+    }
+};
+
+constexpr heif_channel plane_channels[4] = {heif_channel_R, heif_channel_G, heif_channel_B, heif_channel_Alpha};
+
+bool decodes_to_planes(const heif_image_handle* handle) {
+    return heif_image_handle_get_luma_bits_per_pixel(handle) == 8;
+}
+
+std::optional<Planes> planes_of(const heif_image* image, bool alpha) {
+    Planes planes;
+    planes.channels = alpha ? 4 : 3;
+    if (heif_image_get_chroma_format(image) != heif_chroma_444) {
+        planes.width = heif_image_get_width(image, heif_channel_interleaved);
+        planes.height = heif_image_get_height(image, heif_channel_interleaved);
+        int stride = 0;
+        const std::uint8_t* pixels = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+        if (!pixels || planes.width <= 0 || planes.height <= 0 || stride < planes.width * planes.channels) {
+            return std::nullopt;
+        }
+        planes.step = planes.channels;
+        for (int c = 0; c < planes.channels; ++c) {
+            planes.rows[c] = pixels + c;
+            planes.strides[c] = stride;
+        }
+        return planes;
+    }
+    planes.width = heif_image_get_width(image, heif_channel_R);
+    planes.height = heif_image_get_height(image, heif_channel_R);
+    if (planes.width <= 0 || planes.height <= 0) return std::nullopt;
+    for (int c = 0; c < planes.channels; ++c) {
+        if (heif_image_get_width(image, plane_channels[c]) != planes.width ||
+            heif_image_get_height(image, plane_channels[c]) != planes.height) {
+            return std::nullopt;
+        }
+        planes.rows[c] = heif_image_get_plane_readonly(image, plane_channels[c], &planes.strides[c]);
+        if (planes.rows[c] == nullptr || planes.strides[c] < planes.width) return std::nullopt;
+    }
+    return planes;
+}
+
+// The decoded pixels as a FreeImage bitmap, whose rows run from the bottom
+// up and whose channels lie in the library's order.
 Bitmap to_bitmap(const heif_image* image, bool alpha) {
-    const int width = heif_image_get_width(image, heif_channel_interleaved);
-    const int height = heif_image_get_height(image, heif_channel_interleaved);
-    int stride = 0;
-    const std::uint8_t* pixels = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
-    const int channels = alpha ? 4 : 3;
-    if (!pixels || width <= 0 || height <= 0 || stride < width * channels) return nullptr;
+    const std::optional<Planes> planes = planes_of(image, alpha);
+    if (!planes) return nullptr;
+    const int width = planes->width;
+    const int height = planes->height;
+    const int channels = planes->channels;
     Bitmap bitmap(
         FreeImage_Allocate(width, height, 8 * channels, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
     if (!bitmap) return nullptr;
+    constexpr int library_order[4] = {FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE, FI_RGBA_ALPHA};
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(y) * stride;
         BYTE* to = FreeImage_GetScanLine(bitmap.get(), height - 1 - y);
-        for (int x = 0; x < width; ++x, from += channels, to += channels) {
-            to[FI_RGBA_RED] = from[0];
-            to[FI_RGBA_GREEN] = from[1];
-            to[FI_RGBA_BLUE] = from[2];
-            if (alpha) to[FI_RGBA_ALPHA] = from[3];
+        for (int c = 0; c < channels; ++c) {
+            const std::uint8_t* from = planes->row(c, y);
+            BYTE* into = to + library_order[c];
+            const int step = planes->step;
+            for (int x = 0; x < width; ++x) into[x * channels] = from[x * step];
         }
     }
     if (alpha) FreeImage_SetTransparent(bitmap.get(), TRUE);
@@ -113,40 +168,40 @@ Bitmap to_bitmap(const heif_image* image, bool alpha) {
 // (cut short at the right and bottom edges), straight into a bitmap that
 // much smaller: the full-sized copy is never made.
 Bitmap to_reduced_bitmap(const heif_image* image, int factor) {
-    const int width = heif_image_get_width(image, heif_channel_interleaved);
-    const int height = heif_image_get_height(image, heif_channel_interleaved);
-    int stride = 0;
-    const std::uint8_t* pixels = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
-    if (!pixels || width <= 0 || height <= 0 || stride < width * 3) return nullptr;
+    const std::optional<Planes> planes = planes_of(image, false);
+    if (!planes) return nullptr;
+    const int width = planes->width;
+    const int height = planes->height;
     const int reduced_width = (width + factor - 1) / factor;
     const int reduced_height = (height + factor - 1) / factor;
     Bitmap bitmap(
         FreeImage_Allocate(reduced_width, reduced_height, 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
     if (!bitmap) return nullptr;
-    std::vector<std::uint32_t> sums(static_cast<std::size_t>(width) * 3);
+    constexpr int library_order[3] = {FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE};
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(width));
     for (int row = 0; row < reduced_height; ++row) {
         const int top = row * factor;
         const int rows = std::min(factor, height - top);
-        std::fill(sums.begin(), sums.end(), 0u);
-        // Each column summed down the square's rows first, then across.
-        for (int y = top; y < top + rows; ++y) {
-            const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-            for (std::size_t i = 0; i < sums.size(); ++i) sums[i] += from[i];
-        }
         BYTE* to = FreeImage_GetScanLine(bitmap.get(), reduced_height - 1 - row);
-        for (int column = 0; column < reduced_width; ++column, to += 3) {
-            const int left = column * factor;
-            const int columns = std::min(factor, width - left);
-            std::uint32_t red = 0, green = 0, blue = 0;
-            for (int x = left; x < left + columns; ++x) {
-                red += sums[static_cast<std::size_t>(x) * 3];
-                green += sums[static_cast<std::size_t>(x) * 3 + 1];
-                blue += sums[static_cast<std::size_t>(x) * 3 + 2];
+        for (int c = 0; c < 3; ++c) {
+            // Each column summed down the square's rows first, then across.
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (int y = top; y < top + rows; ++y) {
+                const std::uint8_t* from = planes->row(c, y);
+                if (planes->step == 1) {
+                    for (int x = 0; x < width; ++x) sums[static_cast<std::size_t>(x)] += from[x];
+                } else {
+                    for (int x = 0; x < width; ++x) sums[static_cast<std::size_t>(x)] += from[x * planes->step];
+                }
             }
-            const auto count = static_cast<std::uint32_t>(rows * columns);
-            to[FI_RGBA_RED] = static_cast<BYTE>((red + count / 2) / count);
-            to[FI_RGBA_GREEN] = static_cast<BYTE>((green + count / 2) / count);
-            to[FI_RGBA_BLUE] = static_cast<BYTE>((blue + count / 2) / count);
+            for (int column = 0; column < reduced_width; ++column) {
+                const int left = column * factor;
+                const int columns = std::min(factor, width - left);
+                std::uint32_t sum = 0;
+                for (int x = left; x < left + columns; ++x) sum += sums[static_cast<std::size_t>(x)];
+                const auto count = static_cast<std::uint32_t>(rows * columns);
+                to[column * 3 + library_order[c]] = static_cast<BYTE>((sum + count / 2) / count);
+            }
         }
     }
     return bitmap;
@@ -188,8 +243,10 @@ LoadedImage decode_pixels(const heif_image_handle* handle, bool transformed, Ima
     heif_image* raw_image = nullptr;
     heif_error decoded{};
     try {
-        decoded = heif_decode_image(handle, &raw_image, heif_colorspace_RGB,
-                                    alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+        const heif_chroma chroma = decodes_to_planes(handle) ? heif_chroma_444
+                                   : alpha                   ? heif_chroma_interleaved_RGBA
+                                                             : heif_chroma_interleaved_RGB;
+        decoded = heif_decode_image(handle, &raw_image, heif_colorspace_RGB, chroma, options.get());
     } catch (const std::system_error&) {
         return too_large();  // a thread for a tile could not start: no memory was left for its stack
     }
@@ -200,11 +257,16 @@ LoadedImage decode_pixels(const heif_image_handle* handle, bool transformed, Ima
     if (heif_image_get_decoding_warnings(raw_image, 0, &warning, 1) > 0) {
         return unreadable(warning, "the HEIF decoder found it damaged");
     }
-    if (heif_image_get_bits_per_pixel_range(raw_image, heif_channel_interleaved) != 8) {
-        return unreadable_because("its pixels did not come as 8 bits");
+    const std::optional<Planes> planes = planes_of(raw_image, alpha);
+    if (!planes) return unreadable_because("its pixels could not be taken from the decoder");
+    const bool planar = heif_image_get_chroma_format(raw_image) == heif_chroma_444;
+    for (int c = 0; c < (planar ? planes->channels : 1); ++c) {
+        if (heif_image_get_bits_per_pixel_range(raw_image, planar ? plane_channels[c] : heif_channel_interleaved) !=
+            8) {
+            return unreadable_because("its pixels did not come as 8 bits");
+        }
     }
-    sides = {heif_image_get_width(raw_image, heif_channel_interleaved),
-             heif_image_get_height(raw_image, heif_channel_interleaved)};
+    sides = {planes->width, planes->height};
     return {LoadStatus::ok, nullptr, sides, {}};
 }
 

@@ -122,10 +122,13 @@ std::string output_extension_for(const SizeProfile& profile, const std::string& 
     return same_format_extension(input_name);
 }
 
-int decoding_threads_for(std::size_t images) {
-    const auto cores = static_cast<std::size_t>(usable_cores());
+int decoding_threads_for(std::size_t images) { return decoding_threads_for(images, usable_cores()); }
+
+int decoding_threads_for(std::size_t images, int usable) {
+    const auto cores = static_cast<std::size_t>(std::max(usable, 1));
     if (images == 0 || images >= cores) return 0;
-    return static_cast<int>(cores / images);
+    // Twice over, so that no core idles once the smaller pictures are done.
+    return static_cast<int>(std::min(cores, (2 * cores + images - 1) / images));
 }
 
 }  // namespace scalora

@@ -62,8 +62,11 @@ ImageJob job_for_sizes(const SizeProfile& profile, const std::vector<SizeProfile
                        const std::string& load_path, std::int16_t input_format, JobPurpose purpose);
 
 // The threads a decoder may add to one picture of a run of `images`
-// pictures: the cores no other picture of the run keeps busy, or none.
+// pictures on `cores` (those the process may use when not given): when
+// there are fewer pictures than cores, each takes its share of twice the
+// cores, at most all of them; otherwise none, as every core has a picture.
 int decoding_threads_for(std::size_t images);
+int decoding_threads_for(std::size_t images, int cores);
 
 // The ending of the output file: the format word, or the input name's own
 // ending when the input's format is kept ("jpg" for an input whose format
