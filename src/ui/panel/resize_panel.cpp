@@ -91,7 +91,7 @@ void ResizePanel::show_chosen(const RunPlan& plan) {
         folders.push_back({selection_.resize_this_folder, selection_.resize_this_number});
     }
     // A choice of thousands lists its first ones; the rest are counted.
-    chosen_list_->show_choice(files, folders, selection_.with_subfolders, core_.new_size,
+    chosen_list_->show_choice(files, folders, selection_.with_subfolders, core_.new_size, core_.further_sizes,
                               ThumbnailMaker::most_thumbnails);
     chosen_list_->show_plan(plan);
     chosen_list_->show();

@@ -125,6 +125,7 @@ private slots:
     void before_ok_the_plan_says_what_will_be_written();
     void sizes_ticked_beside_the_chosen_one_join_its_run();
     void the_sizes_a_size_brings_with_it_are_shown_included();
+    void a_clash_of_ticked_sizes_is_told_before_and_after_the_run();
 };
 
 void ResizePanelTest::summary_of_the_chosen_size_data() {
@@ -1225,6 +1226,35 @@ void ResizePanelTest::the_sizes_a_size_brings_with_it_are_shown_included() {
     large->trigger();
     QCOMPARE(program.core().further_sizes.size(), 2u);
     QVERIFY(text(program.label("lblNamed")).find("with Thumbnails and Large Web") != std::string::npos);
+}
+
+void ResizePanelTest::a_clash_of_ticked_sizes_is_told_before_and_after_the_run() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    QVERIFY(program.core().settings.WriteProfileString("Size02", "Subfolder", "web_small"));
+    write_gradient(program.images / "a.jpg", 900, 600);
+    write_gradient(program.images / "b.jpg", 900, 600);
+    size_entries(window)[0]->trigger();  // Small Web, and Large Web writing where it does
+    also_make(program, "Large Web")->trigger();
+    ModalAnswers answers;
+    answers.then(choose_files(program.images, {"a.jpg", "b.jpg"}));
+    program.button("cmdImage")->click();
+    QCOMPARE(window.panel().plan_line(), QString("Planned: 2 to write, 0 to replace, 0 to keep, 2 to skip"));
+    auto* list = window.findChild<QListWidget*>("lstChosen");
+    QVERIFY2(list->item(0)->text().contains("Large Web skipped: "), qPrintable(list->item(0)->text()));
+
+    QStringList rows;
+    answers.then(act_then_click(
+        [&](QWidget* failures) {
+            auto* tree = failures->findChild<QTreeWidget*>("lstFailures");
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) rows << tree->topLevelItem(i)->text(1);
+        },
+        "cmdClose"));
+    program.button("cmdOk")->click();
+    QCOMPARE(rows.size(), 2);
+    QVERIFY2(rows[0].contains("Large Web"), qPrintable(rows[0]));
+    QCOMPARE(read_image_info(program.images / "web_small" / "a.jpg")->width, 450);
+    QCOMPARE(answers.unexpected.size(), 0u);
 }
 
 QTEST_MAIN(ResizePanelTest)
