@@ -5,9 +5,12 @@
 #include "ui/panel/thumbnail_maker.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QFileInfo>
 #include <QPainter>
 #include <QStyle>
+
+#include <optional>
 
 namespace scalora {
 
@@ -21,8 +24,8 @@ QString times(ImageSize sides) {
     return QString::number(sides.width) + QString::fromUtf8("\u00D7") + QString::number(sides.height);
 }
 
-// The plan's word for a target that is not simply written.
-QString plan_note(const PlannedTarget& target) {
+// The plan's word for an output that is not simply written.
+QString plan_note(const PlannedOutput& target) {
     switch (target.action) {
         case PlannedAction::keep: return QStringLiteral("kept: the output is there");
         case PlannedAction::ask: return QStringLiteral("asked: the output is there");
@@ -46,15 +49,23 @@ QIcon waiting_icon(int side) {
     return QIcon(blank);
 }
 
-}  // namespace
-
-QString sides_text(ImageSize sides, const SizeProfile& profile) {
+// The sides a picture gets in a size, or nothing when they are not known.
+std::optional<ImageSize> new_sides(ImageSize sides, const SizeProfile& profile) {
     if (sides.width <= 0 || sides.height <= 0) return {};
     // The box's fit decides the sides as the run's would; the input's format does not.
     const OutputOptions options = output_options_for(profile, format_code::none, JobPurpose::single_image);
     const TargetSize target = output_size_for(sides, sizing_rules_of(profile), options);
-    if (target.status != SizeStatus::ok) return times(sides);
-    return times(sides) + QString::fromUtf8(" \u2192 ") + times(target.size);
+    if (target.status != SizeStatus::ok) return {};
+    return target.size;
+}
+
+}  // namespace
+
+QString sides_text(ImageSize sides, const SizeProfile& profile) {
+    if (sides.width <= 0 || sides.height <= 0) return {};
+    const std::optional<ImageSize> resized = new_sides(sides, profile);
+    if (!resized) return times(sides);
+    return times(sides) + QString::fromUtf8(" \u2192 ") + times(*resized);
 }
 
 ChosenList::ChosenList(QWidget* parent) : QListWidget(parent) {
@@ -68,9 +79,11 @@ ChosenList::ChosenList(QWidget* parent) : QListWidget(parent) {
 }
 
 void ChosenList::show_choice(const std::vector<std::string>& files, const std::vector<ChosenFolder>& folders,
-                             bool with_subfolders, const SizeProfile& profile, std::size_t listed) {
+                             bool with_subfolders, const SizeProfile& profile, const std::vector<SizeProfile>& further,
+                             std::size_t listed) {
     clear();
     profile_ = profile;
+    further_ = further;
     const QIcon waiting = waiting_icon(iconSize().width());
     for (std::size_t i = 0; i < files.size() && i < listed; ++i) {
         auto* entry = new QListWidgetItem(waiting, QString(), this);
@@ -100,7 +113,13 @@ void ChosenList::show_thumbnail(int index, const QImage& thumbnail, ImageSize si
         picture.setDevicePixelRatio(devicePixelRatioF());
         entry->setIcon(QIcon(picture));
     }
-    const QString text = sides_text(sides, profile_);
+    QString text = sides_text(sides, profile_);
+    for (const SizeProfile& size : further_) {
+        if (text.isEmpty()) break;
+        if (const std::optional<ImageSize> resized = new_sides(sides, size)) {
+            text += QStringLiteral(";  ") + QString::fromStdString(size.Name) + QLatin1Char(' ') + times(*resized);
+        }
+    }
     entry->setData(sides_role, text.isEmpty() ? QStringLiteral("cannot be read") : text);
     compose(entry);
 }
@@ -111,7 +130,14 @@ void ChosenList::show_plan(const RunPlan& plan) {
         const std::string path = entry->data(path_role).toString().toStdString();
         if (path.empty()) continue;
         if (const PlannedTarget* target = plan.find(path)) {
-            entry->setData(note_role, plan_note(*target));
+            // The further sizes' outputs are named by their sizes.
+            QStringList notes;
+            if (const QString own = plan_note(*target); !own.isEmpty()) notes << own;
+            for (std::size_t i = 0; i < target->further_outputs.size() && i < further_.size(); ++i) {
+                const QString note = plan_note(target->further_outputs[i]);
+                if (!note.isEmpty()) notes << QString::fromStdString(further_[i].Name) + QLatin1Char(' ') + note;
+            }
+            entry->setData(note_role, notes.join(QStringLiteral("; ")));
             compose(entry);
         }
     }

@@ -1,7 +1,8 @@
 // The chosen pictures in view under the panel: each with a small thumbnail,
-// its sides and the sides it will get ("3840×2400 → 450×281"), and what the
-// run's plan says about it when it is kept, skipped or asked about; each
-// chosen folder with the number of its pictures.
+// its sides and the sides it will get ("3840×2400 → 450×281", then those of
+// the run's further sizes), and what the run's plan says about each of its
+// outputs when it is kept, skipped or asked about; each chosen folder with
+// the number of its pictures.
 #pragma once
 
 #include "engine/records/image_size.h"
@@ -30,9 +31,11 @@ public:
     explicit ChosenList(QWidget* parent);
 
     // The entries of a choice: the files first, then the folders. Files past
-    // `listed` are counted in one last line.
+    // `listed` are counted in one last line. `further` are the run's sizes
+    // after `profile`.
     void show_choice(const std::vector<std::string>& files, const std::vector<ChosenFolder>& folders,
-                     bool with_subfolders, const SizeProfile& profile, std::size_t listed);
+                     bool with_subfolders, const SizeProfile& profile, const std::vector<SizeProfile>& further,
+                     std::size_t listed);
     // A file's thumbnail and sides, once made.
     void show_thumbnail(int index, const QImage& thumbnail, ImageSize sides);
     // What the plan does with each listed file, when it is not just written.
@@ -44,6 +47,7 @@ private:
     void compose(QListWidgetItem* entry);
 
     SizeProfile profile_;
+    std::vector<SizeProfile> further_;
 };
 
 }  // namespace scalora

@@ -27,5 +27,8 @@ inline constexpr double count_label_width = 1935;
 inline constexpr double closing_cancel_left = 7920;
 inline constexpr double open_folder_width = 1380;
 inline constexpr double open_folder_left = closing_cancel_left - 60 - open_folder_width;
+// "Also make" stands right of Cancel, inside the border (at 9075) with a gap.
+inline constexpr double also_make_left = cancel_left + button_width + 90;
+inline constexpr double also_make_width = 9075 - 120 - also_make_left;
 
 }  // namespace scalora::panel

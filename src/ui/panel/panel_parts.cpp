@@ -5,6 +5,7 @@
 #include "ui/common/fonts.h"
 #include "ui/common/twips.h"
 #include "ui/common/ui_texts.h"
+#include "ui/panel/also_make_button.h"
 #include "ui/panel/panel_design.h"
 
 #include <QCheckBox>
@@ -153,10 +154,13 @@ void ResizePanel::build_bottom_row() {
     cmdOpenFolder = make_button(this, "cmdOpenFolder", "&Open folder", open_folder_left);
     cmdOpenFolder->resize(twips_to_pixels(open_folder_width), cmdOpenFolder->height());
     cmdOpenFolder->hide();
+    cmdAlsoMake = new AlsoMakeButton(this);
+    set_twips_geometry(*cmdAlsoMake, also_make_left, bottom_row_top, also_make_width, button_height);
+    cmdAlsoMake->hide();
     // Tab goes along the row as it reads, the box over Folder just before it.
     QWidget* previous = cmdImage;
-    for (QWidget* next :
-         std::initializer_list<QWidget*>{chkSubfolders, cmdFolder, cmdSample, cmdCancel, cmdOk, cmdOpenFolder}) {
+    for (QWidget* next : std::initializer_list<QWidget*>{chkSubfolders, cmdFolder, cmdSample, cmdCancel, cmdAlsoMake,
+                                                         cmdOk, cmdOpenFolder}) {
         setTabOrder(previous, next);
         previous = next;
     }

@@ -8,7 +8,9 @@
 #include "profiles/file_io.h"
 #include "profiles/image_formats.h"
 #include "profiles/number_text.h"
+#include "ui/panel/also_make_button.h"
 #include "ui/panel/chosen_list.h"
+#include "ui/panel/further_choices.h"
 #include "ui/panel/fitted_text.h"
 #include "ui/panel/thumbnail_maker.h"
 #include "ui/panel/panel_design.h"
@@ -62,6 +64,7 @@ ResizePanel::ResizePanel(Core& core, const WindowState& state, ResponsiveRunner&
     connect(cmdSample, &QPushButton::clicked, this, &ResizePanel::sample_requested);
     connect(cmdOk, &QPushButton::clicked, this, &ResizePanel::run);
     connect(cmdCancel, &QPushButton::clicked, this, &ResizePanel::cancel);
+    connect(cmdAlsoMake, &AlsoMakeButton::tick_changed, this, &ResizePanel::tick_further_size);
     connect(cmdOpenFolder, &QPushButton::clicked, this,
             [this] { emit open_folder_requested(QString::fromStdString(finished_folder_)); });
 }
@@ -88,7 +91,7 @@ void ResizePanel::show_chosen(const RunPlan& plan) {
         folders.push_back({selection_.resize_this_folder, selection_.resize_this_number});
     }
     // A choice of thousands lists its first ones; the rest are counted.
-    chosen_list_->show_choice(files, folders, selection_.with_subfolders, core_.new_size,
+    chosen_list_->show_choice(files, folders, selection_.with_subfolders, core_.new_size, core_.further_sizes,
                               ThumbnailMaker::most_thumbnails);
     chosen_list_->show_plan(plan);
     chosen_list_->show();
@@ -126,7 +129,11 @@ void ResizePanel::offer_choices() {
     lblDrop->show();
 }
 
-void ResizePanel::show_size(const SummaryCaptions& captions) {
+void ResizePanel::show_size(const std::string& section) {
+    section_ = section;
+    load_further_sizes();
+    cmdAlsoMake->setVisible(cmdAlsoMake->offers_any());
+    const SummaryCaptions& captions = core_.captions;
     clear_run_status();
     lblPlan->hide();
     // Cancel stands one step to the right of Sample, as Sample stands to Folder.
@@ -148,6 +155,33 @@ void ResizePanel::show_size(const SummaryCaptions& captions) {
     lblOptions->setText(QString::fromStdString(options));
     lblOptions->setToolTip(lblOptions->text());
     lblOptions->setVisible(!options.empty());
+}
+
+void ResizePanel::load_further_sizes() {
+    const std::vector<FurtherChoice> choices = further_choices(core_.settings.snapshot(), section_, ticked_);
+    core_.get_sizes(run_sections(section_, choices));
+    cmdAlsoMake->offer(choices);
+}
+
+void ResizePanel::tick_further_size(const std::string& name, bool ticked) {
+    if (running_) return;
+    if (ticked) {
+        ticked_.insert(name);
+    } else {
+        ticked_.erase(name);
+    }
+    load_further_sizes();
+    show_shortened(*lblNamed, QString::fromStdString(core_.captions.named));
+    // A tree is counted without the output folders of the run's sizes.
+    if (!selection_.resize_this_folder.empty()) {
+        selection_.resize_this_number = count_chosen_folder(selection_.resize_this_folder);
+    } else if (!selection_.selected_folders.empty()) {
+        selection_.resize_this_number = 0;
+        for (const std::string& folder : selection_.selected_folders) {
+            selection_.resize_this_number += count_chosen_folder(folder);
+        }
+    }
+    if (!cmdOk->isHidden()) show_plan();
 }
 
 std::string ResizePanel::GetBrowseFolder() const {
@@ -343,6 +377,7 @@ void ResizePanel::run() {
     running_ = true;
     cmdOk->setEnabled(false);
     lblPlan->hide();
+    cmdAlsoMake->hide();
 
     // Each Ok is a run of its own: it starts without a replace-all answer or
     // a stop request.

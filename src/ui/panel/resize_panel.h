@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class QUrl;
 
 namespace scalora {
 
+class AlsoMakeButton;
 class ChosenList;
 class Core;
 class ResponsiveRunner;
@@ -63,8 +65,9 @@ public:
     // The one-off size starts without a chosen image.
     void forget_chosen_image() { selection_.resize_this_image.clear(); }
     // The part of loading a size that touches the panel: Cancel in its place,
-    // no progress text, no target named, and the summary of the size.
-    void show_size(const SummaryCaptions& captions);
+    // no progress text, no target named, the sizes ticked to go with it
+    // loaded into the core too, and the summary of them.
+    void show_size(const std::string& section);
 
     // The folder browser and the arming of the panel for a folder.
     void do_folder();
@@ -152,6 +155,10 @@ private:
     void set_cancel_caption(bool closing);
     RunOptions run_options();
     void show_plan();
+    // The chosen size, the sizes its With= brings and the ticked ones, into
+    // the core, and the Also make entries to match.
+    void load_further_sizes();
+    void tick_further_size(const std::string& name, bool ticked);
 
     Core& core_;
     const WindowState& state_;
@@ -166,6 +173,9 @@ private:
     std::string finished_folder_;  // where the last run wrote
     bool mixed_run_ = false;       // files and folders in one run: the bar counts them all
     int progress_before_folder_ = 0;
+
+    std::string section_;           // the chosen size's section
+    std::set<std::string> ticked_;  // names of the sizes ticked under Also make, kept while the window is open
 
     ChosenList* chosen_list_ = nullptr;
     ThumbnailMaker* thumbnails_ = nullptr;
@@ -188,6 +198,7 @@ private:
     QPushButton* cmdCancel;
     QPushButton* cmdOk;
     QPushButton* cmdOpenFolder;
+    AlsoMakeButton* cmdAlsoMake;
 };
 
 }  // namespace scalora

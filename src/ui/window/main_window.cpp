@@ -217,7 +217,7 @@ void MainWindow::get_size(std::string_view section, bool for_custom) {
         mnuResize->setEnabled(false);
         mnuHelp->menuAction()->setEnabled(false);
     }
-    panel_->show_size(core_.captions);
+    panel_->show_size(std::string(section));
     if (panel_shown && !opened_.isEmpty()) {
         if (lblOpened != nullptr) lblOpened->hide();
         panel_->drop(opened_);

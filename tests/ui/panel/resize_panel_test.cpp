@@ -64,6 +64,16 @@ ModalAnswers::Answer keep_or_ok() {
     };
 }
 
+// The panel's Also make entry of a size, or null when it offers none.
+QAction* also_make(const WindowProgram& program, const QString& size_name) {
+    QPushButton* button = program.button("cmdAlsoMake");
+    if (button == nullptr || button->menu() == nullptr) return nullptr;
+    for (QAction* entry : button->menu()->actions()) {
+        if (entry->data().toString() == size_name) return entry;
+    }
+    return nullptr;
+}
+
 QList<QUrl> urls_of(const std::vector<fs::path>& paths) {
     QList<QUrl> urls;
     for (const fs::path& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path.string()));
@@ -113,6 +123,9 @@ private slots:
     void the_drop_hint_shows_while_a_choice_is_awaited();
     void with_subfolders_resizes_every_folder_of_the_tree();
     void before_ok_the_plan_says_what_will_be_written();
+    void sizes_ticked_beside_the_chosen_one_join_its_run();
+    void the_sizes_a_size_brings_with_it_are_shown_included();
+    void a_clash_of_ticked_sizes_is_told_before_and_after_the_run();
 };
 
 void ResizePanelTest::summary_of_the_chosen_size_data() {
@@ -1145,6 +1158,102 @@ void ResizePanelTest::before_ok_the_plan_says_what_will_be_written() {
     QCOMPARE(window.panel().plan_line(), QString());
     QVERIFY(read_image_info(fresh / "half_size" / "a.jpg"));
     QVERIFY(read_image_info(fresh / "half_size" / "b.jpg"));
+    QCOMPARE(answers.unexpected.size(), 0u);
+}
+
+void ResizePanelTest::sizes_ticked_beside_the_chosen_one_join_its_run() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    const fs::path first = program.images / "first";
+    const fs::path second = program.images / "second";
+    for (const fs::path& folder : {first, second}) {
+        fs::create_directories(folder);
+        write_gradient(folder / "a.jpg", 900, 600);
+        write_gradient(folder / "b.jpg", 900, 600);
+    }
+
+    size_entries(window)[0]->trigger();  // Small Web
+    QAction* thumbnails = also_make(program, "Thumbnails");
+    QVERIFY(thumbnails != nullptr);
+    QVERIFY(also_make(program, "Small Web") == nullptr);  // the chosen size itself
+    QVERIFY(!thumbnails->isChecked());
+    ModalAnswers answers;
+    answers.then(choose_files(first, {"a.jpg", "b.jpg"}));
+    program.button("cmdImage")->click();
+    QCOMPARE(window.panel().plan_line(), QString("Planned: 2 to write, 0 to replace, 0 to keep"));
+    thumbnails->trigger();
+    QVERIFY(thumbnails->isChecked());
+    QCOMPARE(window.panel().plan_line(), QString("Planned: 4 to write, 0 to replace, 0 to keep"));
+
+    program.button("cmdOk")->click();
+    for (const char* name : {"a", "b"}) {
+        const auto small = read_image_info(first / "web_small" / (std::string(name) + ".jpg"));
+        const auto thumb = read_image_info(first / "thumbs" / (std::string(name) + "abc.jpg"));
+        QVERIFY2(small && thumb, name);
+        QCOMPARE(small->width, 450);
+        QCOMPARE(thumb->width, 100);
+    }
+    QCOMPARE(window.panel().status_line(), QString("4 images written, 0 kept, 0 failed - in 2 folders"));
+
+    // The tick stays for the next run; taken off, the run is of one size again.
+    size_entries(window)[0]->trigger();
+    thumbnails = also_make(program, "Thumbnails");
+    QVERIFY(thumbnails != nullptr && thumbnails->isChecked());
+    answers.then(choose_files(second, {"a.jpg", "b.jpg"}));
+    program.button("cmdImage")->click();
+    QCOMPARE(window.panel().plan_line(), QString("Planned: 4 to write, 0 to replace, 0 to keep"));
+    thumbnails->trigger();
+    QCOMPARE(window.panel().plan_line(), QString("Planned: 2 to write, 0 to replace, 0 to keep"));
+    program.button("cmdOk")->click();
+    QVERIFY(fs::exists(second / "web_small" / "a.jpg"));
+    QVERIFY(!fs::exists(second / "thumbs"));
+    QCOMPARE(window.panel().status_line().toStdString(),
+             "2 images written, 0 kept, 0 failed - in " + (second / "web_small").string());
+    QCOMPARE(answers.unexpected.size(), 0u);
+}
+
+void ResizePanelTest::the_sizes_a_size_brings_with_it_are_shown_included() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    QVERIFY(program.core().settings.WriteProfileString("Size01", "With", "-t"));
+    size_entries(window)[0]->trigger();  // Small Web, which brings Thumbnails
+    QAction* thumbnails = also_make(program, "Thumbnails");
+    QAction* large = also_make(program, "Large Web");
+    QVERIFY(thumbnails != nullptr && large != nullptr);
+    QVERIFY(thumbnails->isChecked());
+    QVERIFY(!thumbnails->isEnabled());  // taken off only by editing the size
+    QVERIFY(!large->isChecked() && large->isEnabled());
+    large->trigger();
+    QCOMPARE(program.core().further_sizes.size(), 2u);
+    QVERIFY(text(program.label("lblNamed")).find("with Thumbnails and Large Web") != std::string::npos);
+}
+
+void ResizePanelTest::a_clash_of_ticked_sizes_is_told_before_and_after_the_run() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    QVERIFY(program.core().settings.WriteProfileString("Size02", "Subfolder", "web_small"));
+    write_gradient(program.images / "a.jpg", 900, 600);
+    write_gradient(program.images / "b.jpg", 900, 600);
+    size_entries(window)[0]->trigger();  // Small Web, and Large Web writing where it does
+    also_make(program, "Large Web")->trigger();
+    ModalAnswers answers;
+    answers.then(choose_files(program.images, {"a.jpg", "b.jpg"}));
+    program.button("cmdImage")->click();
+    QCOMPARE(window.panel().plan_line(), QString("Planned: 2 to write, 0 to replace, 0 to keep, 2 to skip"));
+    auto* list = window.findChild<QListWidget*>("lstChosen");
+    QVERIFY2(list->item(0)->text().contains("Large Web skipped: "), qPrintable(list->item(0)->text()));
+
+    QStringList rows;
+    answers.then(act_then_click(
+        [&](QWidget* failures) {
+            auto* tree = failures->findChild<QTreeWidget*>("lstFailures");
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) rows << tree->topLevelItem(i)->text(1);
+        },
+        "cmdClose"));
+    program.button("cmdOk")->click();
+    QCOMPARE(rows.size(), 2);
+    QVERIFY2(rows[0].contains("Large Web"), qPrintable(rows[0]));
+    QCOMPARE(read_image_info(program.images / "web_small" / "a.jpg")->width, 450);
     QCOMPARE(answers.unexpected.size(), 0u);
 }
 
