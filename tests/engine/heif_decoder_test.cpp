@@ -182,6 +182,12 @@ TEST(HeifDecoder, AStoredThumbnailStandsInWhenItHoldsTheTarget) {
     picture.icc_profile.replace(36, 4, "acsp");
     const std::string content = testing::encode_heif_picture(picture);
     const std::string cropped = testing::with_primary_properties(content, {testing::heif_crop(600, 480)});
+    // Stored upright with the turn given to the picture alone, listed before
+    // its size: the thumbnail is not turned as the picture is.
+    HeifPicture upright = picture;
+    upright.orientation = 1;
+    const std::string turned_alone = testing::with_primary_properties(
+        testing::encode_heif_picture(upright), {testing::heif_rotation(1)}, testing::PropertyPlace::before_existing);
 
     // The picture itself may come averaged down while it keeps twice the
     // target: 600x480 for 100x80 by three.
@@ -191,26 +197,35 @@ TEST(HeifDecoder, AStoredThumbnailStandsInWhenItHoldsTheTarget) {
         std::optional<SizingRules> rules;
         bool thumbnail;
         ImageSize decoded;
+        ImageSize full;
+        Rgb top_left = quarter_colours[0];
     };
     const std::vector<Case> cases = {
-        {"thumbnail size", content, SizingRules{0, 0, 100, 0}, true, {160, 120}},
-        {"exactly the thumbnail's sides", content, SizingRules{160, 120, 0, 0}, true, {160, 120}},
-        {"larger than the thumbnail", content, SizingRules{0, 0, 200, 0}, false, {640, 480}},
-        {"a percentage beyond it", content, SizingRules{0, 0, 0, 50}, false, {640, 480}},
-        {"no target: a full load", content, std::nullopt, false, {640, 480}},
-        {"proportions no longer the picture's", cropped, SizingRules{0, 0, 100, 0}, false, {200, 160}},
+        {"thumbnail size", content, SizingRules{0, 0, 100, 0}, true, {160, 120}, {640, 480}},
+        {"exactly the thumbnail's sides", content, SizingRules{160, 120, 0, 0}, true, {160, 120}, {640, 480}},
+        {"larger than the thumbnail", content, SizingRules{0, 0, 200, 0}, false, {640, 480}, {640, 480}},
+        {"a percentage beyond it", content, SizingRules{0, 0, 0, 50}, false, {640, 480}, {640, 480}},
+        {"no target: a full load", content, std::nullopt, false, {640, 480}, {640, 480}},
+        {"proportions no longer the picture's", cropped, SizingRules{0, 0, 100, 0}, false, {200, 160}, {600, 480}},
+        {"turned otherwise than the picture",
+         turned_alone,
+         SizingRules{0, 0, 100, 0},
+         false,
+         {160, 214},
+         {480, 640},
+         quarter_colours[1]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const LoadedImage loaded =
             decode_heif_image(bytes_of(c.file), format_code::heif, {c.rules ? &*c.rules : nullptr, false, 0, {}});
         ASSERT_EQ(loaded.status, LoadStatus::ok);
-        EXPECT_EQ(loaded.full_size, (ImageSize{&c.file == &cropped ? 600 : 640, 480}));
+        EXPECT_EQ(loaded.full_size, c.full);
         FIBITMAP* bitmap = loaded.bitmap.get();
         ASSERT_EQ(FreeImage_GetWidth(bitmap), static_cast<unsigned>(c.decoded.width));
         ASSERT_EQ(FreeImage_GetHeight(bitmap), static_cast<unsigned>(c.decoded.height));
         const Rgb top_left = colour_at(bitmap, c.decoded.width / 4, c.decoded.height / 4);
-        EXPECT_TRUE(near(top_left, c.thumbnail ? Rgb{0, 0, 0} : quarter_colours[0]));
+        EXPECT_TRUE(near(top_left, c.thumbnail ? Rgb{0, 0, 0} : c.top_left));
         EXPECT_EQ(testing::orientation_of_exif(raw_exif_of(bitmap).substr(6)), 1);
         const FIICCPROFILE* profile = FreeImage_GetICCProfile(bitmap);
         ASSERT_NE(profile, nullptr);
