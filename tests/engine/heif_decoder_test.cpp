@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -36,6 +38,10 @@ Rgb colour_at(FIBITMAP* bitmap, int x, int y) {
     const BYTE* pixel =
         FreeImage_GetScanLine(bitmap, static_cast<int>(FreeImage_GetHeight(bitmap)) - 1 - y) + x * bytes;
     return {pixel[FI_RGBA_RED], pixel[FI_RGBA_GREEN], pixel[FI_RGBA_BLUE]};
+}
+
+int alpha_at(FIBITMAP* bitmap, int x, int y) {
+    return FreeImage_GetScanLine(bitmap, static_cast<int>(FreeImage_GetHeight(bitmap)) - 1 - y)[x * 4 + FI_RGBA_ALPHA];
 }
 
 bool near(Rgb a, Rgb b) {
@@ -176,6 +182,12 @@ TEST(HeifDecoder, AStoredThumbnailStandsInWhenItHoldsTheTarget) {
     picture.icc_profile.replace(36, 4, "acsp");
     const std::string content = testing::encode_heif_picture(picture);
     const std::string cropped = testing::with_primary_properties(content, {testing::heif_crop(600, 480)});
+    // Stored upright with the turn given to the picture alone, listed before
+    // its size: the thumbnail is not turned as the picture is.
+    HeifPicture upright = picture;
+    upright.orientation = 1;
+    const std::string turned_alone = testing::with_primary_properties(
+        testing::encode_heif_picture(upright), {testing::heif_rotation(1)}, testing::PropertyPlace::before_existing);
 
     // The picture itself may come averaged down while it keeps twice the
     // target: 600x480 for 100x80 by three.
@@ -185,26 +197,35 @@ TEST(HeifDecoder, AStoredThumbnailStandsInWhenItHoldsTheTarget) {
         std::optional<SizingRules> rules;
         bool thumbnail;
         ImageSize decoded;
+        ImageSize full;
+        Rgb top_left = quarter_colours[0];
     };
     const std::vector<Case> cases = {
-        {"thumbnail size", content, SizingRules{0, 0, 100, 0}, true, {160, 120}},
-        {"exactly the thumbnail's sides", content, SizingRules{160, 120, 0, 0}, true, {160, 120}},
-        {"larger than the thumbnail", content, SizingRules{0, 0, 200, 0}, false, {640, 480}},
-        {"a percentage beyond it", content, SizingRules{0, 0, 0, 50}, false, {640, 480}},
-        {"no target: a full load", content, std::nullopt, false, {640, 480}},
-        {"proportions no longer the picture's", cropped, SizingRules{0, 0, 100, 0}, false, {200, 160}},
+        {"thumbnail size", content, SizingRules{0, 0, 100, 0}, true, {160, 120}, {640, 480}},
+        {"exactly the thumbnail's sides", content, SizingRules{160, 120, 0, 0}, true, {160, 120}, {640, 480}},
+        {"larger than the thumbnail", content, SizingRules{0, 0, 200, 0}, false, {640, 480}, {640, 480}},
+        {"a percentage beyond it", content, SizingRules{0, 0, 0, 50}, false, {640, 480}, {640, 480}},
+        {"no target: a full load", content, std::nullopt, false, {640, 480}, {640, 480}},
+        {"proportions no longer the picture's", cropped, SizingRules{0, 0, 100, 0}, false, {200, 160}, {600, 480}},
+        {"turned otherwise than the picture",
+         turned_alone,
+         SizingRules{0, 0, 100, 0},
+         false,
+         {160, 214},
+         {480, 640},
+         quarter_colours[1]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const LoadedImage loaded =
             decode_heif_image(bytes_of(c.file), format_code::heif, {c.rules ? &*c.rules : nullptr, false, 0, {}});
         ASSERT_EQ(loaded.status, LoadStatus::ok);
-        EXPECT_EQ(loaded.full_size, (ImageSize{&c.file == &cropped ? 600 : 640, 480}));
+        EXPECT_EQ(loaded.full_size, c.full);
         FIBITMAP* bitmap = loaded.bitmap.get();
         ASSERT_EQ(FreeImage_GetWidth(bitmap), static_cast<unsigned>(c.decoded.width));
         ASSERT_EQ(FreeImage_GetHeight(bitmap), static_cast<unsigned>(c.decoded.height));
         const Rgb top_left = colour_at(bitmap, c.decoded.width / 4, c.decoded.height / 4);
-        EXPECT_TRUE(near(top_left, c.thumbnail ? Rgb{0, 0, 0} : quarter_colours[0]));
+        EXPECT_TRUE(near(top_left, c.thumbnail ? Rgb{0, 0, 0} : c.top_left));
         EXPECT_EQ(testing::orientation_of_exif(raw_exif_of(bitmap).substr(6)), 1);
         const FIICCPROFILE* profile = FreeImage_GetICCProfile(bitmap);
         ASSERT_NE(profile, nullptr);
@@ -296,14 +317,17 @@ TEST(HeifDecoder, EveryBrandLibheifReadsIsDecoded) {
 }
 
 // Turns, mirrorings and crops added to the picture's own properties, alone
-// and one after another: the picture comes out as they make it. libheif
-// 1.15 mirrors top to bottom for axis 0, as its own encoder writes it; the
-// mirrorings are taken either way, as libheif reads them.
+// and one after another, also before its size and on pictures with alpha:
+// the picture comes out as they make it, its transparent left half turned
+// with it. libheif 1.15 mirrors top to bottom for axis 0, as its own encoder
+// writes it; the mirrorings are taken either way, as libheif reads them.
 TEST(HeifDecoder, TurnsMirroringsAndCropsAreApplied) {
     using testing::heif_crop;
     using testing::heif_mirroring;
     using testing::heif_rotation;
     using testing::HeifProperty;
+    using testing::PropertyOwners;
+    using testing::PropertyPlace;
     constexpr int red = 0, green = 1, blue = 2, white = 3;
     struct Case {
         const char* what;
@@ -318,6 +342,7 @@ TEST(HeifDecoder, TurnsMirroringsAndCropsAreApplied) {
     const std::vector<Case> cases = {
         {"turned a quarter anticlockwise", {heif_rotation(1)}, 48, 64, {{green, white, red, blue}}},
         {"turned half round", {heif_rotation(2)}, 64, 48, {{white, blue, green, red}}},
+        {"turned a quarter clockwise", {heif_rotation(3)}, 48, 64, {{blue, red, white, green}}},
         {"mirrored about axis 0", {heif_mirroring(0)}, 64, 48, {left_to_right, top_to_bottom}},
         {"mirrored about axis 1", {heif_mirroring(1)}, 64, 48, {left_to_right, top_to_bottom}},
         {"cropped in the middle", {heif_crop(32, 24)}, 32, 24, {{red, green, blue, white}}},
@@ -338,41 +363,141 @@ TEST(HeifDecoder, TurnsMirroringsAndCropsAreApplied) {
          30,
          {{red, blue, green, white}, {white, green, blue, red}}},
     };
-    using testing::PropertyPlace;
+    struct Variant {
+        const char* what;
+        bool alpha;
+        PropertyOwners owners;
+    };
+    const Variant variants[] = {{"", false, PropertyOwners::primary},
+                                {" with alpha", true, PropertyOwners::primary},
+                                {" with alpha turned too", true, PropertyOwners::primary_and_alpha}};
     for (const HeifCoding coding : {HeifCoding::hevc, HeifCoding::av1}) {
-        for (const bool alpha : {false, true}) {
-            const std::string plain = testing::encode_heif_picture(picture_of(coding, 8, alpha, 1));
+        for (const Variant& variant : variants) {
+            const std::string plain = testing::encode_heif_picture(picture_of(coding, 8, variant.alpha, 1));
             for (const Case& c : cases) {
                 for (const PropertyPlace place : {PropertyPlace::after_existing, PropertyPlace::before_existing}) {
-                    // libheif 1.15 itself gives no picture with alpha whose
-                    // turn or crop is listed before its size ("Unsupported
-                    // color conversion"): only opaque ones are read so.
-                    if (alpha && place == PropertyPlace::before_existing && c.width != 64) continue;
-                    SCOPED_TRACE(ending_of(coding) + (alpha ? " with alpha " : " ") + c.what +
+                    SCOPED_TRACE(ending_of(coding) + variant.what + " " + c.what +
                                  (place == PropertyPlace::before_existing ? ", listed before the size" : ""));
-                    const std::string content = testing::with_primary_properties(plain, c.properties, place);
+                    const std::string content =
+                        testing::with_primary_properties(plain, c.properties, place, variant.owners);
                     const LoadedImage loaded = decode_heif_image(bytes_of(content), format_of(coding));
                     ASSERT_EQ(loaded.status, LoadStatus::ok) << loaded.cause;
-                    ASSERT_EQ(static_cast<int>(FreeImage_GetWidth(loaded.bitmap.get())), c.width);
-                    ASSERT_EQ(static_cast<int>(FreeImage_GetHeight(loaded.bitmap.get())), c.height);
+                    FIBITMAP* bitmap = loaded.bitmap.get();
+                    ASSERT_EQ(static_cast<int>(FreeImage_GetWidth(bitmap)), c.width);
+                    ASSERT_EQ(static_cast<int>(FreeImage_GetHeight(bitmap)), c.height);
                     EXPECT_EQ(loaded.full_size, (ImageSize{c.width, c.height}));
+                    // libheif 1.15 takes an alpha plane whose sides are no
+                    // longer the turned or cropped picture's for another
+                    // picture's, and leaves it out.
+                    const bool sides_kept = c.width == 64 && c.height == 48;
+                    const bool alpha_kept = variant.alpha && (variant.owners == PropertyOwners::primary_and_alpha ||
+                                                              place == PropertyPlace::before_existing || sides_kept);
+                    ASSERT_EQ(FreeImage_GetBPP(bitmap), alpha_kept ? 32u : 24u);
                     const int xs[4] = {c.width / 4, c.width * 3 / 4, c.width / 4, c.width * 3 / 4};
                     const int ys[4] = {c.height / 4, c.height / 4, c.height * 3 / 4, c.height * 3 / 4};
                     std::string seen_text;
-                    bool matched = false;
+                    const std::array<int, 4>* matched = nullptr;
                     for (const std::array<int, 4>& wanted : c.quarters) {
                         bool all = true;
                         for (int q = 0; q < 4; ++q) {
-                            all = all && near(colour_at(loaded.bitmap.get(), xs[q], ys[q]), quarter_colours[wanted[q]]);
+                            all = all && near(colour_at(bitmap, xs[q], ys[q]), quarter_colours[wanted[q]]);
                         }
-                        matched = matched || all;
+                        if (all) matched = &wanted;
                     }
                     for (int q = 0; q < 4; ++q) {
-                        const Rgb seen = colour_at(loaded.bitmap.get(), xs[q], ys[q]);
+                        const Rgb seen = colour_at(bitmap, xs[q], ys[q]);
                         seen_text += " " + std::to_string(seen.red) + "," + std::to_string(seen.green) + "," +
                                      std::to_string(seen.blue);
                     }
-                    EXPECT_TRUE(matched) << "quarters seen:" << seen_text;
+                    ASSERT_NE(matched, nullptr) << "quarters seen:" << seen_text;
+                    // The green and white quarters were the opaque half.
+                    for (int q = 0; alpha_kept && q < 4; ++q) {
+                        const bool opaque = (*matched)[q] == green || (*matched)[q] == white;
+                        EXPECT_EQ(alpha_at(bitmap, xs[q], ys[q]) > 128, opaque) << "quarter " << q;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Each colour laid over `background` by its alpha, rows from the top.
+std::vector<double> over(const std::vector<std::uint8_t>& rgba, double background) {
+    std::vector<double> laid;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const double alpha = rgba[i + 3] / 255.0;
+        for (std::size_t c = 0; c < 3; ++c) laid.push_back(rgba[i + c] * alpha + background * (1 - alpha));
+    }
+    return laid;
+}
+
+double psnr(const std::vector<double>& a, const std::vector<double>& b) {
+    double squares = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) squares += (a[i] - b[i]) * (a[i] - b[i]);
+    if (squares == 0) return std::numeric_limits<double>::infinity();
+    return 10 * std::log10(255.0 * 255.0 / (squares / static_cast<double>(a.size())));
+}
+
+// The bitmap's pixels as libheif gives them: RGBA rows from the top.
+std::vector<std::uint8_t> rgba_of(FIBITMAP* bitmap) {
+    std::vector<std::uint8_t> rgba;
+    const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+    for (int y = 0; y < height; ++y) {
+        const BYTE* pixel = FreeImage_GetScanLine(bitmap, height - 1 - y);
+        for (unsigned x = 0; x < FreeImage_GetWidth(bitmap); ++x, pixel += 4) {
+            rgba.insert(rgba.end(),
+                        {pixel[FI_RGBA_RED], pixel[FI_RGBA_GREEN], pixel[FI_RGBA_BLUE], pixel[FI_RGBA_ALPHA]});
+        }
+    }
+    return rgba;
+}
+
+// A noisy picture with alpha whose turns, mirrorings and crop are listed
+// before its size, given to its alpha plane or not, comes out as libheif
+// gives the same picture with them in the usual order and on both planes,
+// laid over white and over black.
+TEST(HeifDecoder, APictureWithAlphaTransformedBeforeItsSizeIsAsInTheUsualOrder) {
+    using testing::heif_crop;
+    using testing::heif_mirroring;
+    using testing::heif_rotation;
+    using testing::PropertyOwners;
+    using testing::PropertyPlace;
+    struct Case {
+        const char* what;
+        std::vector<testing::HeifProperty> properties;
+    };
+    const std::vector<Case> cases = {
+        {"turned a quarter anticlockwise", {heif_rotation(1)}},
+        {"turned a quarter clockwise", {heif_rotation(3)}},
+        {"mirrored about axis 0", {heif_mirroring(0)}},
+        {"mirrored about axis 1", {heif_mirroring(1)}},
+        {"cropped by half pixels", {heif_crop(33, 25, 1, -1)}},
+        {"cropped off the middle", {heif_crop(20, 14, -17, 9)}},
+        {"cropped, then turned", {heif_crop(31, 23, -1, 1), heif_rotation(1)}},
+        {"turned, mirrored and cropped", {heif_rotation(3), heif_mirroring(1), heif_crop(40, 30, 3, -2)}},
+    };
+    for (const HeifCoding coding : {HeifCoding::hevc, HeifCoding::av1}) {
+        HeifPicture picture = picture_of(coding, 8, true, 1);
+        picture.noisy = true;
+        const std::string plain = testing::encode_heif_picture(picture);
+        for (const Case& c : cases) {
+            const testing::RgbaPixels usual = testing::decode_as_libheif_does(testing::with_primary_properties(
+                plain, c.properties, PropertyPlace::after_existing, PropertyOwners::primary_and_alpha));
+            for (const PropertyOwners owners : {PropertyOwners::primary, PropertyOwners::primary_and_alpha}) {
+                SCOPED_TRACE(ending_of(coding) + " " + c.what +
+                             (owners == PropertyOwners::primary ? "" : ", the alpha plane's too"));
+                const std::string content =
+                    testing::with_primary_properties(plain, c.properties, PropertyPlace::before_existing, owners);
+                const LoadedImage loaded = decode_heif_image(bytes_of(content), format_of(coding));
+                ASSERT_EQ(loaded.status, LoadStatus::ok) << loaded.cause;
+                ASSERT_EQ(FreeImage_GetBPP(loaded.bitmap.get()), 32u);
+                ASSERT_EQ(static_cast<int>(FreeImage_GetWidth(loaded.bitmap.get())), usual.width);
+                ASSERT_EQ(static_cast<int>(FreeImage_GetHeight(loaded.bitmap.get())), usual.height);
+                EXPECT_EQ(loaded.full_size, (ImageSize{usual.width, usual.height}));
+                const std::vector<std::uint8_t> ours = rgba_of(loaded.bitmap.get());
+                for (const double background : {255.0, 0.0}) {
+                    EXPECT_GE(psnr(over(ours, background), over(usual.rgba, background)), 45.0)
+                        << "over " << background;
                 }
             }
         }

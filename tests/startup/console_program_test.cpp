@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -765,6 +766,48 @@ TEST_F(ConsoleProgram, PhonePhotosUnderSameFormatBecomeJpegs) {
     ASSERT_TRUE(info);
     EXPECT_EQ(std::pair(info->width, info->height), std::pair(40, 30));
     EXPECT_EQ(info->format, FIF_JPEG);
+}
+
+// A picture with alpha whose turn is listed before its size, turned on its
+// alpha plane too or not: the worker's answer has the turned sides the run
+// plans from it, and the JPEG shows the opaque green quarter at its top
+// left and the transparent red one laid over white at its bottom left.
+TEST_F(ConsoleProgram, APhotoWithAlphaTurnedBeforeItsSizeIsResizedTurned) {
+    testing::HeifPicture picture;
+    picture.width = 600;
+    picture.height = 400;
+    picture.alpha = true;
+    const std::string plain = testing::encode_heif_picture(picture);
+    for (const testing::PropertyOwners owners :
+         {testing::PropertyOwners::primary, testing::PropertyOwners::primary_and_alpha}) {
+        write_file(pics / (owners == testing::PropertyOwners::primary ? "turned.heic" : "turned_too.heic"),
+                   testing::with_primary_properties(plain, {testing::heif_rotation(1)},
+                                                    testing::PropertyPlace::before_existing, owners));
+    }
+    const ProgramRun result = run({"-s", "turned.heic", "turned_too.heic"});
+    EXPECT_EQ(result.exit_status, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    for (const char* name : {"turned.jpg", "turned_too.jpg"}) {
+        SCOPED_TRACE(name);
+        const fs::path output = pics / "web_small" / name;
+        const std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)> jpeg(FreeImage_Load(FIF_JPEG, output.c_str()),
+                                                                          &FreeImage_Unload);
+        ASSERT_TRUE(jpeg);
+        ASSERT_EQ(FreeImage_GetWidth(jpeg.get()), 300u);
+        ASSERT_EQ(FreeImage_GetHeight(jpeg.get()), 450u);
+        const auto colour = [&](int x, int y) {
+            const BYTE* pixel = FreeImage_GetScanLine(jpeg.get(), 449 - y) + x * 3;
+            return std::vector<int>{pixel[FI_RGBA_RED], pixel[FI_RGBA_GREEN], pixel[FI_RGBA_BLUE]};
+        };
+        const auto near = [](const std::vector<int>& seen, const std::vector<int>& wanted) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                if (std::abs(seen[c] - wanted[c]) > 40) return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(near(colour(10, 10), {0, 255, 0})) << "top left";
+        EXPECT_TRUE(near(colour(10, 439), {255, 255, 255})) << "bottom left";
+    }
 }
 
 // A folder of phone photos, screenshots and a JPEG becomes WebP in one run:

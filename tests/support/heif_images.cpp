@@ -5,6 +5,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -174,6 +175,27 @@ void write_heif_picture(const std::filesystem::path& file, const HeifPicture& pi
     if (!stream) throw std::runtime_error("cannot write " + file.string());
 }
 
+RgbaPixels decode_as_libheif_does(const std::string& content) {
+    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    check(heif_context_read_from_memory_without_copy(context.get(), content.data(), content.size(), nullptr), "read");
+    heif_image_handle* raw_handle = nullptr;
+    check(heif_context_get_primary_image_handle(context.get(), &raw_handle), "primary");
+    const std::unique_ptr<heif_image_handle, HandleRelease> handle(raw_handle);
+    heif_image* raw_image = nullptr;
+    check(heif_decode_image(handle.get(), &raw_image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr),
+          "decode");
+    const std::unique_ptr<heif_image, ImageRelease> image(raw_image);
+    RgbaPixels pixels{heif_image_get_width(image.get(), heif_channel_interleaved),
+                      heif_image_get_height(image.get(), heif_channel_interleaved),
+                      {}};
+    int stride = 0;
+    const std::uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    for (int y = 0; y < pixels.height; ++y) {
+        pixels.rgba.insert(pixels.rgba.end(), plane + y * stride, plane + y * stride + pixels.width * 4);
+    }
+    return pixels;
+}
+
 std::string exif_with_orientation(const std::string& make, int orientation) {
     // Little-endian header, then one directory of two entries, then the text.
     std::string tiff("II*\0", 4);
@@ -255,6 +277,21 @@ void move_locations(std::string& b, const Box& iloc, std::uint32_t delta) {
 
 HeifProperty property(const std::string& type, const std::string& payload) { return {type, payload}; }
 
+// The items whose auxiliary references ("auxl") point to `master`.
+std::vector<std::uint32_t> auxiliary_items_of(const std::string& b, const Box& iref, std::uint32_t master) {
+    const int id_size = b[iref.start + 8] == 0 ? 2 : 4;
+    std::vector<std::uint32_t> items;
+    for (const Box& reference : boxes_in(b, iref.start + 12, iref.start + iref.size)) {
+        if (reference.type != "auxl") continue;
+        const std::uint32_t from = be(b, reference.start + 8, id_size);
+        const std::uint32_t count = be(b, reference.start + 8 + id_size, 2);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (be(b, reference.start + 10 + id_size * (1 + i), id_size) == master) items.push_back(from);
+        }
+    }
+    return items;
+}
+
 }  // namespace
 
 HeifProperty heif_rotation(int quarters) { return property("irot", std::string(1, static_cast<char>(quarters & 3))); }
@@ -269,7 +306,7 @@ HeifProperty heif_crop(int width, int height, int x_offset_halves, int y_offset_
 }
 
 std::string with_primary_properties(const std::string& content, const std::vector<HeifProperty>& properties,
-                                    PropertyPlace place) {
+                                    PropertyPlace place, PropertyOwners owners) {
     const std::vector<Box> top = boxes_in(content, 0, content.size());
     const Box& meta = find_box(top, "meta");
     if (find_box(top, "mdat").start < meta.start) throw std::runtime_error("media data before the meta box");
@@ -281,6 +318,12 @@ std::string with_primary_properties(const std::string& content, const std::vecto
     const Box& ipco = find_box(in_iprp, "ipco");
     const Box& ipma = find_box(in_iprp, "ipma");
     const std::size_t existing = boxes_in(content, ipco.start + 8, ipco.start + ipco.size).size();
+    std::vector<std::uint32_t> owner_items{primary};
+    if (owners == PropertyOwners::primary_and_alpha) {
+        const std::vector<std::uint32_t> alpha = auxiliary_items_of(content, find_box(in_meta, "iref"), primary);
+        if (alpha.empty()) throw std::runtime_error("the primary item has no alpha plane");
+        owner_items.insert(owner_items.end(), alpha.begin(), alpha.end());
+    }
 
     std::string added_properties;
     for (const HeifProperty& p : properties) {
@@ -293,13 +336,13 @@ std::string with_primary_properties(const std::string& content, const std::vecto
     const int id_size = ipma_version < 1 ? 2 : 4;
     std::size_t at = 16;
     const std::uint32_t entries = be(new_ipma, 12, 4);
-    bool found = false;
-    for (std::uint32_t i = 0; i < entries && !found; ++i) {
+    std::size_t found = 0;
+    for (std::uint32_t i = 0; i < entries; ++i) {
         const std::uint32_t item = be(new_ipma, at, id_size);
         const std::size_t count_at = at + id_size;
         const unsigned count = static_cast<unsigned char>(new_ipma[count_at]);
-        const std::size_t end = count_at + 1 + count * (wide_index ? 2 : 1);
-        if (item == primary) {
+        std::size_t end = count_at + 1 + count * (wide_index ? 2 : 1);
+        if (std::find(owner_items.begin(), owner_items.end(), item) != owner_items.end()) {
             std::string associations;
             for (std::size_t k = 0; k < properties.size(); ++k) {
                 const std::uint32_t index = static_cast<std::uint32_t>(existing + 1 + k);
@@ -307,11 +350,12 @@ std::string with_primary_properties(const std::string& content, const std::vecto
             }
             new_ipma.insert(place == PropertyPlace::before_existing ? count_at + 1 : end, associations);
             new_ipma[count_at] = static_cast<char>(count + properties.size());
-            found = true;
+            end += associations.size();
+            ++found;
         }
         at = end;
     }
-    if (!found) throw std::runtime_error("the primary item has no properties");
+    if (found != owner_items.size()) throw std::runtime_error("an image to be given the properties has none");
     put_be(new_ipma, 0, new_ipma.size(), 4);
 
     std::string new_ipco = content.substr(ipco.start, ipco.size) + added_properties;

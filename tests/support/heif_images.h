@@ -75,11 +75,25 @@ HeifProperty heif_crop(int width, int height, int x_offset_halves = 0, int y_off
 // come before its size (ispe), as some writers list them.
 enum class PropertyPlace { after_existing, before_existing };
 
+// Which images get the added properties: the primary one alone, or its
+// alpha plane too, as libheif's encoder gives that plane the picture's turns.
+enum class PropertyOwners { primary, primary_and_alpha };
+
 // The content of a file libheif wrote (meta box before the media data) with
 // `properties` added, in order, to the primary image's, so that a decoder
 // applies them after the ones it has. The media data's offsets are moved by
 // the bytes added.
+// The primary picture as libheif itself decodes it, turns, mirrorings and
+// crop applied: 8-bit RGBA rows from the top, four bytes a pixel.
+struct RgbaPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+RgbaPixels decode_as_libheif_does(const std::string& content);
+
 std::string with_primary_properties(const std::string& content, const std::vector<HeifProperty>& properties,
-                                    PropertyPlace place = PropertyPlace::after_existing);
+                                    PropertyPlace place = PropertyPlace::after_existing,
+                                    PropertyOwners owners = PropertyOwners::primary);
 
 }  // namespace scalora::testing

@@ -2,6 +2,7 @@
 
 #include "engine/formats/format_home.h"
 #include "engine/formats/heif_handles.h"
+#include "engine/formats/heif_transforms.h"
 #include "engine/formats/image_library.h"
 #include "engine/photo/bitmap_metadata.h"
 #include "engine/pixels/target_size.h"
@@ -140,24 +141,45 @@ std::optional<Planes> planes_of(const heif_image* image, bool alpha) {
 }
 
 // The decoded pixels as a FreeImage bitmap, whose rows run from the bottom
-// up and whose channels lie in the library's order.
-Bitmap to_bitmap(const heif_image* image, bool alpha) {
+// up and whose channels lie in the library's order, each pixel taken from
+// where `placement` puts it.
+Bitmap to_bitmap(const heif_image* image, bool alpha, const PixelPlacement& placement) {
     const std::optional<Planes> planes = planes_of(image, alpha);
     if (!planes) return nullptr;
-    const int width = planes->width;
-    const int height = planes->height;
     const int channels = planes->channels;
-    Bitmap bitmap(
-        FreeImage_Allocate(width, height, 8 * channels, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
+    const ImageSize seen = placement.seen;
+    if (seen.width <= 0 || seen.height <= 0) return nullptr;
+    // The placement is linear, so its corners bound every pixel it takes.
+    for (const int x : {0, seen.width - 1}) {
+        for (const int y : {0, seen.height - 1}) {
+            const int from_x = placement.origin[0] + x * placement.column_step[0] + y * placement.row_step[0];
+            const int from_y = placement.origin[1] + x * placement.column_step[1] + y * placement.row_step[1];
+            if (from_x < 0 || from_x >= planes->width || from_y < 0 || from_y >= planes->height) return nullptr;
+        }
+    }
+    Bitmap bitmap(FreeImage_Allocate(seen.width, seen.height, 8 * channels, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                                     FI_RGBA_BLUE_MASK));
     if (!bitmap) return nullptr;
     constexpr int library_order[4] = {FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE, FI_RGBA_ALPHA};
-    for (int y = 0; y < height; ++y) {
-        BYTE* to = FreeImage_GetScanLine(bitmap.get(), height - 1 - y);
+    const int step = planes->step;
+    for (int y = 0; y < seen.height; ++y) {
+        BYTE* to = FreeImage_GetScanLine(bitmap.get(), seen.height - 1 - y);
+        const int start_x = placement.origin[0] + y * placement.row_step[0];
+        const int start_y = placement.origin[1] + y * placement.row_step[1];
         for (int c = 0; c < channels; ++c) {
-            const std::uint8_t* from = planes->row(c, y);
             BYTE* into = to + library_order[c];
-            const int step = planes->step;
-            for (int x = 0; x < width; ++x) into[x * channels] = from[x * step];
+            if (placement.column_step[1] == 0) {
+                // Along one row of the decoded picture, as every picture but a turned one is read.
+                const std::uint8_t* from = planes->row(c, start_y) + static_cast<std::ptrdiff_t>(start_x) * step;
+                const std::ptrdiff_t along = static_cast<std::ptrdiff_t>(placement.column_step[0]) * step;
+                for (int x = 0; x < seen.width; ++x) into[x * channels] = from[x * along];
+                continue;
+            }
+            for (int x = 0; x < seen.width; ++x) {
+                const int from_x = start_x + x * placement.column_step[0];
+                const int from_y = start_y + x * placement.column_step[1];
+                into[x * channels] = planes->row(c, from_y)[static_cast<std::ptrdiff_t>(from_x) * step];
+            }
         }
     }
     if (alpha) FreeImage_SetTransparent(bitmap.get(), TRUE);
@@ -226,12 +248,73 @@ int reduction_factor(ImageSize size, ImageSize target, bool multi_step) {
     return factor;
 }
 
+// An image of the file, the primary one or a thumbnail, with what the
+// program reads of it from the boxes itself.
+struct HeifItem {
+    const heif_image_handle* handle = nullptr;
+    std::optional<HeifItemTransforms> transforms;  // nothing when its boxes could not be read
+    // It has alpha on a plane that carries none of its transforms: libheif
+    // 1.15 turns only the colours then, and cannot join planes of other
+    // sides ("Unsupported color conversion").
+    bool alpha_left_unturned = false;
+};
+
+ImageSize stated_sides(const heif_image_handle* handle) {
+    return {heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
+}
+
+// The items of the image's alpha planes: its auxiliary images but those
+// that are not alpha.
+std::vector<heif_item_id> alpha_items(const heif_image_handle* handle) {
+    const auto items = [&](int filter) {
+        std::vector<heif_item_id> ids(
+            static_cast<std::size_t>(std::max(0, heif_image_handle_get_number_of_auxiliary_images(handle, filter))));
+        ids.resize(
+            static_cast<std::size_t>(std::max(0, heif_image_handle_get_list_of_auxiliary_image_IDs(
+                                                     handle, filter, ids.data(), static_cast<int>(ids.size())))));
+        return ids;
+    };
+    const std::vector<heif_item_id> others = items(LIBHEIF_AUX_IMAGE_FILTER_OMIT_ALPHA);
+    std::vector<heif_item_id> alpha;
+    for (const heif_item_id id : items(0)) {
+        if (std::find(others.begin(), others.end(), id) == others.end()) alpha.push_back(id);
+    }
+    return alpha;
+}
+
+HeifItem item_of(const heif_image_handle* handle, heif_item_id id, std::span<const std::uint8_t> file) {
+    HeifItem item{handle, heif_item_transforms(file, id), false};
+    if (heif_image_handle_has_alpha_channel(handle) == 0 || !item.transforms || item.transforms->transforms.empty())
+        return item;
+    item.alpha_left_unturned = true;
+    for (const heif_item_id alpha : alpha_items(handle)) {
+        const std::optional<HeifItemTransforms> own = heif_item_transforms(file, alpha);
+        if (!own || !own->transforms.empty()) item.alpha_left_unturned = false;
+    }
+    return item;
+}
+
+// Whether pixels decoded at other sides than the handle states are still
+// the picture. libheif 1.15 leaves out of the sides it states the
+// transforms listed before the item's size (ispe), yet applies them when it
+// decodes. Its own encoder lists a turn so, with the turned sides for the
+// size; other writers give the stored sides there, which the transforms
+// make into the decoded ones.
+bool sides_explained(const HeifItem& item, ImageSize decoded) {
+    if (decoded == stated_sides(item.handle)) return true;
+    if (!item.transforms || !item.transforms->before_size) return false;
+    const ImageSize stored{heif_image_handle_get_ispe_width(item.handle),
+                           heif_image_handle_get_ispe_height(item.handle)};
+    const std::optional<PixelPlacement> placed = place_pixels(stored, item.transforms->transforms);
+    return placed && placed->seen == decoded;
+}
+
 // The handle's pixels, 8 bits a channel, decoded with its turns, mirrorings
-// and crop or without them; `sides` receives the decoded sides. Unreadable
-// when libheif finds anything amiss, too large when it runs out of memory.
-// A grid's tiles may be decoded on threads of libheif's own, whose errno the
-// worker never sees, so libheif's word is taken for it.
-LoadedImage decode_pixels(const heif_image_handle* handle, bool transformed, Image& image, ImageSize& sides) {
+// and crop or without them, the sides they decode at as the full size.
+// Unreadable when libheif finds anything amiss, too large when it runs out
+// of memory. A grid's tiles may be decoded on threads of libheif's own,
+// whose errno the worker never sees, so libheif's word is taken for it.
+LoadedImage decode_pixels(const heif_image_handle* handle, bool transformed, Image& image) {
     const DecodingOptions options(heif_decoding_options_alloc());
     if (!options) return too_large();
     // Deeper images come as 8 bits, and damage is an error rather than a
@@ -266,24 +349,27 @@ LoadedImage decode_pixels(const heif_image_handle* handle, bool transformed, Ima
             return unreadable_because("its pixels did not come as 8 bits");
         }
     }
-    sides = {planes->width, planes->height};
+    const ImageSize sides{planes->width, planes->height};
     return {LoadStatus::ok, nullptr, sides, {}};
 }
 
-// Whether pixels decoded at other sides than the handle states are still
-// the picture: libheif 1.15 reports the stored sides (ispe) unturned and
-// uncropped when the turn or crop is listed before them, yet applies it when
-// it decodes. Then the stored pixels, decoded without their transforms,
-// have exactly the stored sides; any other difference is damage.
-bool transforms_explain_sides(const heif_image_handle* handle, ImageSize stated) {
-    const ImageSize stored{heif_image_handle_get_ispe_width(handle), heif_image_handle_get_ispe_height(handle)};
-    if (stated != stored) return false;
-    Image untransformed;
-    ImageSize sides;
-    return decode_pixels(handle, false, untransformed, sides).status == LoadStatus::ok && sides == stored;
+// The item's pixels with its transforms, and where they lie: libheif
+// applies them itself, but to a picture whose alpha plane was left unturned
+// they are applied here, in their order, to colours and alpha alike, as
+// the picture was meant.
+LoadedImage decode_transformed(const HeifItem& item, Image& image, PixelPlacement& placement) {
+    LoadedImage decoded = decode_pixels(item.handle, !item.alpha_left_unturned, image);
+    if (decoded.status != LoadStatus::ok) return decoded;
+    placement = {decoded.full_size};
+    if (!item.alpha_left_unturned) return decoded;
+    const std::optional<PixelPlacement> placed = place_pixels(decoded.full_size, item.transforms->transforms);
+    if (!placed) return unreadable_because("its crop leaves nothing of the picture");
+    placement = *placed;
+    decoded.full_size = placement.seen;
+    return decoded;
 }
 
-// How a handle's pixels become the bitmap: averaged down for the target
+// How an item's pixels become the bitmap: averaged down for the target
 // (worked out from the sides decoded when `rules` are given, else `target`),
 // and whether a difference from its stated sides may be explained by its
 // transforms (for the primary picture; a thumbnail that differs is left
@@ -295,17 +381,17 @@ struct HandleReading {
     bool primary = true;
 };
 
-// The handle's pixels, decoded with its turns, mirrorings and crop, as a
-// bitmap of the sides they decode at, given as the full size.
-LoadedImage decode_handle(const heif_image_handle* handle, const HandleReading& reading) {
+// The item's pixels, with its turns, mirrorings and crop, as a bitmap of
+// the sides they decode at, given as the full size.
+LoadedImage decode_handle(const HeifItem& item, const HandleReading& reading) {
     Image image;
-    ImageSize size;
-    LoadedImage decoded = decode_pixels(handle, true, image, size);
+    PixelPlacement placement;
+    LoadedImage decoded = decode_transformed(item, image, placement);
     if (decoded.status != LoadStatus::ok) return decoded;
     // The decoded sides decide, as for every other format, once they are
     // known to be the picture's.
-    const ImageSize stated{heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
-    if (size != stated && (!reading.primary || !transforms_explain_sides(handle, stated))) {
+    const ImageSize size = placement.seen;
+    if (reading.primary ? !sides_explained(item, size) : size != stated_sides(item.handle)) {
         return unreadable_because("its decoded sides differ from those it states");
     }
     if (exceeds_largest_side(static_cast<unsigned>(size.width), static_cast<unsigned>(size.height))) {
@@ -317,9 +403,9 @@ LoadedImage decode_handle(const heif_image_handle* handle, const HandleReading& 
         target = computed.status == SizeStatus::ok ? std::optional<ImageSize>(computed.size) : std::nullopt;
     }
     // Pixels with alpha are copied whole: averaging them needs weighting.
-    const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+    const bool alpha = heif_image_handle_has_alpha_channel(item.handle) != 0;
     const int factor = target && !alpha ? reduction_factor(size, *target, reading.multi_step) : 1;
-    Bitmap bitmap = factor > 1 ? to_reduced_bitmap(image.get(), factor) : to_bitmap(image.get(), alpha);
+    Bitmap bitmap = factor > 1 ? to_reduced_bitmap(image.get(), factor) : to_bitmap(image.get(), alpha, placement);
     if (!bitmap) return unreadable_because("its pixels could not be taken from the decoder");
     return {LoadStatus::ok, std::move(bitmap), size, {}};
 }
@@ -356,34 +442,55 @@ bool is_true_thumbnail(const heif_image_handle* thumbnail, const heif_image_hand
     return own_profile.empty() || own_profile == raw_colour_profile(primary);
 }
 
+// A stored thumbnail and what is read of it.
+struct Thumbnail {
+    ImageHandle handle;
+    HeifItem item;
+};
+
 // The smallest stored thumbnail that holds the target without enlarging,
 // or nothing. Exif previews are never used: they are often stale.
-ImageHandle thumbnail_for(const heif_image_handle* primary, ImageSize full, ImageSize target) {
+std::optional<Thumbnail> thumbnail_for(const HeifItem& picture, ImageSize full, ImageSize target,
+                                       std::span<const std::uint8_t> file) {
+    const heif_image_handle* primary = picture.handle;
+    // A picture whose transforms are listed before its size has stated sides
+    // that may not be its own: a thumbnail then stands in only when it is
+    // stored with the same transforms, so that the two are read alike.
+    const bool alike_only = !picture.transforms || picture.transforms->before_size;
     const int count = heif_image_handle_get_number_of_thumbnails(primary);
-    if (count < 1) return nullptr;
+    if (count < 1) return std::nullopt;
     std::vector<heif_item_id> ids(static_cast<std::size_t>(count));
     heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
-    ImageHandle best;
+    std::optional<Thumbnail> best;
     for (const heif_item_id id : ids) {
         heif_image_handle* raw = nullptr;
         if (heif_image_handle_get_thumbnail(primary, id, &raw).code != heif_error_Ok) continue;
-        ImageHandle thumbnail(raw);
-        if (!is_true_thumbnail(thumbnail.get(), primary, full)) continue;
-        const int width = heif_image_handle_get_width(thumbnail.get());
-        if (width < target.width || heif_image_handle_get_height(thumbnail.get()) < target.height) continue;
-        if (!best || width < heif_image_handle_get_width(best.get())) best = std::move(thumbnail);
+        ImageHandle handle(raw);
+        if (!is_true_thumbnail(handle.get(), primary, full)) continue;
+        const int width = heif_image_handle_get_width(handle.get());
+        if (width < target.width || heif_image_handle_get_height(handle.get()) < target.height) continue;
+        if (best && width >= heif_image_handle_get_width(best->handle.get())) continue;
+        const HeifItem item = item_of(handle.get(), id, file);
+        if (alike_only && (!item.transforms || !picture.transforms ||
+                           item.transforms->transforms != picture.transforms->transforms)) {
+            continue;
+        }
+        best = Thumbnail{std::move(handle), item};
     }
     return best;
 }
 
-LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
+LoadedImage decode_primary_image(heif_context* context, std::span<const std::uint8_t> file, HeifReading reading) {
+    heif_item_id id = 0;
     heif_image_handle* raw_handle = nullptr;
-    const heif_error primary = heif_context_get_primary_image_handle(context, &raw_handle);
+    heif_error primary = heif_context_get_primary_image_ID(context, &id);
+    if (primary.code == heif_error_Ok) primary = heif_context_get_image_handle(context, id, &raw_handle);
     if (primary.code != heif_error_Ok) return unreadable(primary);
     const ImageHandle handle(raw_handle);
+    const HeifItem item = item_of(handle.get(), id, file);
 
     // The sides as the container states them, after its turns, mirrorings and
-    // crop (libheif applies them to the sides it reports, unless they are
+    // crop (libheif applies them to the sides it states, unless they are
     // listed before the sides), before any pixel is decoded.
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
@@ -412,13 +519,13 @@ LoadedImage decode_primary_image(heif_context* context, HeifReading reading) {
     LoadedImage decoded;
     if (target) {
         // A thumbnail that turns out damaged leaves the picture to decide.
-        if (const ImageHandle thumbnail = thumbnail_for(handle.get(), size, *target)) {
-            decoded = decode_handle(thumbnail.get(), {nullptr, target, reading.multi_step, false});
+        if (const std::optional<Thumbnail> thumbnail = thumbnail_for(item, size, *target, file)) {
+            decoded = decode_handle(thumbnail->item, {nullptr, target, reading.multi_step, false});
             decoded.full_size = size;
         }
     }
     if (decoded.status != LoadStatus::ok)
-        decoded = decode_handle(handle.get(), {reading.rules, std::nullopt, reading.multi_step, true});
+        decoded = decode_handle(item, {reading.rules, std::nullopt, reading.multi_step, true});
     if (decoded.status != LoadStatus::ok) return decoded;
     carry_exif(handle.get(), decoded.bitmap.get());
     carry_xmp(handle.get(), decoded.bitmap.get());
@@ -433,15 +540,6 @@ bool is_heif_format(std::int16_t format) {
     return home != nullptr && home->decoder == Decoder::libheif;
 }
 
-LoadedImage load_heif_image(const std::string& path, std::int16_t format, HeifReading reading) {
-    if (!is_heif_format(format)) return unreadable_because("it is no HEIF file");
-    const Context context = new_context();
-    if (!context) return unreadable_because("the HEIF decoder could not start");
-    const heif_error read = heif_context_read_from_file(context.get(), path.c_str(), nullptr);
-    if (read.code != heif_error_Ok) return unreadable(read);
-    return decode_primary_image(context.get(), reading);
-}
-
 LoadedImage decode_heif_image(std::span<const std::uint8_t> content, std::int16_t format, HeifReading reading) {
     if (!is_heif_format(format)) return unreadable_because("it is no HEIF file");
     const Context context = new_context();
@@ -449,7 +547,7 @@ LoadedImage decode_heif_image(std::span<const std::uint8_t> content, std::int16_
     const heif_error read =
         heif_context_read_from_memory_without_copy(context.get(), content.data(), content.size(), nullptr);
     if (read.code != heif_error_Ok) return unreadable(read);
-    return decode_primary_image(context.get(), reading);
+    return decode_primary_image(context.get(), content, reading);
 }
 
 }  // namespace scalora

@@ -35,18 +35,15 @@ struct HeifReading {
     std::span<const SizingRules> further_rules;
 };
 
-// Reads the primary image of the file. Whatever its brands, libheif
-// decides whether it can read it; its sides are checked against the
-// program's limits before anything is decoded, and a file that libheif
-// finds damaged, or cut short, is refused. When a stored thumbnail is
-// decoded instead, the full size is still the picture's, and its colour
-// profile and metadata go with the thumbnail's pixels. With sizing rules,
-// a picture without alpha far larger than its target is averaged down by
-// a whole factor as it leaves the decoder, keeping at least twice the
-// target (three times for steps), as a JPEG's reduced decode does.
-LoadedImage load_heif_image(const std::string& path, std::int16_t format, HeifReading reading = {});
-
-// The same, from the file's content in memory.
+// Reads the primary image of the file's content in memory. Whatever its
+// brands, libheif decides whether it can read it; its sides are checked
+// against the program's limits before anything is decoded, and a file that
+// libheif finds damaged, or cut short, is refused. When a stored thumbnail
+// is decoded instead, the full size is still the picture's, and its colour
+// profile and metadata go with the thumbnail's pixels. With sizing rules, a
+// picture without alpha far larger than its target is averaged down by a
+// whole factor as it leaves the decoder, keeping at least twice the target
+// (three times for steps), as a JPEG's reduced decode does.
 LoadedImage decode_heif_image(std::span<const std::uint8_t> content, std::int16_t format, HeifReading reading = {});
 
 }  // namespace scalora
