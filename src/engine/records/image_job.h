@@ -41,8 +41,8 @@ struct OutputOptions {
     int quality = 0;                          // 1..100; 0: the format's default
     Lossless lossless = Lossless::no;         // for a format that stores pictures either way
     std::int64_t max_bytes = 0;               // the most bytes the file may take; 0: no budget
-    bool progressive = false;                 // a progressive file where the format has one (not used yet)
-    ChromaSubsampling chroma_subsampling = ChromaSubsampling::format_default;  // (not used yet)
+    bool progressive = false;                 // a progressive file where the format has one
+    ChromaSubsampling chroma_subsampling = ChromaSubsampling::format_default;  // where the format subsamples
     std::string filter;                          // the resampling filter's name ("lanczos"); "": bilinear, the default
     std::string sharpen;                         // the sharpening after a downscale ("light", "strong"); "": none
     bool enlarge = true;                         // false: a picture that fits inside its target keeps its own size
