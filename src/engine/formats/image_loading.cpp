@@ -12,6 +12,7 @@
 #include "engine/formats/png_exif.h"
 #include "engine/formats/png_profile.h"
 #include "engine/formats/jxl_decoder.h"
+#include "engine/formats/memory_source.h"
 #include "engine/formats/png_transparency.h"
 #include "engine/formats/rle_bitmap.h"
 #include "engine/formats/tiff_alpha.h"
@@ -86,17 +87,16 @@ int decode_scale_for(const DeclaredHeader& declared, std::int16_t format, const 
 
 // Decodes with `flags`; a JPEG in CMYK with a CMYK profile is decoded again
 // as CMYK, since the library's own turn into RGB ignores the profile.
-Bitmap decode(std::string_view content, FIMEMORY* memory, std::int16_t format, int flags) {
+Bitmap decode(std::string_view content, std::int16_t format, int flags) {
     // A PNG's samples are taken as stored, whatever its gamma chunk says: the
     // library would apply the chunk to grey and RGB pictures but never to a
     // palette, so two copies of one picture would come out apart.
     if (format == format_code::png) flags |= PNG_IGNOREGAMMA;
     if (format == format_code::tiff) return TiffSource(content).load(flags);
-    FreeImage_SeekMemory(memory, 0, SEEK_SET);
-    Bitmap bitmap(FreeImage_LoadFromMemory(library_format(format), memory, flags));
+    MemorySource source(content);
+    Bitmap bitmap = source.load(library_format(format), flags);
     if (bitmap && format == format_code::jpeg && needs_cmyk_decoding(bitmap.get())) {
-        FreeImage_SeekMemory(memory, 0, SEEK_SET);
-        bitmap.reset(FreeImage_LoadFromMemory(library_format(format), memory, flags | JPEG_CMYK));
+        bitmap = source.load(library_format(format), flags | JPEG_CMYK);
     }
     return bitmap;
 }
@@ -249,7 +249,7 @@ LoadedImage load(std::string_view content, std::int16_t format, const SizingRule
     if (can_read_declared_size(format)) scale = decode_scale_for(declared, format, rules, hints.further_rules);
     if (scale > 1) {
         const LibraryMessageWatch messages;
-        Bitmap reduced = decode(content, memory.get(), format, jpeg_scale_flags(declared.size, scale));
+        Bitmap reduced = decode(content, format, jpeg_scale_flags(declared.size, scale));
         if (reduced && FreeImage_HasPixels(reduced.get()) && !messages.heard_any() &&
             !hides_damage(messages, content) && bitmap_size(reduced.get()) == jpeg_decoded_size(declared.size, scale)) {
             return {LoadStatus::ok, std::move(reduced), declared.size, {}};
@@ -258,7 +258,7 @@ LoadedImage load(std::string_view content, std::int16_t format, const SizingRule
         // decides, as it would have without the reduction.
     }
     const LibraryMessageWatch messages;
-    Bitmap bitmap = decode(content, memory.get(), format, 0);
+    Bitmap bitmap = decode(content, format, 0);
     // A bitmap the library complained about while decoding is not trusted.
     if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any()) return undecoded(messages, false);
     if (hides_damage(messages, content)) return undecoded(messages, true);

@@ -4,6 +4,7 @@
 
 #include "engine/records/image_job.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <poll.h>
 #include <stdexcept>
@@ -26,6 +27,9 @@ public:
     virtual PreparedImage take_result(JobTicket ticket) = 0;
     // How many jobs are worth keeping submitted at once.
     virtual int capacity() const = 0;
+    // A run is about to submit `count` jobs: what they need may get ready
+    // now, all at once, rather than as each job comes.
+    virtual void expect_jobs(std::size_t /*count*/) {}
     // The run is over: what waits for the next one gives its memory back.
     virtual void rest() {}
     // Keeps the submitted jobs going, as a wait for a result would, until

@@ -7,7 +7,10 @@
 namespace scalora {
 
 JobsAhead::JobsAhead(ImageJobRunner& runner, std::vector<std::optional<ImageJob>> jobs, std::size_t ahead)
-    : runner_(runner), jobs_(std::move(jobs)), ahead_(std::max<std::size_t>(1, ahead)) {}
+    : runner_(runner), jobs_(std::move(jobs)), ahead_(std::max<std::size_t>(1, ahead)) {
+    runner_.expect_jobs(static_cast<std::size_t>(
+        std::count_if(jobs_.begin(), jobs_.end(), [](const std::optional<ImageJob>& job) { return job.has_value(); })));
+}
 
 JobsAhead::~JobsAhead() {
     try {

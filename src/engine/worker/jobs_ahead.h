@@ -16,7 +16,8 @@ namespace scalora {
 class JobsAhead {
 public:
     // `jobs[i]` is the job of the list's entry i, or nothing for an entry that
-    // needs none. At most `ahead` jobs (at least 1) are out at once.
+    // needs none. At most `ahead` jobs (at least 1) are out at once. The
+    // runner is told at once how many jobs come.
     JobsAhead(ImageJobRunner& runner, std::vector<std::optional<ImageJob>> jobs, std::size_t ahead);
     JobsAhead(const JobsAhead&) = delete;
     JobsAhead& operator=(const JobsAhead&) = delete;

@@ -103,6 +103,17 @@ void WorkerPool::rest() {
     }
 }
 
+void WorkerPool::expect_jobs(std::size_t count) {
+    std::size_t running = static_cast<std::size_t>(
+        std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return w.pid >= 0; }));
+    for (Worker& worker : workers_) {
+        if (running >= count) return;
+        if (worker.pid >= 0) continue;
+        if (!start(worker)) return;  // said when a job is sent to it
+        ++running;
+    }
+}
+
 bool WorkerPool::start(Worker& worker) {
     int request[2] = {-1, -1};
     int response[2] = {-1, -1};

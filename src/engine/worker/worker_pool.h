@@ -49,6 +49,11 @@ public:
     // times as long as a baseline one), or the program's own work on a
     // result, never leaves a worker without a next job.
     void serve_until_readable(int fd) override;
+    // Starts a worker for each job, as many as the pool has, before the first
+    // job's header is read: a worker takes milliseconds to start (more while
+    // the others load their libraries), and started as each first job came,
+    // the last of 15 began its first picture 40 to 60 ms into the run.
+    void expect_jobs(std::size_t count) override;
     // Ends the idle workers, side by side: each keeps the heap of the largest
     // picture it worked on (hundreds of megabytes), which a window waiting
     // for its next run must not hold. The next job starts a worker again.
