@@ -115,6 +115,10 @@ std::string_view gravity_word(GravityChoice gravity) {
 bool is_known_choice_text(std::string_view key, std::string_view text) {
     text = without_blanks(text);
     if (text.empty()) return true;
+    if (key == "Filter") return filter_of_text(text) != FilterChoice::bilinear || same_word(text, "Bilinear");
+    if (key == "Sharpen") return sharpen_of_text(text) != SharpenChoice::no || same_word(text, "No");
+    if (key == "Progressive" || key == "KeepDate") return same_word(text, "Yes") || same_word(text, "No");
+    if (key == "Subsampling") return subsampling_of_text(text) != SubsamplingChoice::encoder_default;
     if (key == "MaxKB") return max_kb_of_text(text) != 0;
     if (key == "Fit") return fit_of_text(text) != FitChoice::stretch || same_word(text, "Stretch");
     if (key == "Gravity") {

@@ -102,9 +102,10 @@ std::string background_word(BackgroundChoice background);
 inline constexpr std::array<FitChoice, 3> fit_choices = {FitChoice::stretch, FitChoice::crop, FitChoice::pad};
 inline constexpr std::array<GravityChoice, 2> gravity_choices = {GravityChoice::centre, GravityChoice::attention};
 
-// Whether a stored text of MaxKB, Fit, Gravity or Background is one its
-// reading knows (an empty one is), so that the size editor can refuse the
-// rest rather than quietly take the default.
+// Whether the stored text of a further choice's key (Filter, Sharpen,
+// Progressive, Subsampling, KeepDate, MaxKB, Fit, Gravity, Background) is
+// one its reading knows (an empty one is), so that the size editor can
+// refuse the rest rather than quietly take the default.
 bool is_known_choice_text(std::string_view key, std::string_view text);
 
 // The stored values, in key order; a choice left at its default is written

@@ -45,6 +45,39 @@ PreparedImage within_budget(PreparedImage result, std::int64_t max_bytes) {
     return result;
 }
 
+// The picture shaped for the output at `sides`; nothing, and why in `cause`,
+// when the image library gives no picture.
+Bitmap shaped_for_output(Bitmap decoded, int orientation, ImageSize sides, const ImageJob& job,
+                         const OutputMetadata& metadata, std::string& cause) {
+    const LibraryMessageWatch shaping;
+    Bitmap shaped = shape_for_output(std::move(decoded), orientation, sides, job, metadata);
+    if (!shaped) cause = shaping.said().empty() ? "the image library gave no converted picture" : shaping.said();
+    return shaped;
+}
+
+// The output file's bytes with the metadata the job carries (which a format
+// whose encoder writes it has already); nothing, and why in `cause`, when the
+// picture cannot be saved in the format. `metadata_lost` says why the file
+// went without its metadata.
+std::optional<std::string> encoded_with_metadata(FIBITMAP* bitmap, const ImageJob& job, const OutputMetadata& metadata,
+                                                 std::string& metadata_lost, std::string& cause) {
+    const LibraryMessageWatch encoding;
+    std::string encoder_said;
+    std::optional<std::string> encoded = encode_output(bitmap, job, &encoder_said);
+    if (!encoded) {
+        cause = !encoder_said.empty()     ? encoder_said
+                : encoding.said().empty() ? "the image library could not save the picture in this format"
+                                          : encoding.said();
+        return std::nullopt;
+    }
+    metadata_lost.clear();
+    const FormatHome* home = format_home(job.output.format);
+    if (home != nullptr && home->encoder_writes_metadata) return encoded;
+    const ImageSize written{static_cast<std::int32_t>(FreeImage_GetWidth(bitmap)),
+                            static_cast<std::int32_t>(FreeImage_GetHeight(bitmap))};
+    return metadata.written_into(std::move(*encoded), holds_of(job.output.format), written, &metadata_lost);
+}
+
 // The picture shaped and encoded until its file fits the job's byte budget:
 // at lower qualities where its format has them, then at smaller sides. Each
 // shaping starts from a copy of the decoded bitmap, which stays as it was.
@@ -55,29 +88,14 @@ PreparedImage encode_within_budget(const Bitmap& decoded, int orientation, const
     std::string cause;
     const BudgetedPicture picture{
         [&](ImageSize sides) {
-            const LibraryMessageWatch shaping;
-            shaped = shape_for_output(Bitmap(FreeImage_Clone(decoded.get())), orientation, sides, job, metadata);
-            if (!shaped)
-                cause = shaping.said().empty() ? "the image library gave no converted picture" : shaping.said();
+            shaped =
+                shaped_for_output(Bitmap(FreeImage_Clone(decoded.get())), orientation, sides, job, metadata, cause);
             return static_cast<bool>(shaped);
         },
-        [&](int quality) -> std::optional<std::string> {
+        [&](int quality) {
             ImageJob at_quality = job;
             if (quality > 0) at_quality.output.quality = quality;
-            const LibraryMessageWatch encoding;
-            std::optional<std::string> encoded = encode_output(shaped.get(), at_quality);
-            if (!encoded) {
-                cause = encoding.said().empty() ? "the image library could not save the picture in this format"
-                                                : encoding.said();
-                return std::nullopt;
-            }
-            const ImageSize written{static_cast<std::int32_t>(FreeImage_GetWidth(shaped.get())),
-                                    static_cast<std::int32_t>(FreeImage_GetHeight(shaped.get()))};
-            result.metadata_lost.clear();
-            // A format whose encoder writes the metadata itself has it already.
-            if (home != nullptr && home->encoder_writes_metadata) return encoded;
-            return metadata.written_into(std::move(*encoded), holds_of(job.output.format), written,
-                                         &result.metadata_lost);
+            return encoded_with_metadata(shaped.get(), at_quality, metadata, result.metadata_lost, cause);
         },
     };
     std::optional<int> highest;
@@ -163,31 +181,19 @@ PreparedImage make_output(Bitmap decoded, int orientation, ImageSize image_size,
         return encode_within_budget(decoded, orientation, job, metadata, std::move(result));
     }
 
-    const LibraryMessageWatch shaping;
-    const Bitmap final_bitmap = shape_for_output(std::move(decoded), orientation, result.target_size, job, metadata);
+    const Bitmap final_bitmap =
+        shaped_for_output(std::move(decoded), orientation, result.target_size, job, metadata, result.cause);
     if (!final_bitmap) {
         result.status = JobStatus::resize_failed;
-        result.cause = shaping.said().empty() ? "the image library gave no converted picture" : shaping.said();
         return result;
     }
-
-    const LibraryMessageWatch encoding;
-    std::string encoder_said;
-    std::optional<std::string> encoded = encode_output(final_bitmap.get(), job, &encoder_said);
+    std::optional<std::string> encoded =
+        encoded_with_metadata(final_bitmap.get(), job, metadata, result.metadata_lost, result.cause);
     if (!encoded) {
         result.status = JobStatus::encode_failed;
-        result.cause = !encoder_said.empty()     ? encoder_said
-                       : encoding.said().empty() ? "the image library could not save the picture in this format"
-                                                 : encoding.said();
         return result;
     }
-    const ImageSize written{static_cast<std::int32_t>(FreeImage_GetWidth(final_bitmap.get())),
-                            static_cast<std::int32_t>(FreeImage_GetHeight(final_bitmap.get()))};
-    const FormatHome* home = format_home(job.output.format);
-    result.encoded =
-        home != nullptr && home->encoder_writes_metadata
-            ? std::move(*encoded)
-            : metadata.written_into(std::move(*encoded), holds_of(job.output.format), written, &result.metadata_lost);
+    result.encoded = std::move(*encoded);
     if (result.metadata_lost.empty()) result.metadata_lost = metadata.lost();
     result.status = JobStatus::ok;
     return result;

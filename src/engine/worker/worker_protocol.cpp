@@ -173,6 +173,27 @@ bool read_output_options(Reader& in, OutputOptions& options) {
     return true;
 }
 
+// One output of a job: its sizing rules, whether it shrinks in steps, and
+// its options; the job's own and each further one are framed alike.
+void write_output(Writer& out, const SizingRules& sizing, bool multi_step, const OutputOptions& output) {
+    out.number(sizing.Width);
+    out.number(sizing.Height);
+    out.number(sizing.MaxSize);
+    out.number(sizing.percentage);
+    out.number(multi_step ? 1 : 0);
+    write_output_options(out, output);
+}
+
+bool read_output(Reader& in, SizingRules& sizing, bool& multi_step, OutputOptions& output) {
+    std::int64_t steps = 0;
+    if (!(in.number_as(sizing.Width) && in.number_as(sizing.Height) && in.number_as(sizing.MaxSize) &&
+          in.number_as(sizing.percentage) && in.number(steps) && read_output_options(in, output))) {
+        return false;
+    }
+    multi_step = steps != 0;
+    return true;
+}
+
 // The most further outputs a job may carry: every size of the settings.
 constexpr std::int64_t most_further_outputs = 99;
 
@@ -181,14 +202,7 @@ constexpr std::int64_t most_further_outputs = 99;
 void write_further_outputs(Writer& out, const std::vector<FurtherOutput>& outputs) {
     if (outputs.empty()) return;
     out.number(static_cast<std::int64_t>(outputs.size()));
-    for (const FurtherOutput& further : outputs) {
-        out.number(further.sizing.Width);
-        out.number(further.sizing.Height);
-        out.number(further.sizing.MaxSize);
-        out.number(further.sizing.percentage);
-        out.number(further.multi_step ? 1 : 0);
-        write_output_options(out, further.output);
-    }
+    for (const FurtherOutput& further : outputs) write_output(out, further.sizing, further.multi_step, further.output);
 }
 
 bool read_further_outputs(Reader& in, std::vector<FurtherOutput>& outputs) {
@@ -197,13 +211,7 @@ bool read_further_outputs(Reader& in, std::vector<FurtherOutput>& outputs) {
     if (!in.number(count) || count < 1 || count > most_further_outputs) return false;
     outputs.resize(static_cast<std::size_t>(count));
     for (FurtherOutput& further : outputs) {
-        std::int64_t multi_step = 0;
-        if (!(in.number_as(further.sizing.Width) && in.number_as(further.sizing.Height) &&
-              in.number_as(further.sizing.MaxSize) && in.number_as(further.sizing.percentage) &&
-              in.number(multi_step) && read_output_options(in, further.output))) {
-            return false;
-        }
-        further.multi_step = multi_step != 0;
+        if (!read_output(in, further.sizing, further.multi_step, further.output)) return false;
     }
     return true;
 }
@@ -234,12 +242,7 @@ std::string encode_job(const ImageJob& job) {
     out.number(static_cast<std::int64_t>(job.sequence));
     out.text(job.load_path);
     out.number(job.input_format);
-    out.number(job.sizing.Width);
-    out.number(job.sizing.Height);
-    out.number(job.sizing.MaxSize);
-    out.number(job.sizing.percentage);
-    out.number(job.multi_step ? 1 : 0);
-    write_output_options(out, job.output);
+    write_output(out, job.sizing, job.multi_step, job.output);
     out.number(job.memory_limit);
     out.number(job.decoding_threads);
     write_further_outputs(out, job.further_outputs);
@@ -249,14 +252,10 @@ std::string encode_job(const ImageJob& job) {
 std::optional<ImageJob> decode_job(std::string_view bytes) {
     Reader in(bytes);
     ImageJob job;
-    std::int64_t multi_step = 0;
     const bool whole = in.number_as(job.sequence) && in.text(job.load_path) && in.number_as(job.input_format) &&
-                       in.number_as(job.sizing.Width) && in.number_as(job.sizing.Height) &&
-                       in.number_as(job.sizing.MaxSize) && in.number_as(job.sizing.percentage) &&
-                       in.number(multi_step) && read_output_options(in, job.output) && in.number(job.memory_limit) &&
+                       read_output(in, job.sizing, job.multi_step, job.output) && in.number(job.memory_limit) &&
                        in.number_as(job.decoding_threads) && read_further_outputs(in, job.further_outputs) && in.done();
     if (!whole) return std::nullopt;
-    job.multi_step = multi_step != 0;
     return job;
 }
 

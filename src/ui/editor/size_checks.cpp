@@ -220,46 +220,23 @@ OutputChoices entered_output_choices(const EditorEntries& entries) {
     return choices;
 }
 
-namespace {
-
-bool is_one_of(std::string_view text, std::initializer_list<std::string_view> words) {
-    const std::string word = trimmed(text);
-    if (word.empty()) return true;
-    return std::any_of(words.begin(), words.end(), [&word](std::string_view known) {
-        return upper_ascii(word) == upper_ascii(std::string(known));
-    });
-}
-
-bool is_a_size_option(const std::string& option, const Settings& settings) {
-    for (int slot = 1; slot <= size_slot_count; ++slot) {
-        if (upper_ascii(settings.GetProfileString(slot_section(slot), "Cmdline Option")) == upper_ascii(option)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 std::optional<EntryProblem> further_choices_problem(const EditorEntries& entries, const Settings& settings) {
     struct Stored {
         std::string_view key;
         const std::string& text;
-        bool known;
         const char* box;
     };
     const Stored stored[] = {
-        {"Filter", entries.cmbFilter, is_one_of(entries.cmbFilter, {"Bilinear", "Lanczos"}), "cmbFilter"},
-        {"Sharpen", entries.cmbSharpen, is_one_of(entries.cmbSharpen, {"No", "Light", "Strong"}), "cmbSharpen"},
-        {"Progressive", entries.chkProgressive, is_one_of(entries.chkProgressive, {"Yes", "No"}), "chkProgressive"},
-        {"Subsampling", entries.cmbSubsampling, is_one_of(entries.cmbSubsampling, {"444", "422", "420"}),
-         "cmbSubsampling"},
-        {"KeepDate", entries.chkKeepDate, is_one_of(entries.chkKeepDate, {"Yes", "No"}), "chkKeepDate"},
-        {"Fit", entries.cmbFit, is_known_choice_text("Fit", entries.cmbFit), "cmbFit"},
-        {"Gravity", entries.cmbGravity, is_known_choice_text("Gravity", entries.cmbGravity), "cmbGravity"},
+        {"Filter", entries.cmbFilter, "cmbFilter"},
+        {"Sharpen", entries.cmbSharpen, "cmbSharpen"},
+        {"Progressive", entries.chkProgressive, "chkProgressive"},
+        {"Subsampling", entries.cmbSubsampling, "cmbSubsampling"},
+        {"KeepDate", entries.chkKeepDate, "chkKeepDate"},
+        {"Fit", entries.cmbFit, "cmbFit"},
+        {"Gravity", entries.cmbGravity, "cmbGravity"},
     };
     for (const Stored& choice : stored) {
-        if (!choice.known) {
+        if (!is_known_choice_text(choice.key, choice.text)) {
             return EntryProblem{"The settings file gives " + std::string(choice.key) + " the value '" + choice.text +
                                     "', which this program does not know. Choose one it offers.",
                                 choice.box};
@@ -274,7 +251,7 @@ std::optional<EntryProblem> further_choices_problem(const EditorEntries& entries
                             "txtBackground"};
     }
     for (const std::string& option : with_options(entries.txtWith)) {
-        if (!is_a_size_option(option, settings)) {
+        if (settings.FindOption(option, "").empty()) {
             return EntryProblem{"No size has the option '" + option + "'", "txtWith"};
         }
     }
