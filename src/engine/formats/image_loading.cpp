@@ -51,13 +51,6 @@ MemoryStream memory_of(std::string_view content) {
 // Only regular files are read: a FIFO or a device would keep the reader
 // waiting for data that may never come, or never end. Why not, or nothing
 // for a regular file.
-std::optional<std::string> why_not_regular_file(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return std::string(std::strerror(errno));
-    if (!S_ISREG(status.st_mode)) return std::string("it is not a regular file");
-    return std::nullopt;
-}
-
 ImageSize bitmap_size(FIBITMAP* bitmap) {
     return {static_cast<std::int32_t>(FreeImage_GetWidth(bitmap)),
             static_cast<std::int32_t>(FreeImage_GetHeight(bitmap))};
@@ -286,13 +279,28 @@ LoadedImage load(std::string_view content, std::int16_t format, const SizingRule
 
 // The file at `path`, read whole, for a job run where it is named.
 LoadedImage load_file(const std::string& path, std::int16_t format, const SizingRules* rules, DecodeHints hints) {
-    if (std::optional<std::string> why = why_not_regular_file(path)) return unreadable_because(std::move(*why));
-    const std::optional<std::string> content = read_text_file(path);
-    if (!content) return unreadable_because("it could not be read whole");
+    std::string cause;
+    const std::optional<std::string> content = picture_file_content(path, cause);
+    if (!content) return unreadable_because(std::move(cause));
     return load(*content, format, rules, hints);
 }
 
 }  // namespace
+
+std::optional<std::string> picture_file_content(const std::string& path, std::string& cause) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        cause = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        cause = "it is not a regular file";
+        return std::nullopt;
+    }
+    std::optional<std::string> content = read_text_file(path);
+    if (!content) cause = "it could not be read whole";
+    return content;
+}
 
 bool exceeds_largest_side(unsigned width, unsigned height) {
     return width > static_cast<unsigned>(largest_side) || height > static_cast<unsigned>(largest_side) ||

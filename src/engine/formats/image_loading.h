@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,12 @@ inline LoadedImage unreadable_because(std::string cause) {
 // Whether an image of these sides is beyond what the program resizes: a
 // side above largest_side, or more pixels than fit in memory with its copies.
 bool exceeds_largest_side(unsigned width, unsigned height);
+
+// The whole of the picture file at `path`, for a job run where the file is
+// named (a worker is handed the file's bytes instead). Only a regular file
+// is read, since a FIFO or a device might never end; nothing, and why in
+// `cause`, otherwise.
+std::optional<std::string> picture_file_content(const std::string& path, std::string& cause);
 
 // Loads `path` as the given format at its full size. The header is read
 // first where the format allows it. HEIF and AVIF files go to the HEIF

@@ -13,15 +13,11 @@
 #include "engine/pipeline/frame_pipeline.h"
 #include "engine/pipeline/multi_frame.h"
 #include "engine/pixels/rescaling.h"
-#include "profiles/file_io.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -248,16 +244,11 @@ PreparedImage run_job(const ImageJob& named_job, Decoding decoding) {
 }
 
 // A job run where its file is named reads the file here (a worker has read
-// its bytes already). Only a regular file is read: a FIFO or a device might
-// never end.
+// its bytes already).
 PreparedImage run_job_on_file(const ImageJob& job, Decoding decoding) {
-    struct stat status {};
-    if (::stat(job.load_path.c_str(), &status) != 0)
-        return failed_for_every_output(job, JobStatus::load_failed, std::strerror(errno));
-    if (!S_ISREG(status.st_mode))
-        return failed_for_every_output(job, JobStatus::load_failed, "it is not a regular file");
-    const std::optional<std::string> content = read_text_file(job.load_path);
-    if (!content) return failed_for_every_output(job, JobStatus::load_failed, "it could not be read whole");
+    std::string cause;
+    const std::optional<std::string> content = picture_file_content(job.load_path, cause);
+    if (!content) return failed_for_every_output(job, JobStatus::load_failed, cause);
     ImageJob with_input = job;
     with_input.input = *content;
     return run_job(with_input, decoding);
