@@ -26,8 +26,7 @@ void set_tiff_handler(const char* setter_name, TiffHandler handler) {
 thread_local LibraryMessageWatch* current_watch = nullptr;
 
 void on_library_message(FREE_IMAGE_FORMAT format, const char* message) {
-    const std::string_view text = message != nullptr ? message : "";
-    if (current_watch != nullptr) current_watch->hear(harmless_library_message(format, text), text);
+    tell_library_watch(format, message != nullptr ? message : "");
 }
 
 void on_tiff_error(const char* module, const char* format, va_list arguments) {
@@ -38,6 +37,14 @@ void on_tiff_error(const char* module, const char* format, va_list arguments) {
 }
 
 }  // namespace
+
+void tell_library_watch(FREE_IMAGE_FORMAT format, std::string_view message) {
+    if (current_watch != nullptr) current_watch->hear(harmless_library_message(format, message), message);
+}
+
+void tell_library_watch_stopped(std::string_view cause) {
+    if (current_watch != nullptr) current_watch->stopped_for(cause);
+}
 
 bool harmless_library_message(FREE_IMAGE_FORMAT format, std::string_view message) {
     if (format != FIF_JPEG) return false;
@@ -64,6 +71,11 @@ void LibraryMessageWatch::hear(bool harmless, std::string_view message) {
     (harmless ? heard_harmless_ : heard_any_) = true;
     std::string& first = harmless ? first_harmless_ : first_damage_;
     if (first.empty()) first = one_line(message);
+}
+
+void LibraryMessageWatch::stopped_for(std::string_view cause) {
+    heard_any_ = true;
+    first_damage_ = one_line(cause);
 }
 
 void LibraryMessageWatch::note(std::string_view message) {

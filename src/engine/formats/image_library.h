@@ -35,6 +35,9 @@ public:
     // later, serious one.
     bool heard_harmless() const { return heard_harmless_; }
     void hear(bool harmless, std::string_view message);
+    // A cause that outweighs whatever was said before it: the decoding was
+    // stopped for it.
+    void stopped_for(std::string_view cause);
     // An error the TIFF decoder reports beside the image library's own
     // messages: its words are kept, yet by itself it means no damage.
     void note(std::string_view message);
@@ -51,6 +54,12 @@ private:
     std::string first_note_;
     std::string first_harmless_;
 };
+
+// Tells this thread's watch what a decoder beside the image library said of
+// a file of `format`, as the library's own messages are told.
+void tell_library_watch(FREE_IMAGE_FORMAT format, std::string_view message);
+// Tells this thread's watch that such a decoder stopped for `cause`.
+void tell_library_watch_stopped(std::string_view cause);
 
 // A library's message as one line: line ends and runs of blanks become one
 // blank, and none is left at either end.

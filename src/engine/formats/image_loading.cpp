@@ -11,6 +11,7 @@
 #include "engine/formats/image_library.h"
 #include "engine/formats/png_exif.h"
 #include "engine/formats/png_profile.h"
+#include "engine/formats/jpeg_decoder.h"
 #include "engine/formats/jxl_decoder.h"
 #include "engine/formats/memory_source.h"
 #include "engine/formats/png_transparency.h"
@@ -78,9 +79,21 @@ int decode_scale_for(const DeclaredHeader& declared, std::int16_t format, const 
     return jpeg_decode_scale(seen, target.size);
 }
 
-// Decodes with `flags`; a JPEG in CMYK with a CMYK profile is decoded again
-// as CMYK, since the library's own turn into RGB ignores the profile.
-Bitmap decode(std::string_view content, std::int16_t format, int flags) {
+// Decodes at 1/`scale` of the declared sides (only JPEGs decode reduced).
+// Colour and grey JPEGs go to the program's own JPEG decoder; a JPEG in
+// CMYK with a CMYK profile is decoded again as CMYK, since the library's
+// own turn into RGB ignores the profile.
+Bitmap decode(std::string_view content, std::int16_t format, const DeclaredHeader& declared, int scale) {
+    int flags = scale > 1 ? jpeg_scale_flags(declared.size, scale) : 0;
+    if (format == format_code::jpeg) {
+        JpegDecoded own = decode_jpeg(content, scale, declared.orientation);
+        if (own.taken) return std::move(own.bitmap);
+        const std::optional<int> scans = jpeg_scan_count(content);
+        if (scans && *scans > largest_jpeg_scan_count) {
+            tell_library_watch(FIF_JPEG, "it has more than " + std::to_string(largest_jpeg_scan_count) + " scans");
+            return nullptr;
+        }
+    }
     // A PNG's samples are taken as stored, whatever its gamma chunk says: the
     // library would apply the chunk to grey and RGB pictures but never to a
     // palette, so two copies of one picture would come out apart.
@@ -195,12 +208,6 @@ std::optional<std::string> declares_beyond_its_bytes(std::string_view content, s
     if (format == format_code::tiff && TiffSource(content).page_count() > largest_page_count) {
         return "it holds more than " + std::to_string(largest_page_count) + " pages";
     }
-    if (format == format_code::jpeg) {
-        const std::optional<int> scans = jpeg_scan_count(content);
-        if (scans && *scans > largest_jpeg_scan_count) {
-            return "it has more than " + std::to_string(largest_jpeg_scan_count) + " scans";
-        }
-    }
     return std::nullopt;
 }
 
@@ -242,7 +249,7 @@ LoadedImage load(std::string_view content, std::int16_t format, const SizingRule
     if (can_read_declared_size(format)) scale = decode_scale_for(declared, format, rules, hints.further_rules);
     if (scale > 1) {
         const LibraryMessageWatch messages;
-        Bitmap reduced = decode(content, format, jpeg_scale_flags(declared.size, scale));
+        Bitmap reduced = decode(content, format, declared, scale);
         if (reduced && FreeImage_HasPixels(reduced.get()) && !messages.heard_any() &&
             !hides_damage(messages, content) && bitmap_size(reduced.get()) == jpeg_decoded_size(declared.size, scale)) {
             return {LoadStatus::ok, std::move(reduced), declared.size, {}};
@@ -251,7 +258,7 @@ LoadedImage load(std::string_view content, std::int16_t format, const SizingRule
         // decides, as it would have without the reduction.
     }
     const LibraryMessageWatch messages;
-    Bitmap bitmap = decode(content, format, 0);
+    Bitmap bitmap = decode(content, format, declared, 1);
     // A bitmap the library complained about while decoding is not trusted.
     if (!bitmap || !FreeImage_HasPixels(bitmap.get()) || messages.heard_any()) return undecoded(messages, false);
     if (hides_damage(messages, content)) return undecoded(messages, true);
