@@ -1,5 +1,6 @@
 #include "engine/formats/jpeg_markers.h"
 
+#include <cstring>
 #include <ios>
 
 namespace scalora {
@@ -63,7 +64,40 @@ bool JpegMarkers::read(const JpegSegment& segment, std::string& content) {
            static_cast<std::streamsize>(content.size());
 }
 
+// Coded data is read a block at a time and searched for 0xFF, the only byte
+// that can start a marker; a stream that cannot seek back over what was
+// read past the marker is walked byte by byte.
 bool JpegMarkers::skip_scan_data() {
+    if (bytes_.pubseekoff(0, std::ios::cur, std::ios::in) == std::streampos(-1)) return skip_scan_data_bytewise();
+    char block[4096];
+    for (;;) {
+        const std::streamsize got = bytes_.sgetn(block, sizeof block);
+        if (got <= 0) return false;
+        const char* const end = block + got;
+        const char* at = block;
+        while ((at = static_cast<const char*>(std::memchr(at, 0xFF, static_cast<std::size_t>(end - at)))) != nullptr) {
+            int next = 0;
+            if (at + 1 < end) {
+                next = static_cast<unsigned char>(at[1]);
+            } else {
+                next = bytes_.sgetc();
+                if (next == Traits::eof()) return false;
+            }
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+                if (at + 1 == end) {
+                    bytes_.sbumpc();
+                    break;
+                }
+                at += 2;
+                continue;
+            }
+            // A marker: the stream goes back to its 0xFF.
+            return bytes_.pubseekoff(at - end, std::ios::cur, std::ios::in) != std::streampos(-1);
+        }
+    }
+}
+
+bool JpegMarkers::skip_scan_data_bytewise() {
     for (;;) {
         const int byte = bytes_.sbumpc();
         if (byte == Traits::eof()) return false;

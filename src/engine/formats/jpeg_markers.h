@@ -41,6 +41,8 @@ public:
     static bool has_no_segment(int marker);
 
 private:
+    bool skip_scan_data_bytewise();
+
     std::streambuf& bytes_;
     bool starts_well_ = false;
     std::streampos end_ = std::streampos(-1);  // the end of a file that can seek, once known
