@@ -26,6 +26,18 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)   # scalora_0.1.0-1_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libheif and libjxl are loaded when a picture needs them, not linked, so
+# dpkg-shlibdeps cannot see them: their packages are named here.
+set(codec_packages "")
+foreach(library "${SCALORA_HEIF_FILE}" "${SCALORA_JXL_FILE}")
+    file(REAL_PATH "${library}" library_file)
+    execute_process(COMMAND dpkg -S "${library_file}" OUTPUT_VARIABLE owner RESULT_VARIABLE status ERROR_QUIET)
+    if(status EQUAL 0)
+        string(REGEX MATCH "^[^:]+" package "${owner}")
+        list(APPEND codec_packages "${package}")
+    endif()
+endforeach()
+list(JOIN codec_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # The file managers' menus tell results with notify-send; Nautilus lists the
 # sizes through its Python extensions (without them, through its scripts).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libnotify-bin")

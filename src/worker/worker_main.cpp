@@ -5,6 +5,9 @@
 // lets it open nothing (sandbox.h), so that a damaged file that sends the
 // image library astray ends this process only, and reaches nothing else.
 #include "engine/pipeline/prepare_image.h"
+#include "engine/formats/codec_libraries.h"
+#include "engine/formats/content_format.h"
+#include "engine/formats/format_home.h"
 #include "engine/formats/image_library.h"
 #include "engine/worker/stall_watch.h"
 #include "engine/worker/run_timeline.h"
@@ -146,7 +149,7 @@ scalora::PreparedImage failed_job(const scalora::ImageJob& job, std::string caus
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     // A Ctrl-C or a hang-up reaches the whole process group: the program
     // decides when to stop, and a worker ends when its input does.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_IGN);
@@ -169,7 +172,11 @@ int main() {
     // that its own thread always exists.
     scalora::StallWatch stall_watch([] { ::kill(::getpid(), SIGKILL); });
     own_status = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    const bool with_codecs = argc > 1 && argv[1] == scalora::worker_codecs_option;
+    const std::string codecs_missing =
+        with_codecs ? scalora::load_codec_libraries() : "the worker was started without the HEIF and JPEG XL libraries";
     scalora::warm_up_libraries();
+    scalora::shut_codec_loading();
     // The timeline's file, when one is asked for, is opened by its first note.
     scalora::note_on_timeline("sandboxed");
     // Shut in before the first byte of a job is read. A worker that could
@@ -190,6 +197,12 @@ int main() {
             continue;
         }
         job->input = content.bytes();
+        const bool needs_codecs =
+            scalora::is_codec_content(job->input) || needs_codec_libraries(*job, job->input_format);
+        if (!codecs_missing.empty() && needs_codecs) {
+            if (!scalora::write_result_frame(STDOUT_FILENO, failed_job(*job, codecs_missing))) return 1;
+            continue;
+        }
         stall_watch.job_started();
         scalora::note_on_timeline("decode", job->sequence);
         const scalora::PreparedImage result = prepare_within_limits(*job);

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
+#include <fstream>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -514,6 +516,44 @@ TEST_F(WorkerPoolTest, JobsThatDoNotFitTogetherRunOneAtATime) {
         for (const JobTicket ticket : tickets) EXPECT_EQ(pool.take_result(ticket).status, JobStatus::ok);
         EXPECT_EQ(pool.most_jobs_at_once(), together);
     }
+}
+
+// The libraries mapped by each live worker this process started, joined.
+std::string maps_of_live_workers() {
+    std::string maps;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path() / "exe", error) != SCALORA_WORKER_PROGRAM) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        if (parent == ::getpid()) maps += read_file(entry.path() / "maps");
+    }
+    return maps;
+}
+
+// A worker loads libheif and libjxl only for a job that reads or writes
+// HEIF, AVIF or JPEG XL: one that has not is started again with them, and
+// a picture is taken for what its content is, whatever its name.
+TEST_F(WorkerPoolTest, OnlyAJobOfHeifOrJpegXlLoadsTheirLibraries) {
+    write_gradient(folder / "photo.jpg", 120, 80);
+    testing::write_heif_picture(folder / "phone.jpg", {});  // a HEIC named as a JPEG
+    WorkerPool pool(SCALORA_WORKER_PROGRAM, 1);
+    EXPECT_EQ(pool.take_result(pool.submit(job_for(folder / "photo.jpg", format_code::jpeg, 40))).status,
+              JobStatus::ok);
+    EXPECT_EQ(maps_of_live_workers().find("libheif"), std::string::npos);
+    EXPECT_EQ(maps_of_live_workers().find("libjxl"), std::string::npos);
+    const PreparedImage phone = pool.take_result(pool.submit(job_for(folder / "phone.jpg", format_code::jpeg, 40)));
+    EXPECT_EQ(phone.status, JobStatus::ok) << phone.cause;
+    EXPECT_NE(maps_of_live_workers().find("libheif"), std::string::npos);
+    ImageJob to_jxl = job_for(folder / "photo.jpg", format_code::jpeg, 40);
+    to_jxl.output.format = format_code::jxl;
+    to_jxl.output.extension = "jxl";
+    EXPECT_EQ(pool.take_result(pool.submit(to_jxl)).status, JobStatus::ok);
 }
 
 // The sides of a HEIC are not read outside a worker; its job still leaves

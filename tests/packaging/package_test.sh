@@ -60,7 +60,7 @@ grep -q '/scalora\.ini$' "$scratch/files" && fail "the package holds a settings 
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "version $(dpkg-deb -f "$deb" Version)"
 [[ $(dpkg-deb -f "$deb" Architecture) == amd64 ]] || fail "architecture"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libfreeimage3 libc6 libstdc++6 libqt6widgets6 libexiv2-27; do
+for library in libfreeimage3 libc6 libstdc++6 libqt6widgets6 libexiv2-27 libheif1 libjxl0.7; do
     [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 

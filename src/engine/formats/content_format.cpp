@@ -7,6 +7,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -29,13 +30,29 @@ bool is_avif(const std::vector<std::uint8_t>& start) {
            heif_has_compatible_brand(start.data(), length, "avif") == 1;
 }
 
+// A file type box whose main brand libheif takes for a HEIF or AVIF file,
+// as it tells them (whether it can read the file or not).
+bool has_heif_brand(const std::vector<std::uint8_t>& start) {
+    if (start.size() < 12 || !std::equal(start.begin() + 4, start.begin() + 8, "ftyp")) return false;
+    const std::string_view brand(reinterpret_cast<const char*>(start.data()) + 8, 4);
+    constexpr std::string_view brands[] = {"heic", "heix", "avif", "hevc", "hevx", "heim",
+                                           "heis", "hevm", "hevs", "msf1", "avis", "mif1"};
+    return std::find(std::begin(brands), std::end(brands), brand) != std::end(brands);
+}
+
 }  // namespace
+
+bool is_codec_content(std::string_view content) {
+    const std::vector<std::uint8_t> start = start_of(content);
+    return has_heif_brand(start) || is_jxl_signature(start);
+}
 
 std::int16_t content_format(std::string_view content, std::int16_t named) {
     const std::vector<std::uint8_t> start = start_of(content);
     // Any brand of the HEIF container goes to libheif, which decides
-    // whether it can read the file.
-    if (start.size() >= 12 && heif_check_filetype(start.data(), static_cast<int>(start.size())) != heif_filetype_no) {
+    // whether it can read the file; told without loading libheif for
+    // every other file.
+    if (has_heif_brand(start)) {
         return is_avif(start) ? format_code::avif : format_code::heif;
     }
     if (is_jxl_signature(start)) return format_code::jxl;

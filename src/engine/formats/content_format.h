@@ -14,4 +14,8 @@ namespace scalora {
 // content is of no format of the table, so that its decoder refuses it.
 std::int16_t content_format(std::string_view content, std::int16_t named);
 
+// Whether the first bytes are those of a HEIF container or a JPEG XL file,
+// which only libheif and libjxl read; told without loading either.
+bool is_codec_content(std::string_view start);
+
 }  // namespace scalora

@@ -51,6 +51,9 @@ struct FormatHome {
     std::int16_t code = -1;  // the format code of its row in profiles/image_formats.cpp
     std::string_view name;   // as people call it ("JPEG")
     Decoder decoder = Decoder::image_library;
+    // Whether reading or writing it goes through libheif or libjxl, which a
+    // process loads only when it needs them (codec_libraries.h).
+    bool uses_codec_libraries = false;
     FormatHolds holds;
     // Reading: where the metadata of an input comes from.
     MetadataSource metadata_source = MetadataSource::file;
@@ -120,6 +123,10 @@ FormatHolds holds_of(std::int16_t code);
 
 // Where the metadata of an input of the format is read from.
 MetadataSource metadata_source_of(std::int16_t code);
+
+// Whether the job, whose input's content is of `input_format`, reads or
+// writes a format that needs the codec libraries.
+bool needs_codec_libraries(const ImageJob& job, std::int16_t input_format);
 
 // The image library's save flags for the job's output.
 int library_save_flags(const ImageJob& job);

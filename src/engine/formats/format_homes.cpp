@@ -44,6 +44,18 @@ MetadataSource metadata_source_of(std::int16_t code) {
     return home != nullptr ? home->metadata_source : MetadataSource::file;
 }
 
+bool needs_codec_libraries(const ImageJob& job, std::int16_t input_format) {
+    const auto uses = [](std::int16_t code) {
+        const FormatHome* home = format_home(code);
+        return home != nullptr && home->uses_codec_libraries;
+    };
+    if (uses(input_format) || uses(job.output.format)) return true;
+    for (const FurtherOutput& further : job.further_outputs) {
+        if (uses(further.output.format)) return true;
+    }
+    return false;
+}
+
 int library_save_flags(const ImageJob& job) {
     const FormatHome* home = format_home(job.output.format);
     return home != nullptr && home->save_flags != nullptr ? home->save_flags(job) : 0;

@@ -45,6 +45,7 @@ extern const FormatHome heif_home{
     .code = format_code::heif,
     .name = "HEIF",
     .decoder = Decoder::libheif,
+    .uses_codec_libraries = true,
     .holds = {.alpha = true, .animation = false, .profile = true, .metadata = true},
     .metadata_source = MetadataSource::decoded_bitmap,
 };
@@ -53,6 +54,7 @@ extern const FormatHome avif_home{
     .code = format_code::avif,
     .name = "AVIF",
     .decoder = Decoder::libheif,
+    .uses_codec_libraries = true,
     .holds = {.alpha = true, .animation = false, .profile = true, .metadata = true},
     .metadata_source = MetadataSource::decoded_bitmap,
     .default_quality = default_avif_quality,

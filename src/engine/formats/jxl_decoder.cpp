@@ -237,9 +237,15 @@ LoadedImage decode(std::span<const std::uint8_t> content) {
 
 }  // namespace
 
+// Read by the program itself, as libjxl reads it, so that telling a file's
+// format never loads the library.
 bool is_jxl_signature(std::span<const std::uint8_t> start) {
-    const JxlSignature signature = JxlSignatureCheck(start.data(), start.size());
-    return signature == JXL_SIG_CODESTREAM || signature == JXL_SIG_CONTAINER;
+    constexpr std::uint8_t codestream[] = {0xFF, 0x0A};
+    constexpr std::uint8_t container[] = {0, 0, 0, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+    const auto begins_with = [&](std::span<const std::uint8_t> signature) {
+        return start.size() >= signature.size() && std::equal(signature.begin(), signature.end(), start.begin());
+    };
+    return begins_with(codestream) || begins_with(container);
 }
 
 LoadedImage load_jxl_image(const std::string& path) {

@@ -22,6 +22,7 @@ extern const FormatHome jxl_home{
     .code = format_code::jxl,
     .name = "JPEG XL",
     .decoder = Decoder::libjxl,
+    .uses_codec_libraries = true,
     .holds = {.alpha = true, .animation = false, .profile = true, .metadata = true},
     .metadata_source = MetadataSource::decoded_bitmap,
     .default_quality = default_jxl_quality,

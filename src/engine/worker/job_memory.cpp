@@ -1,5 +1,7 @@
 #include "engine/worker/job_memory.h"
 
+#include "engine/formats/content_format.h"
+
 #include "engine/formats/declared_layout.h"
 #include "engine/formats/format_home.h"
 #include "engine/worker/input_descriptor.h"
@@ -69,8 +71,8 @@ std::optional<std::string> read_prefix(int file, std::int64_t most) {
 
 // Only the first bytes are read here, whatever the file: a header that
 // lies further in is read by the worker, and the job takes an equal share.
-std::optional<DeclaredLayout> read_declared_layout(int fd, const std::string& path, std::int16_t format) {
-    const std::optional<std::string> first = read_prefix(fd, first_header_prefix);
+std::optional<DeclaredLayout> read_declared_layout(int fd, const std::optional<std::string>& first,
+                                                   const std::string& path, std::int16_t format) {
     if (!first) return std::nullopt;
     if (std::optional<DeclaredLayout> layout = declared_layout(*first, path, format)) return layout;
     if (static_cast<std::int64_t>(first->size()) < first_header_prefix) return std::nullopt;  // the whole file
@@ -92,9 +94,12 @@ JobEstimate estimate_job(const ImageJob& job) {
 }
 
 JobEstimate estimate_job(const ImageJob& job, int fd) {
-    const std::optional<DeclaredLayout> layout = read_declared_layout(fd, job.load_path, job.input_format);
-    if (!layout) return {};
     JobEstimate estimate;
+    const std::optional<std::string> first = read_prefix(fd, first_header_prefix);
+    estimate.needs_codec_libraries =
+        (first && is_codec_content(*first)) || needs_codec_libraries(job, job.input_format);
+    const std::optional<DeclaredLayout> layout = read_declared_layout(fd, first, job.load_path, job.input_format);
+    if (!layout) return estimate;
     const FormatHome* home = format_home(job.input_format);
     if (home != nullptr && home->declares_decoded_sides) {
         estimate.input = DeclaredInput{layout->size, layout->orientation};

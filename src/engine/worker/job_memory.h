@@ -33,6 +33,8 @@ std::optional<std::int64_t> estimated_job_memory(const ImageJob& job);
 struct JobEstimate {
     std::optional<std::int64_t> need;
     std::optional<DeclaredInput> input;
+    // Whether its worker must have libheif and libjxl loaded.
+    bool needs_codec_libraries = false;
 };
 JobEstimate estimate_job(const ImageJob& job);
 // The same from the file already open at `fd`, which the estimate does not close.

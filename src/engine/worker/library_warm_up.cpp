@@ -1,5 +1,6 @@
 #include "engine/worker/library_warm_up.h"
 
+#include "engine/formats/codec_libraries.h"
 #include "engine/formats/image_library.h"
 #include "engine/pixels/bitmap.h"
 
@@ -53,7 +54,7 @@ void keep_character_sets_open() {
 
 void warm_up_libraries() {
     quiet_image_library();
-    heif_init(nullptr);
+    if (codec_libraries_loaded()) heif_init(nullptr);
     Exiv2::XmpParser::initialize();
     keep_character_sets_open();
     use_image_libraries();

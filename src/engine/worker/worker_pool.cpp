@@ -109,12 +109,12 @@ void WorkerPool::expect_jobs(std::size_t count) {
     for (Worker& worker : workers_) {
         if (running >= count) return;
         if (worker.pid >= 0) continue;
-        if (!start(worker)) return;  // said when a job is sent to it
+        if (!start(worker, false)) return;  // said when a job is sent to it
         ++running;
     }
 }
 
-bool WorkerPool::start(Worker& worker) {
+bool WorkerPool::start(Worker& worker, bool codecs) {
     int request[2] = {-1, -1};
     int response[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, request) != 0 || !make_pipe(response)) {
@@ -130,7 +130,8 @@ bool WorkerPool::start(Worker& worker) {
     // for the person: the file it was reading is reported instead.
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::string program = program_.string();
-    char* argv[] = {program.data(), nullptr};
+    std::string with_codecs(worker_codecs_option);
+    char* argv[] = {program.data(), codecs ? with_codecs.data() : nullptr, nullptr};
     pid_t pid = -1;
     std::vector<std::string> environment = worker_environment(environ);
     std::vector<char*> envp;
@@ -152,6 +153,7 @@ bool WorkerPool::start(Worker& worker) {
     worker.to_worker = request[1];
     worker.from_worker = response[0];
     worker.busy = false;
+    worker.codecs = codecs;
     return true;
 }
 
@@ -197,11 +199,13 @@ WorkerPool::JobFault WorkerPool::fault_of_silent(Worker& worker) {
 // A worker that died since its last job is replaced once. A worker program
 // that cannot be started at all is a broken installation, said once; no job
 // is ever run in this process instead.
-bool WorkerPool::send(Worker& worker, const std::string& request, int file) {
+bool WorkerPool::send(Worker& worker, const std::string& request, int file, bool needs_codecs) {
     const auto give = [&] { return write_frame(worker.to_worker, request) && send_descriptor(worker.to_worker, file); };
+    if (needs_codecs && !worker.codecs) stop(worker);
     if (worker.pid >= 0 && give()) return true;
+    const bool codecs = worker.codecs || needs_codecs;
     stop(worker);
-    if (!start(worker)) {
+    if (!start(worker, codecs)) {
         if (!start_failure_told_ && on_start_failure) on_start_failure(program_);
         start_failure_told_ = true;
         return false;
@@ -233,7 +237,8 @@ JobTicket WorkerPool::submit(ImageJob job) {
     const std::int64_t need = estimate.need.value_or(fair_share);
     job.memory_limit = std::min(need, budget_);
     const JobTicket ticket = job.sequence;
-    entries_.push_back(Entry{std::move(job), need, -1, std::nullopt, std::move(estimate.input), std::move(input.fd)});
+    entries_.push_back(Entry{std::move(job), need, -1, std::nullopt, std::move(estimate.input), std::move(input.fd),
+                             estimate.needs_codec_libraries});
     dispatch();
     return ticket;
 }
@@ -248,13 +253,13 @@ void WorkerPool::dispatch() {
         // Jobs start in their order; a job that does not fit yet waits for
         // the running ones, and the jobs after it wait with it.
         if (entry.need > budget_ - in_use_) return;
-        const auto idle = std::find_if(workers_.begin(), workers_.end(), [](const Worker& w) { return !w.busy; });
-        if (idle == workers_.end()) return;
+        Worker* const idle = idle_worker_for(entry.needs_codecs);
+        if (idle == nullptr) return;
         // A job that cannot be sent fails alone, with the reason; the pool
         // goes on with the others.
         bool sent = false;
         try {
-            sent = send(*idle, encode_job(entry.job), entry.file.get());
+            sent = send(*idle, encode_job(entry.job), entry.file.get(), entry.needs_codecs);
         } catch (const std::exception& error) {
             send_failure_ = std::string("the job could not be given to the worker: ") + error.what();
         }
@@ -265,12 +270,27 @@ void WorkerPool::dispatch() {
         entry.file.reset();  // the worker holds it now
         idle->busy = true;
         idle->started = std::chrono::steady_clock::now();
-        entry.worker = static_cast<int>(idle - workers_.begin());
+        entry.worker = static_cast<int>(idle - workers_.data());
         note_on_timeline("sent", entry.job.sequence, entry.worker);
         in_use_ += entry.need;
         const auto running = std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return w.busy; });
         most_jobs_at_once_ = std::max(most_jobs_at_once_, static_cast<int>(running));
     }
+}
+
+WorkerPool::Worker* WorkerPool::idle_worker_for(bool needs_codecs) {
+    // Best a running worker as the job needs it, then one with more than it
+    // needs, then one yet to start, and last one to start again.
+    const auto rank = [needs_codecs](const Worker& worker) {
+        if (worker.pid < 0) return 2;
+        if (worker.codecs == needs_codecs) return 0;
+        return worker.codecs ? 1 : 3;
+    };
+    Worker* best = nullptr;
+    for (Worker& worker : workers_) {
+        if (!worker.busy && (best == nullptr || rank(worker) < rank(*best))) best = &worker;
+    }
+    return best;
 }
 
 void WorkerPool::release(Entry& entry) {

@@ -89,6 +89,7 @@ private:
         int to_worker = -1;    // the worker's standard input: a socket, which carries the pictures' descriptors
         int from_worker = -1;  // the worker's standard output
         bool busy = false;
+        bool codecs = false;  // started with libheif and libjxl loaded
         std::chrono::steady_clock::time_point started;
     };
     struct Entry {
@@ -98,6 +99,7 @@ private:
         std::optional<PreparedImage> result;
         std::optional<DeclaredInput> input;  // what its file's header declared, to check the answer by
         OwnedDescriptor file;                // its picture, opened once, until it is handed to the worker
+        bool needs_codecs = false;           // its worker must have libheif and libjxl loaded
     };
 
     // What a job that got no usable answer failed by, and why.
@@ -107,14 +109,20 @@ private:
     };
 
     // False, with send_failure_ saying why, when the worker cannot be started.
-    bool start(Worker& worker);
+    // With `codecs` it loads libheif and libjxl before it is shut in.
+    bool start(Worker& worker, bool codecs);
     // Ends the worker; a busy one is killed rather than waited for.
     void stop(Worker& worker);
     // Stops a worker that closed its output without an answer, and says how it ended.
     JobFault fault_of_silent(Worker& worker);
-    // False, with send_failure_ saying why, when the job did not reach a worker.
-    bool send(Worker& worker, const std::string& request, int file);
+    // False, with send_failure_ saying why, when the job did not reach a
+    // worker; a worker without the codec libraries that a job needs is
+    // started again with them first.
+    bool send(Worker& worker, const std::string& request, int file, bool needs_codecs);
     void dispatch();
+    // An idle worker for a job: one that has the codec libraries, or has
+    // not, as the job needs, else any; null when all are busy.
+    Worker* idle_worker_for(bool needs_codecs);
     // Takes the answers that come within a while; true when `also_fd`
     // (when one is given) became readable meanwhile.
     bool wait_for_results(int also_fd = -1);

@@ -20,6 +20,11 @@ namespace scalora {
 inline constexpr std::size_t largest_job_frame = 1 << 20;
 inline constexpr std::size_t largest_result_frame = std::size_t{1} << 33;
 
+// The worker's one argument: load libheif and libjxl before shutting in, for
+// jobs that read or write HEIF, AVIF or JPEG XL. A worker started without it
+// refuses those jobs.
+inline constexpr std::string_view worker_codecs_option = "--with-codecs";
+
 std::string encode_job(const ImageJob& job);
 std::optional<ImageJob> decode_job(std::string_view bytes);
 
