@@ -125,7 +125,9 @@ private slots:
     void before_ok_the_plan_says_what_will_be_written();
     void sizes_ticked_beside_the_chosen_one_join_its_run();
     void the_sizes_a_size_brings_with_it_are_shown_included();
+    void a_clash_of_ticked_sizes_is_told_before_and_after_the_run_data();
     void a_clash_of_ticked_sizes_is_told_before_and_after_the_run();
+    void the_failures_list_counts_failed_images_apart_from_skipped_outputs();
 };
 
 void ResizePanelTest::summary_of_the_chosen_size_data() {
@@ -1228,14 +1230,22 @@ void ResizePanelTest::the_sizes_a_size_brings_with_it_are_shown_included() {
     QVERIFY(text(program.label("lblNamed")).find("with Thumbnails and Large Web") != std::string::npos);
 }
 
+void ResizePanelTest::a_clash_of_ticked_sizes_is_told_before_and_after_the_run_data() {
+    QTest::addColumn<bool>("brought_by_with");
+    QTest::newRow("ticked under Also make") << false;
+    QTest::newRow("brought by the size's With=") << true;
+}
+
 void ResizePanelTest::a_clash_of_ticked_sizes_is_told_before_and_after_the_run() {
+    QFETCH(bool, brought_by_with);
     WindowProgram program;
     MainWindow& window = *program.window;
     QVERIFY(program.core().settings.WriteProfileString("Size02", "Subfolder", "web_small"));
+    if (brought_by_with) QVERIFY(program.core().settings.WriteProfileString("Size01", "With", "-l"));
     write_gradient(program.images / "a.jpg", 900, 600);
     write_gradient(program.images / "b.jpg", 900, 600);
     size_entries(window)[0]->trigger();  // Small Web, and Large Web writing where it does
-    also_make(program, "Large Web")->trigger();
+    if (!brought_by_with) also_make(program, "Large Web")->trigger();
     ModalAnswers answers;
     answers.then(choose_files(program.images, {"a.jpg", "b.jpg"}));
     program.button("cmdImage")->click();
@@ -1244,8 +1254,10 @@ void ResizePanelTest::a_clash_of_ticked_sizes_is_told_before_and_after_the_run()
     QVERIFY2(list->item(0)->text().contains("Large Web skipped: "), qPrintable(list->item(0)->text()));
 
     QStringList rows;
+    QString heading;
     answers.then(act_then_click(
         [&](QWidget* failures) {
+            heading = failures->findChild<QLabel*>("lblFailures")->text();
             auto* tree = failures->findChild<QTreeWidget*>("lstFailures");
             for (int i = 0; i < tree->topLevelItemCount(); ++i) rows << tree->topLevelItem(i)->text(1);
         },
@@ -1254,6 +1266,35 @@ void ResizePanelTest::a_clash_of_ticked_sizes_is_told_before_and_after_the_run()
     QCOMPARE(rows.size(), 2);
     QVERIFY2(rows[0].contains("Large Web"), qPrintable(rows[0]));
     QCOMPARE(read_image_info(program.images / "web_small" / "a.jpg")->width, 450);
+    // After the run the skipped outputs are counted as the plan counted
+    // them, and the list says they were skipped, not that images failed.
+    QCOMPARE(window.panel().status_line().toStdString(),
+             "2 images written, 0 kept, 0 failed, 2 skipped - in " + (program.images / "web_small").string());
+    QCOMPARE(heading, QString("2 outputs were skipped:"));
+    QCOMPARE(answers.unexpected.size(), 0u);
+}
+
+// A run with a picture that cannot be read beside outputs skipped for a
+// clash: the list's heading counts each kind on its own.
+void ResizePanelTest::the_failures_list_counts_failed_images_apart_from_skipped_outputs() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    QVERIFY(program.core().settings.WriteProfileString("Size02", "Subfolder", "web_small"));
+    write_gradient(program.images / "a.jpg", 900, 600);
+    write_gradient(program.images / "b.jpg", 900, 600);
+    write_file(program.images / "c broken.jpg", "no picture");
+    size_entries(window)[0]->trigger();
+    also_make(program, "Large Web")->trigger();
+    ModalAnswers answers;
+    answers.then(choose_files(program.images, {"a.jpg", "b.jpg", "c broken.jpg"}));
+    program.button("cmdImage")->click();
+    QString heading;
+    answers.then(act_then_click(
+        [&](QWidget* failures) { heading = failures->findChild<QLabel*>("lblFailures")->text(); }, "cmdClose"));
+    program.button("cmdOk")->click();
+    QCOMPARE(heading, QString("1 image could not be resized and 2 outputs were skipped:"));
+    QCOMPARE(window.panel().status_line().toStdString(),
+             "2 images written, 0 kept, 1 failed, 2 skipped - in " + (program.images / "web_small").string());
     QCOMPARE(answers.unexpected.size(), 0u);
 }
 
