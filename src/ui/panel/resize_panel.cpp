@@ -142,7 +142,7 @@ void ResizePanel::show_size(const std::string& section) {
     move_twips(*cmdCancel, sample + (sample - folder), bottom_row_top);
     lblResize->clear();
     lblObjects->hide();
-    show_shortened(*lblNamed, QString::fromStdString(captions.named));
+    show_top_line(QString::fromStdString(captions.named));
     show_shortened(*lblSized, QString::fromStdString(captions.sized));
     show_shortened(*lblLocation, QString::fromStdString(captions.location));
     // The JPEG quality differs between chosen images and a folder run unless
@@ -171,7 +171,7 @@ void ResizePanel::tick_further_size(const std::string& name, bool ticked) {
         ticked_.erase(name);
     }
     load_further_sizes();
-    show_shortened(*lblNamed, QString::fromStdString(core_.captions.named));
+    show_top_line(QString::fromStdString(core_.captions.named));
     // A tree is counted without the output folders of the run's sizes.
     if (!selection_.resize_this_folder.empty()) {
         selection_.resize_this_number = count_chosen_folder(selection_.resize_this_folder);

@@ -137,6 +137,8 @@ private:
     void build_summary();
     void build_bottom_row();
     void build_border();
+    // The top line of the summary, whole, on as many lines as it takes.
+    void show_top_line(const QString& named);
     void choose_images();
     int choose_folder(std::string& folder);
     void set_ready();
