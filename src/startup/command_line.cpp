@@ -318,7 +318,10 @@ int run_batch(Core& core, Console& console, const std::vector<std::string>& argu
     const RunSummary summary = run.summary();
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
     console.write_closing_line(
-        message::run_summary(summary.saved, summary.kept, summary.failed, seconds_text(seconds.count())));
+        // The console's closing line counts an output skipped for a clash
+        // among the failed, as its exit status does.
+        message::run_summary(summary.saved, summary.kept, summary.failed + summary.skipped,
+                             seconds_text(seconds.count())));
     if (stopped) return exit_status::target_failed;
     return all_handled ? exit_status::handled : exit_status::target_failed;
 }

@@ -371,6 +371,7 @@ TEST(RunPlanning, EachOutputGoesToOneTarget) {
     ASSERT_EQ(plan.targets().size(), 4u);  // photo.jpg once
     EXPECT_EQ(plan.targets()[0].action, PlannedAction::skip);
     EXPECT_EQ(plan.targets()[0].message, "photo.heic would overwrite photo.jpg - skipped");
+    EXPECT_FALSE(plan.targets()[0].clash);  // two inputs of one size
     EXPECT_EQ(plan.targets()[1].action, PlannedAction::replace_input);
     EXPECT_EQ(plan.targets()[2].action, PlannedAction::write_new);
     EXPECT_EQ(plan.targets()[3].action, PlannedAction::skip);
@@ -454,14 +455,17 @@ TEST(RunPlanning, EveryOutputOfEverySizeIsCheckedAgainstTheOthers) {
     ASSERT_EQ(first.further_outputs.size(), 3u);
     EXPECT_EQ(first.further_outputs[0].action, PlannedAction::skip);
     EXPECT_EQ(first.further_outputs[0].message, "a.jpg in Copy would overwrite its Small output - skipped");
+    EXPECT_TRUE(first.further_outputs[0].clash);
     EXPECT_EQ(dry_run_line(target_of_output(first, 1)),
               "would skip " + (temp / "a.jpg").string() + ": would overwrite its Small output");
     EXPECT_EQ(first.further_outputs[1].action, PlannedAction::write_new);
     EXPECT_EQ(first.further_outputs[2].action, PlannedAction::skip);  // another input of the run
     EXPECT_EQ(first.further_outputs[2].message, "a.jpg would overwrite b.jpg - skipped");
+    EXPECT_FALSE(first.further_outputs[2].clash);
     const PlannedTarget& second = plan.targets()[1];
     EXPECT_EQ(second.action, PlannedAction::skip);
     EXPECT_EQ(second.message, "b.jpg would overwrite a.jpg - skipped");
+    EXPECT_TRUE(second.clash);  // Large writes it for a.jpg
     EXPECT_EQ(second.further_outputs[0].action, PlannedAction::write_new);
     const PlanCounts counts = count_plan(plan);
     EXPECT_EQ(counts.written, 3);

@@ -140,10 +140,10 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
         } catch (const std::exception& error) {
             say_failure(message::because(message::could_not_resize(join_path(folder_name, name)), error.what()));
         }
-        // Each output written or kept was counted as it was written.
+        // Each output written, kept or skipped was counted as it came.
         if (outcome == ImageOutcome::failed) count(outcome);
         if (outcome == ImageOutcome::saved) ++saved;
-        if (outcome == ImageOutcome::failed) all_handled = false;
+        if (outcome == ImageOutcome::failed || outcome == ImageOutcome::skipped) all_handled = false;
     }
     ahead.drop_the_rest();
     observer_.folder_run_ended();

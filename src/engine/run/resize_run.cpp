@@ -119,6 +119,7 @@ ImageOutcome ResizeRun::count(ImageOutcome outcome, std::size_t size) {
             break;
         case ImageOutcome::kept: ++counts_.kept; break;
         case ImageOutcome::failed: ++counts_.failed; break;
+        case ImageOutcome::skipped: ++counts_.skipped; break;
         case ImageOutcome::stopped: break;
     }
     return outcome;
@@ -164,26 +165,28 @@ bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
 bool ResizeRun::resize_image_with(const std::string& image_file, const JobResult& result) {
     // The same file named again is the same target, handled once.
     if (!first_time(image_file)) return true;
+    ImageOutcome outcome = ImageOutcome::failed;
     try {
-        if (resize_one(image_file, result)) return true;
+        outcome = resize_one(image_file, result);
     } catch (const std::exception& error) {
         say_failure(message::because(message::could_not_resize(image_file), error.what()));
     }
-    count(ImageOutcome::failed);
-    return false;
+    // Each output written, kept or skipped was counted as it came.
+    if (outcome == ImageOutcome::failed) count(outcome);
+    return outcome != ImageOutcome::failed && outcome != ImageOutcome::skipped;
 }
 
-bool ResizeRun::resize_one(const std::string& image_file, const JobResult& result) {
+ImageOutcome ResizeRun::resize_one(const std::string& image_file, const JobResult& result) {
     const SplitPath split = split_image_path(image_file);
     std::string front;
     const std::int16_t format = image_format_of_name(split.name, front);
     if (format == format_code::none) {
         say_failure(message::bad_image_file(split.name));
-        return false;
+        return ImageOutcome::failed;
     }
 
     // The folders are prepared before the image is read.
-    if (!prepare_output_folders(split.folder)) return false;
+    if (!prepare_output_folders(split.folder)) return ImageOutcome::failed;
 
     current_image_ = image_file;
     planned_target(image_file);  // the plan notes the input as it is before it is read
@@ -192,8 +195,7 @@ bool ResizeRun::resize_one(const std::string& image_file, const JobResult& resul
     had_jobs_ = true;
     const PreparedImage prepared = result(std::move(job));
     // An unreadable file is reported as an image of no size would be.
-    return finish_image(image_file, split.name, front, prepared, message::not_a_valid_image(current_image_)) !=
-           ImageOutcome::failed;
+    return finish_image(image_file, split.name, front, prepared, message::not_a_valid_image(current_image_));
 }
 
 bool ResizeRun::prepare_output_folders(const std::string& folder) {
@@ -212,6 +214,7 @@ ImageOutcome ResizeRun::finish_image(const std::string& load_path, const std::st
                                      const PreparedImage& prepared, const std::string& load_failure) {
     bool failed = false;
     bool cut_short = false;
+    bool skipped = false;
     bool saved = false;
     std::set<std::pair<JobStatus, std::string>> told;  // a picture that cannot be read is said to be so once
     for (std::size_t size = 0; size < size_count(); ++size) {
@@ -244,10 +247,12 @@ ImageOutcome ResizeRun::finish_image(const std::string& load_path, const std::st
             continue;
         }
         count(outcome, size);
+        skipped = skipped || outcome == ImageOutcome::skipped;
         saved = saved || outcome == ImageOutcome::saved;
     }
     if (failed) return ImageOutcome::failed;
     if (cut_short) return ImageOutcome::stopped;
+    if (skipped) return ImageOutcome::skipped;
     return saved ? ImageOutcome::saved : ImageOutcome::kept;
 }
 
@@ -291,6 +296,12 @@ ImageOutcome ResizeRun::write_output(const std::string& load_path, const std::st
     const std::optional<PlannedTarget> planned = found != nullptr && size <= found->further_outputs.size()
                                                      ? std::optional(target_of_output(*found, size))
                                                      : std::nullopt;
+    // Another size of the run writes this file: the plan told it, and the
+    // run says so as a skip, not as a failure of the image.
+    if (planned && planned->output == output_path && planned->action == PlannedAction::skip && planned->clash) {
+        observer_.output_skipped(planned->message);
+        return ImageOutcome::skipped;
+    }
     if (!planned || planned->output != output_path || planned->action == PlannedAction::skip) {
         say_failure(planned && !planned->message.empty()
                         ? planned->message

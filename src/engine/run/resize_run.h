@@ -34,6 +34,7 @@ struct RunSummary {
     int saved = 0;              // outputs written
     int kept = 0;               // existing outputs left as they were
     int failed = 0;             // images that could not be resized or saved
+    int skipped = 0;            // outputs skipped for a clash: another size writes their file
     std::string first_failure;  // what was said about the first failed image
     bool stopped = false;       // the person stopped the run
     bool replaced_all = false;  // existing outputs were replaced without asking, by the end
@@ -52,6 +53,7 @@ enum class ImageOutcome {
     saved,
     kept,     // an existing output stays, as the batch rule or the person said
     failed,   // reported; any old output is as it was
+    skipped,  // an output the plan skipped for a clash of sizes: said, nothing written
     stopped,  // its job was cut short by a stop signal; nothing said or written
 };
 
@@ -105,14 +107,15 @@ private:
     // Gives the result of an image's job.
     using JobResult = std::function<PreparedImage(ImageJob)>;
     bool resize_image_with(const std::string& image_file, const JobResult& result);
-    bool resize_one(const std::string& image_file, const JobResult& result);
+    ImageOutcome resize_one(const std::string& image_file, const JobResult& result);
     bool run_folder(const std::string& folder_name, int tot);
     bool run_folder_jobs(const std::string& folder_name, const std::vector<std::string>& names, int total);
     ImageOutcome finish_folder_image(const std::string& folder_name, const std::string& name, const std::string& front,
                                      const PreparedImage& prepared);
     // Writes each size's output of one image from its job's result, as the
-    // plan says: each output written or kept is counted, and a failure is
-    // said once for every cause. Failed when any output failed.
+    // plan says: each output written, kept or skipped is counted, and a
+    // failure is said once for every cause. Failed when any output failed,
+    // else skipped when one was skipped: the image is not handled in full.
     ImageOutcome finish_image(const std::string& load_path, const std::string& name, const std::string& front,
                               const PreparedImage& prepared, const std::string& load_failure);
     // The sizes of the run: 0 is the core's, then the further ones.

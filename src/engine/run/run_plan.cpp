@@ -75,10 +75,12 @@ bool any_output(const PlannedTarget& target) {
 }
 
 // Skips an output that another one claims: `owner` names the image whose
-// output it is, `owner_size` the size that writes it.
+// output it is, `owner_size` the size that writes it; `clash` when that is
+// another size than the skipped output's.
 void skip_for(PlannedOutput& output, const std::string& image, bool same_input, const std::string& owner,
-              const std::string& owner_size) {
+              const std::string& owner_size, bool clash) {
     output.action = PlannedAction::skip;
+    output.clash = clash;
     if (same_input) {
         output.reason = "would overwrite its " + owner_size + " output";
         output.message = message::would_overwrite_other_size(image, output.size_name, owner_size);
@@ -178,12 +180,12 @@ void RunPlan::add(std::vector<PlannedTarget> targets, const ExistingOutputs& rul
             const auto claim = claims.find(key);
             if (earlier != by_output_.end()) {
                 const PlannedTarget& owner = targets_[earlier->second.first];
-                skip_for(output, target.image, false, owner.image,
-                         outputs_of(owner)[earlier->second.second]->size_name);
+                skip_for(output, target.image, false, owner.image, outputs_of(owner)[earlier->second.second]->size_name,
+                         earlier->second.second != size);
             } else if (claim->second != OutputPlace{i, size}) {
                 PlannedTarget& owner = candidates[claim->second.first].target;
                 skip_for(output, target.image, claim->second.first == i, owner.image,
-                         output_at(owner, claim->second.second).size_name);
+                         output_at(owner, claim->second.second).size_name, claim->second.second != size);
             } else if (!is_existing_file(output.output)) {
                 output.action = PlannedAction::write_new;
             } else if (is_own_input && (rules.replace_all || rules.replace_inputs)) {
@@ -192,7 +194,7 @@ void RunPlan::add(std::vector<PlannedTarget> targets, const ExistingOutputs& rul
                        !is_own_input && other_input != inputs.end() && (rules.replace_all || rules.ask)) {
                 // Replacing another input of the run would lose it, read
                 // or not: it is refused before anything is written.
-                skip_for(output, target.image, false, other_input->second, {});
+                skip_for(output, target.image, false, other_input->second, {}, false);
             } else if (rules.replace_all) {
                 output.action = PlannedAction::replace_existing;
             } else {

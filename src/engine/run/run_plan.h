@@ -37,6 +37,7 @@ struct PlannedOutput {
     PlannedAction action = PlannedAction::write_new;
     std::string reason;            // skip: why, as the dry run says it
     std::string message;           // skip: what the run says when it comes to the output; empty: nothing
+    bool clash = false;            // skip: another size of the run writes the same file
     bool output_is_input = false;  // the output path names the input itself
     std::string size_name;         // the size that writes it, named when two sizes of a run collide
 };

@@ -87,11 +87,14 @@ inline std::string mixed_target(std::size_t files, const std::vector<std::string
 
 // The status line of the panel after a run: what became of the images, and
 // where the written ones went ("12 images written, 0 kept, 1 failed - in
-// /home/x/pics/web_small"), or into how many folders when several.
-inline std::string run_status(int written, int kept, int failed, bool stopped, std::string_view output_folder,
-                              int folders = 1) {
+// /home/x/pics/web_small"), or into how many folders when several. Outputs
+// skipped because another size writes their file are counted as the plan
+// line counts them, when there are any ("2 skipped").
+inline std::string run_status(int written, int kept, int failed, int skipped, bool stopped,
+                              std::string_view output_folder, int folders = 1) {
     std::string status = std::to_string(written) + (written == 1 ? " image" : " images") + " written, " +
                          std::to_string(kept) + " kept, " + std::to_string(failed) + " failed";
+    if (skipped > 0) status += ", " + std::to_string(skipped) + " skipped";
     if (stopped) status += ", stopped";
     if (folders > 1) {
         status += " - in " + std::to_string(folders) + " folders";
@@ -110,6 +113,16 @@ inline std::string plan_status(int written, int replaced, int kept, int asked, i
     if (asked > 0) status += ", " + std::to_string(asked) + " to ask about";
     if (skipped > 0) status += ", " + std::to_string(skipped) + " to skip";
     return status;
+}
+
+// The heading of the list of a run's failures: the images that could not be
+// resized and the outputs skipped for a clash, each counted when there are any.
+inline std::string failures_heading(int failed, int skipped) {
+    std::string heading;
+    if (failed > 0) heading = std::to_string(failed) + (failed == 1 ? " image" : " images") + " could not be resized";
+    if (failed > 0 && skipped > 0) heading += " and ";
+    if (skipped > 0) heading += std::to_string(skipped) + (skipped == 1 ? " output was" : " outputs were") + " skipped";
+    return heading + ":";
 }
 
 }  // namespace scalora::texts

@@ -1,5 +1,6 @@
 #include "ui/dialogs/failures_dialog.h"
 
+#include "ui/common/ui_texts.h"
 #include "ui/product_info.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace scalora {
@@ -60,11 +62,11 @@ FailuresDialog::FailuresDialog(const std::vector<ImageFailure>& failures, QWidge
     setWindowTitle(QString::fromUtf8(product::name));
     setModal(true);
 
-    auto* heading =
-        new QLabel(failures.size() == 1
-                       ? QStringLiteral("1 image could not be resized:")
-                       : QStringLiteral("%1 images could not be resized:").arg(static_cast<qsizetype>(failures.size())),
-                   this);
+    const auto skipped =
+        std::count_if(failures.begin(), failures.end(), [](const ImageFailure& failure) { return failure.skipped; });
+    auto* heading = new QLabel(QString::fromStdString(texts::failures_heading(
+                                   static_cast<int>(failures.size() - skipped), static_cast<int>(skipped))),
+                               this);
     heading->setObjectName("lblFailures");
 
     lstFailures = new QTreeWidget(this);

@@ -1,5 +1,6 @@
-// The images of a run that could not be resized, shown once at the end of
-// the run, each with what was said about it, in a list that can be copied.
+// The images of a run that could not be resized, and the outputs it skipped
+// for a clash of sizes, shown once at the end of the run, each with what was
+// said about it, in a list that can be copied.
 #pragma once
 
 #include <QDialog>
@@ -11,10 +12,11 @@ class QTreeWidget;
 
 namespace scalora {
 
-// One image that failed, and why.
+// One image that failed, or one of its outputs that was skipped, and why.
 struct ImageFailure {
-    std::string image;   // the file, as the run named it
-    std::string reason;  // the run's message about it
+    std::string image;     // the file, as the run named it
+    std::string reason;    // the run's message about it
+    bool skipped = false;  // an output skipped because another size writes its file, not a failure
 };
 
 // The list as text: one line a failure, the file and the reason separated

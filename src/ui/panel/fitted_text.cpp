@@ -26,6 +26,30 @@ void show_shortened(QLabel& label, const QString& text) {
     label.setToolTip(label.text() == text ? QString() : text);
 }
 
+int show_in_lines(QLabel& label, const QString& text, double points, int most_height) {
+    const int room = label.contentsRect().width();
+    for (QFont font = sans_font(points); font.pointSizeF() >= 9; font.setPointSizeF(font.pointSizeF() - 0.5)) {
+        const QFontMetrics metrics(font);
+        // A word is never broken: one wider than the label does not fit.
+        bool fits = true;
+        for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
+            fits = fits && metrics.horizontalAdvance(word) <= room;
+        const QRect needed = metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text);
+        if (!fits || needed.width() > room || needed.height() > most_height) continue;
+        label.setFont(font);
+        label.setWordWrap(true);
+        label.setText(text);
+        label.setToolTip(QString());
+        return needed.height();
+    }
+    const QFont font = sans_font(points);
+    label.setFont(font);
+    label.setWordWrap(false);
+    label.setText(QFontMetrics(font).elidedText(text, Qt::ElideMiddle, room));
+    label.setToolTip(text);
+    return QFontMetrics(font).height();
+}
+
 void show_wrapped(QLabel& label, const QString& text) {
     const int room = label.contentsRect().width();
     const QFontMetrics metrics(label.font());

@@ -20,6 +20,13 @@ void show_fitted(QLabel& label, const std::string& text);
 // shortened in the middle.
 void show_shortened(QLabel& label, const QString& text);
 
+// A line that may take several: wrapped at its blanks in a font of `points`,
+// drawn smaller (down to a size still easy to read) when its lines would be
+// taller than `most_height`, and shortened in the middle on one line, the
+// whole text its tooltip, only when even that is not enough. Gives the
+// height its text takes.
+int show_in_lines(QLabel& label, const QString& text, double points, int most_height);
+
 // Two lines when the words allow it; a path too long for a line (which a
 // label cannot break) is shortened in the middle on one.
 void show_wrapped(QLabel& label, const QString& text);

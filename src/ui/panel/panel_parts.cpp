@@ -6,9 +6,11 @@
 #include "ui/common/twips.h"
 #include "ui/common/ui_texts.h"
 #include "ui/panel/also_make_button.h"
+#include "ui/panel/fitted_text.h"
 #include "ui/panel/panel_design.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -32,8 +34,9 @@ constexpr double line_gap = 30;
 constexpr double caption_height = 495;
 constexpr double small_line_height = 300;
 constexpr double target_height = 720;  // two lines
+constexpr double caption_points = 13.5;
 
-QLabel* make_label(QWidget* parent, const char* object_name, double point_size = 13.5) {
+QLabel* make_label(QWidget* parent, const char* object_name, double point_size = caption_points) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromUtf8(object_name));
     label->setTextFormat(Qt::PlainText);
@@ -131,6 +134,20 @@ void ResizePanel::build_summary() {
     }
     // The texts are fitted to the room of their labels: it is known now.
     grid->activate();
+}
+
+void ResizePanel::show_top_line(const QString& named) {
+    // The three lines of the summary share the room the design gives them:
+    // a top line that needs more than one line (a size with others ticked
+    // beside it) takes what the two below it need less than their room.
+    const int designed = twips_to_pixels(caption_height);
+    const int below = std::max(lblSized->fontMetrics().height(), lblLocation->fontMetrics().height());
+    const int taken = std::max(designed, show_in_lines(*lblNamed, named, caption_points, 3 * designed - 2 * below));
+    const int spare = taken - designed;
+    lblNamed->setMinimumHeight(taken);
+    lblSized->setMinimumHeight(designed - spare / 2);
+    lblLocation->setMinimumHeight(designed - (spare - spare / 2));
+    layout()->activate();
 }
 
 void ResizePanel::build_bottom_row() {

@@ -142,7 +142,7 @@ void ResizePanel::show_size(const std::string& section) {
     move_twips(*cmdCancel, sample + (sample - folder), bottom_row_top);
     lblResize->clear();
     lblObjects->hide();
-    show_shortened(*lblNamed, QString::fromStdString(captions.named));
+    show_top_line(QString::fromStdString(captions.named));
     show_shortened(*lblSized, QString::fromStdString(captions.sized));
     show_shortened(*lblLocation, QString::fromStdString(captions.location));
     // The JPEG quality differs between chosen images and a folder run unless
@@ -171,7 +171,7 @@ void ResizePanel::tick_further_size(const std::string& name, bool ticked) {
         ticked_.erase(name);
     }
     load_further_sizes();
-    show_shortened(*lblNamed, QString::fromStdString(core_.captions.named));
+    show_top_line(QString::fromStdString(core_.captions.named));
     // A tree is counted without the output folders of the run's sizes.
     if (!selection_.resize_this_folder.empty()) {
         selection_.resize_this_number = count_chosen_folder(selection_.resize_this_folder);
@@ -402,7 +402,7 @@ void ResizePanel::run() {
     last_run_ = run.summary();
     run_ = nullptr;
     gathering_ = false;
-    const int done = last_run_->saved + last_run_->kept + last_run_->failed;
+    const int done = last_run_->saved + last_run_->kept + last_run_->failed + last_run_->skipped;
     barProgress->setMaximum(std::max(barProgress->maximum(), done));
     barProgress->setValue(done);
 
@@ -464,6 +464,12 @@ void ResizePanel::start_progress(int total) {
 bool ResizePanel::gather_failure(const std::string& text) {
     if (!gathering_) return false;
     failures_.push_back({image_at_hand_, text});
+    return true;
+}
+
+bool ResizePanel::gather_skipped(const std::string& text) {
+    if (!gathering_) return false;
+    failures_.push_back({image_at_hand_, text, true});
     return true;
 }
 
@@ -546,8 +552,8 @@ void ResizePanel::show_run_status(const RunSummary& summary, const std::string& 
     set_cancel_caption(true);
     move_twips(*cmdCancel, closing_cancel_left, bottom_row_top);
     lblStatus->show();
-    show_fitted(*lblStatus,
-                texts::run_status(summary.saved, summary.kept, summary.failed, summary.stopped, folder, folders));
+    show_fitted(*lblStatus, texts::run_status(summary.saved, summary.kept, summary.failed, summary.skipped,
+                                              summary.stopped, folder, folders));
     finished_folder_ = folder;
     std::error_code error;
     cmdOpenFolder->setVisible(!folder.empty() && std::filesystem::is_directory(folder, error));
@@ -590,7 +596,7 @@ void ResizePanel::folder_run_started() {
     // In a run of files and folders the bar goes on from what is done.
     if (mixed_run_ && run_ != nullptr) {
         const RunSummary done = run_->summary();
-        progress_before_folder_ = done.saved + done.kept + done.failed;
+        progress_before_folder_ = done.saved + done.kept + done.failed + done.skipped;
     }
     cmdOk->hide();
     move_twips(*cmdCancel, count_label_left + count_label_width + 60, bottom_row_top);

@@ -92,6 +92,8 @@ public:
     // the list at the end (a run of several images or of a folder), false
     // when it is to be shown at once.
     bool gather_failure(const std::string& text);
+    // An output skipped for a clash of sizes, kept for the same list.
+    bool gather_skipped(const std::string& text);
 
     // The line under the summary that tells how the last run ended; empty
     // until a run ends, and again once the next size is chosen.
@@ -135,6 +137,8 @@ private:
     void build_summary();
     void build_bottom_row();
     void build_border();
+    // The top line of the summary, whole, on as many lines as it takes.
+    void show_top_line(const QString& named);
     void choose_images();
     int choose_folder(std::string& folder);
     void set_ready();

@@ -378,6 +378,10 @@ void MainWindow::image_failure(const std::string& text) {
     if (!panel_->gather_failure(text)) show_plain_box(this, text);
 }
 
+void MainWindow::output_skipped(const std::string& text) {
+    if (!panel_->gather_skipped(text)) show_plain_box(this, text);
+}
+
 void MainWindow::message_box(const std::string& text) { show_plain_box(this, text); }
 
 ReplaceAnswer MainWindow::ask_replace(const std::string& output_path) {

@@ -125,7 +125,11 @@ private slots:
     void before_ok_the_plan_says_what_will_be_written();
     void sizes_ticked_beside_the_chosen_one_join_its_run();
     void the_sizes_a_size_brings_with_it_are_shown_included();
+    void a_clash_of_ticked_sizes_is_told_before_and_after_the_run_data();
     void a_clash_of_ticked_sizes_is_told_before_and_after_the_run();
+    void the_failures_list_counts_failed_images_apart_from_skipped_outputs();
+    void the_top_line_names_every_ticked_size_whole_data();
+    void the_top_line_names_every_ticked_size_whole();
 };
 
 void ResizePanelTest::summary_of_the_chosen_size_data() {
@@ -1228,14 +1232,22 @@ void ResizePanelTest::the_sizes_a_size_brings_with_it_are_shown_included() {
     QVERIFY(text(program.label("lblNamed")).find("with Thumbnails and Large Web") != std::string::npos);
 }
 
+void ResizePanelTest::a_clash_of_ticked_sizes_is_told_before_and_after_the_run_data() {
+    QTest::addColumn<bool>("brought_by_with");
+    QTest::newRow("ticked under Also make") << false;
+    QTest::newRow("brought by the size's With=") << true;
+}
+
 void ResizePanelTest::a_clash_of_ticked_sizes_is_told_before_and_after_the_run() {
+    QFETCH(bool, brought_by_with);
     WindowProgram program;
     MainWindow& window = *program.window;
     QVERIFY(program.core().settings.WriteProfileString("Size02", "Subfolder", "web_small"));
+    if (brought_by_with) QVERIFY(program.core().settings.WriteProfileString("Size01", "With", "-l"));
     write_gradient(program.images / "a.jpg", 900, 600);
     write_gradient(program.images / "b.jpg", 900, 600);
     size_entries(window)[0]->trigger();  // Small Web, and Large Web writing where it does
-    also_make(program, "Large Web")->trigger();
+    if (!brought_by_with) also_make(program, "Large Web")->trigger();
     ModalAnswers answers;
     answers.then(choose_files(program.images, {"a.jpg", "b.jpg"}));
     program.button("cmdImage")->click();
@@ -1244,8 +1256,10 @@ void ResizePanelTest::a_clash_of_ticked_sizes_is_told_before_and_after_the_run()
     QVERIFY2(list->item(0)->text().contains("Large Web skipped: "), qPrintable(list->item(0)->text()));
 
     QStringList rows;
+    QString heading;
     answers.then(act_then_click(
         [&](QWidget* failures) {
+            heading = failures->findChild<QLabel*>("lblFailures")->text();
             auto* tree = failures->findChild<QTreeWidget*>("lstFailures");
             for (int i = 0; i < tree->topLevelItemCount(); ++i) rows << tree->topLevelItem(i)->text(1);
         },
@@ -1254,7 +1268,95 @@ void ResizePanelTest::a_clash_of_ticked_sizes_is_told_before_and_after_the_run()
     QCOMPARE(rows.size(), 2);
     QVERIFY2(rows[0].contains("Large Web"), qPrintable(rows[0]));
     QCOMPARE(read_image_info(program.images / "web_small" / "a.jpg")->width, 450);
+    // After the run the skipped outputs are counted as the plan counted
+    // them, and the list says they were skipped, not that images failed.
+    QCOMPARE(window.panel().status_line().toStdString(),
+             "2 images written, 0 kept, 0 failed, 2 skipped - in " + (program.images / "web_small").string());
+    QCOMPARE(heading, QString("2 outputs were skipped:"));
     QCOMPARE(answers.unexpected.size(), 0u);
+}
+
+// A run with a picture that cannot be read beside outputs skipped for a
+// clash: the list's heading counts each kind on its own.
+void ResizePanelTest::the_failures_list_counts_failed_images_apart_from_skipped_outputs() {
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    QVERIFY(program.core().settings.WriteProfileString("Size02", "Subfolder", "web_small"));
+    write_gradient(program.images / "a.jpg", 900, 600);
+    write_gradient(program.images / "b.jpg", 900, 600);
+    write_file(program.images / "c broken.jpg", "no picture");
+    size_entries(window)[0]->trigger();
+    also_make(program, "Large Web")->trigger();
+    ModalAnswers answers;
+    answers.then(choose_files(program.images, {"a.jpg", "b.jpg", "c broken.jpg"}));
+    program.button("cmdImage")->click();
+    QString heading;
+    answers.then(act_then_click(
+        [&](QWidget* failures) { heading = failures->findChild<QLabel*>("lblFailures")->text(); }, "cmdClose"));
+    program.button("cmdOk")->click();
+    QCOMPARE(heading, QString("1 image could not be resized and 2 outputs were skipped:"));
+    QCOMPARE(window.panel().status_line().toStdString(),
+             "2 images written, 0 kept, 1 failed, 2 skipped - in " + (program.images / "web_small").string());
+    QCOMPARE(answers.unexpected.size(), 0u);
+}
+
+// With sizes ticked beside it, the top line of the summary names them all;
+// it is shown whole, on as many lines as it takes, clear of the lines below
+// it, at the window's first size and at 800 x 600.
+void ResizePanelTest::the_top_line_names_every_ticked_size_whole_data() {
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("ticked");
+    QTest::newRow("two ticked") << QString() << QStringList{"Large Web", "Thumbnails"};
+    QTest::newRow("all ticked, a long description")
+        << "Small images for the web pages of the family's travel diary, kept small so that they load fast"
+        << QStringList{"Large Web", "Thumbnails", "Icons", "Bitmap", "Half Size"};
+}
+
+void ResizePanelTest::the_top_line_names_every_ticked_size_whole() {
+    QFETCH(QString, description);
+    QFETCH(QStringList, ticked);
+    WindowProgram program;
+    MainWindow& window = *program.window;
+    if (!description.isEmpty()) {
+        QVERIFY(program.core().settings.WriteProfileString("Size01", "Description", description.toStdString()));
+    }
+    size_entries(window)[0]->trigger();
+    for (const QString& size : ticked) also_make(program, size)->trigger();
+    const QString named = QString::fromStdString(program.core().captions.named);
+    QVERIFY2(named.endsWith(ticked.back()) && named.contains("with " + ticked.front()), qPrintable(named));
+    const QLabel* line = program.label("lblNamed");
+    for (const QSize size : {window.size(), QSize(800, 600)}) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), named);
+        QVERIFY(line->font().pointSizeF() >= 9);
+        const int flags = line->wordWrap() ? Qt::TextWordWrap : 0;
+        const QRect room = line->contentsRect();
+        const QRect needed = line->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000), flags, named);
+        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                 qPrintable(QString("%1x%2 in %3x%4")
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+        for (const char* below : {"lblSized", "lblLocation"}) {
+            const QLabel* other = program.label(below);
+            QVERIFY2(!line->geometry().intersects(other->geometry()), below);
+            QVERIFY2(other->toolTip().isEmpty(), below);  // the lines below stay whole as well
+        }
+        QVERIFY(!line->geometry().intersects(program.button("cmdImage")->geometry()));
+    }
+    // A top line of one line again stands as designed, and so do the lines below it.
+    program.core().settings.WriteProfileString("Size01", "Description", "Small images for the web");
+    for (const QString& size : ticked) also_make(program, size)->trigger();
+    size_entries(window)[0]->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(line->text(), QString("SMALL WEB:  Small images for the web"));
+    QCOMPARE(line->font().pointSizeF(), 13.5);
+    for (const char* name : {"lblNamed", "lblSized", "lblLocation"}) {
+        QCOMPARE(twips_height(*program.label(name)), 495);
+    }
 }
 
 QTEST_MAIN(ResizePanelTest)
