@@ -216,5 +216,27 @@ TEST(ProfileJob, FewerPicturesThanCoresShareEveryCoreTwiceOver) {
     }
 }
 
+TEST(ProfileJob, ALargerFileTakesALargerShareOfTheDecodingThreads) {
+    struct SizesCase {
+        std::vector<std::uint64_t> sizes;
+        int cores;
+        std::vector<int> threads;
+    };
+    constexpr std::uint64_t mb = 1'000'000;
+    const std::vector<SizesCase> cases = {
+        {{2 * mb, 2 * mb, 2 * mb, 2 * mb, 2 * mb, 2 * mb, 2 * mb}, 15, {5, 5, 5, 5, 5, 5, 5}},  // as evenly
+        {{1 * mb, 3 * mb}, 15, {11, 15}},
+        {{1 * mb, 1 * mb, 1 * mb, 1 * mb, 4 * mb, 4 * mb, 4 * mb, 4 * mb, 4 * mb, 4 * mb},
+         15,
+         {2, 2, 2, 2, 4, 4, 4, 4, 4, 4}},
+        {{0, 0, 0}, 15, {10, 10, 10}},             // no size known: evenly
+        {{1 * mb, 50 * mb}, 3, {2, 3}},            // at most every core
+        {{1 * mb, 2 * mb, 3 * mb}, 2, {0, 0, 0}},  // a picture for every core
+    };
+    for (const SizesCase& c : cases) {
+        EXPECT_EQ(decoding_threads_by_size(c.sizes, c.cores), c.threads) << ::testing::PrintToString(c.sizes);
+    }
+}
+
 }  // namespace
 }  // namespace scalora

@@ -106,12 +106,14 @@ bool ResizeRun::run_folder_jobs(const std::string& folder_name, const std::vecto
     // at hand is written.
     std::vector<std::optional<ImageJob>> jobs(names.size());
     std::vector<std::string> fronts(names.size());
+    std::vector<std::string> paths;
+    for (const std::string& name : names) paths.push_back(join_path(folder_name, name));
+    const std::vector<int> threads = decoding_threads_by_size(file_sizes_of(paths));
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::int16_t format = image_format_of_name(names[i], fronts[i]);
         if (format == format_code::none) continue;
-        jobs[i] =
-            job_for_sizes(profile_, further_sizes_, join_path(folder_name, names[i]), format, JobPurpose::folder_run);
-        jobs[i]->decoding_threads = decoding_threads_for(names.size());
+        jobs[i] = job_for_sizes(profile_, further_sizes_, paths[i], format, JobPurpose::folder_run);
+        jobs[i]->decoding_threads = threads[i];
     }
     had_jobs_ = true;
     JobsAhead ahead(runner_, std::move(jobs), static_cast<std::size_t>(std::max(1, runner_.capacity())));

@@ -5,6 +5,9 @@
 #include "engine/worker/usable_cores.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <sys/stat.h>
 
 namespace scalora {
 
@@ -129,6 +132,34 @@ int decoding_threads_for(std::size_t images, int usable) {
     if (images == 0 || images >= cores) return 0;
     // Twice over, so that no core idles once the smaller pictures are done.
     return static_cast<int>(std::min(cores, (2 * cores + images - 1) / images));
+}
+
+std::vector<std::uint64_t> file_sizes_of(const std::vector<std::string>& paths) {
+    std::vector<std::uint64_t> sizes;
+    for (const std::string& path : paths) {
+        struct stat status {};
+        sizes.push_back(::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)
+                            ? static_cast<std::uint64_t>(status.st_size)
+                            : 0);
+    }
+    return sizes;
+}
+
+std::vector<int> decoding_threads_by_size(const std::vector<std::uint64_t>& file_sizes) {
+    return decoding_threads_by_size(file_sizes, usable_cores());
+}
+
+std::vector<int> decoding_threads_by_size(const std::vector<std::uint64_t>& file_sizes, int cores) {
+    const int even = decoding_threads_for(file_sizes.size(), cores);
+    std::vector<int> threads(file_sizes.size(), even);
+    const double total = std::accumulate(file_sizes.begin(), file_sizes.end(), 0.0);
+    if (even == 0 || total <= 0) return threads;
+    const double mean = total / static_cast<double>(file_sizes.size());
+    for (std::size_t i = 0; i < file_sizes.size(); ++i) {
+        const double share = even * (static_cast<double>(file_sizes[i]) + mean) / (2 * mean);
+        threads[i] = std::clamp(static_cast<int>(std::lround(share)), 1, std::max(cores, 1));
+    }
+    return threads;
 }
 
 }  // namespace scalora

@@ -67,6 +67,15 @@ ImageJob job_for_sizes(const SizeProfile& profile, const std::vector<SizeProfile
 // cores, at most all of them; otherwise none, as every core has a picture.
 int decoding_threads_for(std::size_t images);
 int decoding_threads_for(std::size_t images, int cores);
+// The same for each picture of such a run, by the sizes of their files: a
+// larger file takes a larger share, so that the pictures end nearer
+// together. Half of each share is the same for all (phone photographs have
+// alike pixels, not alike bytes); pictures of one size share evenly, as
+// above.
+std::vector<int> decoding_threads_by_size(const std::vector<std::uint64_t>& file_sizes);
+std::vector<int> decoding_threads_by_size(const std::vector<std::uint64_t>& file_sizes, int cores);
+// The sizes of the files at `paths`; 0 for one whose size cannot be read.
+std::vector<std::uint64_t> file_sizes_of(const std::vector<std::string>& paths);
 
 // The ending of the output file: the format word, or the input name's own
 // ending when the input's format is kept ("jpg" for an input whose format

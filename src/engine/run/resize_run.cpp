@@ -138,6 +138,7 @@ bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
     for (const std::string& image_file : image_files) targets.push_back({image_file, false, {}});
     plan(targets);
     std::vector<std::optional<ImageJob>> jobs;
+    const std::vector<int> threads = decoding_threads_by_size(file_sizes_of(image_files));
     for (const std::string& image_file : image_files) {
         std::string front;
         const std::int16_t format = image_format_of_name(split_image_path(image_file).name, front);
@@ -145,7 +146,7 @@ bool ResizeRun::resize_images(const std::vector<std::string>& image_files,
             jobs.emplace_back();
         } else {
             jobs.emplace_back(job_for_sizes(profile_, further_sizes_, image_file, format, JobPurpose::single_image));
-            jobs.back()->decoding_threads = decoding_threads_for(image_files.size());
+            jobs.back()->decoding_threads = threads[jobs.size() - 1];
         }
     }
     had_jobs_ = true;
