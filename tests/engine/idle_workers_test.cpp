@@ -3,10 +3,7 @@
 // with none of that memory.
 #include "engine_fixture.h"
 #include "engine_images.h"
-
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include "support/child_processes.h"
 
 namespace scalora {
 namespace {
@@ -15,23 +12,7 @@ using testing::write_gradient;
 
 // The processes that this one started from the worker program and that
 // have not been waited for.
-int live_workers() {
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // pid (name) state ppid ...: the name may hold spaces, so the fields follow its last ')'.
-        std::istringstream fields(line.substr(line.rfind(')') + 1));
-        char state = 0;
-        pid_t parent = 0;
-        fields >> state >> parent;
-        std::error_code error;
-        if (parent != ::getpid()) continue;
-        if (std::filesystem::read_symlink(entry.path() / "exe", error) == SCALORA_WORKER_PROGRAM) ++count;
-    }
-    return count;
-}
+int live_workers() { return static_cast<int>(testing::live_children_running(SCALORA_WORKER_PROGRAM).size()); }
 
 class IdleWorkers : public testing::EngineTest {
 protected:

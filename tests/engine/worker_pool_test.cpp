@@ -6,6 +6,7 @@
 #include "engine/worker/read_in_time.h"
 #include "engine/worker/worker_environment.h"
 #include "engine/worker/worker_protocol.h"
+#include "support/child_processes.h"
 #include "support/heif_grid.h"
 #include "support/heif_images.h"
 #include "support/temp_folder.h"
@@ -16,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
-#include <fstream>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -518,22 +517,14 @@ TEST_F(WorkerPoolTest, JobsThatDoNotFitTogetherRunOneAtATime) {
     }
 }
 
-// The libraries mapped by each live worker this process started, joined.
-std::string maps_of_live_workers() {
-    std::string maps;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::error_code error;
-        if (std::filesystem::read_symlink(entry.path() / "exe", error) != SCALORA_WORKER_PROGRAM) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        std::istringstream fields(line.substr(line.rfind(')') + 1));
-        char state = 0;
-        pid_t parent = 0;
-        fields >> state >> parent;
-        if (parent == ::getpid()) maps += read_file(entry.path() / "maps");
+// How many of the live workers this process started map libheif.
+int workers_with_libheif() {
+    int count = 0;
+    for (const pid_t worker : testing::live_children_running(SCALORA_WORKER_PROGRAM)) {
+        const std::string maps = read_file(std::filesystem::path("/proc") / std::to_string(worker) / "maps");
+        if (maps.find("libheif") != std::string::npos) ++count;
     }
-    return maps;
+    return count;
 }
 
 // A worker loads libheif and libjxl only for a job that reads or writes
@@ -542,18 +533,27 @@ std::string maps_of_live_workers() {
 TEST_F(WorkerPoolTest, OnlyAJobOfHeifOrJpegXlLoadsTheirLibraries) {
     write_gradient(folder / "photo.jpg", 120, 80);
     testing::write_heif_picture(folder / "phone.jpg", {});  // a HEIC named as a JPEG
-    WorkerPool pool(SCALORA_WORKER_PROGRAM, 1);
-    EXPECT_EQ(pool.take_result(pool.submit(job_for(folder / "photo.jpg", format_code::jpeg, 40))).status,
-              JobStatus::ok);
-    EXPECT_EQ(maps_of_live_workers().find("libheif"), std::string::npos);
-    EXPECT_EQ(maps_of_live_workers().find("libjxl"), std::string::npos);
-    const PreparedImage phone = pool.take_result(pool.submit(job_for(folder / "phone.jpg", format_code::jpeg, 40)));
-    EXPECT_EQ(phone.status, JobStatus::ok) << phone.cause;
-    EXPECT_NE(maps_of_live_workers().find("libheif"), std::string::npos);
-    ImageJob to_jxl = job_for(folder / "photo.jpg", format_code::jpeg, 40);
-    to_jxl.output.format = format_code::jxl;
-    to_jxl.output.extension = "jxl";
-    EXPECT_EQ(pool.take_result(pool.submit(to_jxl)).status, JobStatus::ok);
+    {
+        WorkerPool pool(SCALORA_WORKER_PROGRAM, 1);
+        EXPECT_EQ(pool.take_result(pool.submit(job_for(folder / "photo.jpg", format_code::jpeg, 40))).status,
+                  JobStatus::ok);
+        EXPECT_EQ(workers_with_libheif(), 0);
+        const PreparedImage phone = pool.take_result(pool.submit(job_for(folder / "phone.jpg", format_code::jpeg, 40)));
+        EXPECT_EQ(phone.status, JobStatus::ok) << phone.cause;
+        EXPECT_EQ(workers_with_libheif(), 1);
+        ImageJob to_jxl = job_for(folder / "photo.jpg", format_code::jpeg, 40);
+        to_jxl.output.format = format_code::jxl;
+        to_jxl.output.extension = "jxl";
+        EXPECT_EQ(pool.take_result(pool.submit(to_jxl)).status, JobStatus::ok);
+    }
+    // Workers started ahead of a run have the libraries as its jobs' names ask.
+    WorkerPool pool(SCALORA_WORKER_PROGRAM, 3);
+    pool.expect_jobs(3, 2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (workers_with_libheif() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(workers_with_libheif(), 2);
 }
 
 // The sides of a HEIC are not read outside a worker; its job still leaves

@@ -27,9 +27,10 @@ public:
     virtual PreparedImage take_result(JobTicket ticket) = 0;
     // How many jobs are worth keeping submitted at once.
     virtual int capacity() const = 0;
-    // A run is about to submit `count` jobs: what they need may get ready
-    // now, all at once, rather than as each job comes.
-    virtual void expect_jobs(std::size_t /*count*/) {}
+    // A run is about to submit `count` jobs, of which `needing_codecs` read
+    // or write a format of the codec libraries by their names: what they
+    // need may get ready now, all at once, rather than as each job comes.
+    virtual void expect_jobs(std::size_t /*count*/, std::size_t /*needing_codecs*/) {}
     // The run is over: what waits for the next one gives its memory back.
     virtual void rest() {}
     // Keeps the submitted jobs going, as a wait for a result would, until

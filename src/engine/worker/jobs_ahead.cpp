@@ -1,5 +1,7 @@
 #include "engine/worker/jobs_ahead.h"
 
+#include "engine/formats/format_home.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -8,8 +10,14 @@ namespace scalora {
 
 JobsAhead::JobsAhead(ImageJobRunner& runner, std::vector<std::optional<ImageJob>> jobs, std::size_t ahead)
     : runner_(runner), jobs_(std::move(jobs)), ahead_(std::max<std::size_t>(1, ahead)) {
-    runner_.expect_jobs(static_cast<std::size_t>(
-        std::count_if(jobs_.begin(), jobs_.end(), [](const std::optional<ImageJob>& job) { return job.has_value(); })));
+    std::size_t count = 0;
+    std::size_t needing_codecs = 0;
+    for (const std::optional<ImageJob>& job : jobs_) {
+        if (!job) continue;
+        ++count;
+        if (needs_codec_libraries(*job, job->input_format)) ++needing_codecs;
+    }
+    runner_.expect_jobs(count, needing_codecs);
 }
 
 JobsAhead::~JobsAhead() {

@@ -103,14 +103,23 @@ void WorkerPool::rest() {
     }
 }
 
-void WorkerPool::expect_jobs(std::size_t count) {
-    std::size_t running = static_cast<std::size_t>(
-        std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return w.pid >= 0; }));
+void WorkerPool::expect_jobs(std::size_t count, std::size_t needing_codecs) {
+    std::size_t running = 0;
+    std::size_t with_codecs = 0;
+    for (const Worker& worker : workers_) {
+        if (worker.pid < 0) continue;
+        ++running;
+        if (worker.codecs) ++with_codecs;
+    }
+    // As many start with the codec libraries as the jobs' names ask for;
+    // a job whose content asks for them after all starts its worker again.
     for (Worker& worker : workers_) {
         if (running >= count) return;
         if (worker.pid >= 0) continue;
-        if (!start(worker, false)) return;  // said when a job is sent to it
+        const bool codecs = with_codecs < needing_codecs;
+        if (!start(worker, codecs)) return;  // said when a job is sent to it
         ++running;
+        if (codecs) ++with_codecs;
     }
 }
 

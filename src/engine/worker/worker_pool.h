@@ -53,7 +53,7 @@ public:
     // job's header is read: a worker takes milliseconds to start (more while
     // the others load their libraries), and started as each first job came,
     // the last of 15 began its first picture 40 to 60 ms into the run.
-    void expect_jobs(std::size_t count) override;
+    void expect_jobs(std::size_t count, std::size_t needing_codecs) override;
     // Ends the idle workers, side by side: each keeps the heap of the largest
     // picture it worked on (hundreds of megabytes), which a window waiting
     // for its next run must not hold. The next job starts a worker again.
