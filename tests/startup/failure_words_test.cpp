@@ -60,17 +60,7 @@ TEST_F(FailureWords, ADamagedPictureSaysWhatTheDecoderSaid) {
 // A picture whose metadata cannot go with it (an XMP packet larger than a
 // JPEG segment holds) is still written, and the loss is said.
 TEST_F(FailureWords, MetadataThatCannotBeWrittenIsSaidAndThePictureKept) {
-    FIBITMAP* bitmap = FreeImage_Allocate(120, 80, 24);
-    ASSERT_NE(bitmap, nullptr);
-    const std::string xmp =
-        "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
-        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
-        "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
-        "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' dc:source='" +
-        std::string(70000, 'a') + "'/></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
-    ASSERT_TRUE(FreeImage_SetMetadataKeyValue(FIMD_XMP, bitmap, "XMLPacket", xmp.c_str()));
-    ASSERT_TRUE(FreeImage_Save(FIF_PNG, bitmap, (pics / "big xmp.png").c_str(), 0));
-    FreeImage_Unload(bitmap);
+    testing::write_png_with_oversized_xmp(pics / "big xmp.png", 120, 80);
 
     add_size_by_hand("Name=Web JPEG\nMaxSize=60\nImageType=jpg\nSubFolder=web_jpeg\n", "-j");
     const ProgramRun result = run({"-j", "big xmp.png"});

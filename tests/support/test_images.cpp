@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace scalora::testing {
 
@@ -40,6 +41,22 @@ void write_gradient(const std::filesystem::path& file, int width, int height, in
     FIBITMAP* saved = to_save ? to_save.get() : bitmap.get();
     if (!FreeImage_Save(format, saved, file.c_str(), save_flags))
         throw std::runtime_error("cannot write " + file.string());
+}
+
+void write_png_with_oversized_xmp(const std::filesystem::path& file, int width, int height) {
+    const std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)> bitmap(FreeImage_Allocate(width, height, 24),
+                                                                        FreeImage_Unload);
+    if (!bitmap) throw std::runtime_error("cannot allocate");
+    const std::string xmp =
+        "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+        "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+        "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' dc:source='" +
+        std::string(70000, 'a') + "'/></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+    if (!FreeImage_SetMetadataKeyValue(FIMD_XMP, bitmap.get(), "XMLPacket", xmp.c_str()) ||
+        !FreeImage_Save(FIF_PNG, bitmap.get(), file.c_str(), 0)) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
 }
 
 void write_grainy(const std::filesystem::path& file, int width, int height, bool alpha) {

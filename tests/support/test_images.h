@@ -16,6 +16,10 @@ void write_gradient(const std::filesystem::path& file, int width, int height, in
 // their quality and their sides (in 32 bits with a grainy alpha too).
 void write_grainy(const std::filesystem::path& file, int width, int height, bool alpha = false);
 
+// A PNG of the given size whose XMP packet is larger than a JPEG segment
+// holds (64 KB), so that its metadata cannot go with it into a JPEG.
+void write_png_with_oversized_xmp(const std::filesystem::path& file, int width, int height);
+
 struct ImageInfo {
     int width = 0;
     int height = 0;

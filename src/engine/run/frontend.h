@@ -28,6 +28,9 @@ public:
     // What was said about an output skipped because another size of the run
     // writes its file; said as a failure is unless the front end tells them apart.
     virtual void output_skipped(const std::string& text) { image_failure(text); }
+    // What was said about an output written all the same, but without the
+    // input's metadata; said as a failure is unless the front end tells them apart.
+    virtual void written_without_metadata(const std::string& text) { image_failure(text); }
     // The boxes that a behaviour shows itself, whatever the silent switch says.
     virtual void message_box(const std::string& text) = 0;
     // Asked only in the window; `output_path` is the file about to be replaced.

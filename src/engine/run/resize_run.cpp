@@ -320,7 +320,7 @@ ImageOutcome ResizeRun::write_output(const std::string& load_path, const std::st
     // The picture is written without the metadata that could not go with
     // it: the loss is said, and the image counts as written.
     if (outcome == ImageOutcome::saved && !prepared.metadata_lost.empty()) {
-        observer_.image_failure(message::written_without_metadata(output_path, prepared.metadata_lost));
+        observer_.written_without_metadata(message::written_without_metadata(output_path, prepared.metadata_lost));
     }
     return outcome;
 }

@@ -116,12 +116,24 @@ inline std::string plan_status(int written, int replaced, int kept, int asked, i
 }
 
 // The heading of the list of a run's failures: the images that could not be
-// resized and the outputs skipped for a clash, each counted when there are any.
-inline std::string failures_heading(int failed, int skipped) {
+// resized, the outputs skipped for a clash and those written without their
+// metadata, each counted when there are any.
+inline std::string failures_heading(int failed, int skipped, int without_metadata = 0) {
+    std::vector<std::string> parts;
+    if (failed > 0)
+        parts.push_back(std::to_string(failed) + (failed == 1 ? " image" : " images") + " could not be resized");
+    if (skipped > 0)
+        parts.push_back(std::to_string(skipped) + (skipped == 1 ? " output was" : " outputs were") + " skipped");
+    if (without_metadata > 0) {
+        parts.push_back(std::to_string(without_metadata) + (without_metadata == 1
+                                                                ? " output was written without its metadata"
+                                                                : " outputs were written without their metadata"));
+    }
     std::string heading;
-    if (failed > 0) heading = std::to_string(failed) + (failed == 1 ? " image" : " images") + " could not be resized";
-    if (failed > 0 && skipped > 0) heading += " and ";
-    if (skipped > 0) heading += std::to_string(skipped) + (skipped == 1 ? " output was" : " outputs were") + " skipped";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) heading += i + 1 == parts.size() ? " and " : ", ";
+        heading += parts[i];
+    }
     return heading + ":";
 }
 

@@ -64,9 +64,13 @@ FailuresDialog::FailuresDialog(const std::vector<ImageFailure>& failures, QWidge
 
     const auto skipped =
         std::count_if(failures.begin(), failures.end(), [](const ImageFailure& failure) { return failure.skipped; });
-    auto* heading = new QLabel(QString::fromStdString(texts::failures_heading(
-                                   static_cast<int>(failures.size() - skipped), static_cast<int>(skipped))),
-                               this);
+    const auto without_metadata = std::count_if(failures.begin(), failures.end(),
+                                                [](const ImageFailure& failure) { return failure.without_metadata; });
+    const auto failed = static_cast<std::ptrdiff_t>(failures.size()) - skipped - without_metadata;
+    auto* heading =
+        new QLabel(QString::fromStdString(texts::failures_heading(static_cast<int>(failed), static_cast<int>(skipped),
+                                                                  static_cast<int>(without_metadata))),
+                   this);
     heading->setObjectName("lblFailures");
 
     lstFailures = new QTreeWidget(this);

@@ -14,9 +14,10 @@ namespace scalora {
 
 // One image that failed, or one of its outputs that was skipped, and why.
 struct ImageFailure {
-    std::string image;     // the file, as the run named it
-    std::string reason;    // the run's message about it
-    bool skipped = false;  // an output skipped because another size writes its file, not a failure
+    std::string image;              // the file, as the run named it
+    std::string reason;             // the run's message about it
+    bool skipped = false;           // an output skipped because another size writes its file, not a failure
+    bool without_metadata = false;  // an output written all the same, without the input's metadata
 };
 
 // The list as text: one line a failure, the file and the reason separated

@@ -473,6 +473,12 @@ bool ResizePanel::gather_skipped(const std::string& text) {
     return true;
 }
 
+bool ResizePanel::gather_without_metadata(const std::string& text) {
+    if (!gathering_) return false;
+    failures_.push_back({image_at_hand_, text, false, true});
+    return true;
+}
+
 void ResizePanel::set_cancel_caption(bool closing) { cmdCancel->setText(closing ? "&Close" : "&Cancel"); }
 
 void ResizePanel::press_default() {

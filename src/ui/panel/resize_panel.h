@@ -92,8 +92,10 @@ public:
     // the list at the end (a run of several images or of a folder), false
     // when it is to be shown at once.
     bool gather_failure(const std::string& text);
-    // An output skipped for a clash of sizes, kept for the same list.
+    // An output skipped for a clash of sizes, and one written without its
+    // metadata, kept for the same list.
     bool gather_skipped(const std::string& text);
+    bool gather_without_metadata(const std::string& text);
 
     // The line under the summary that tells how the last run ended; empty
     // until a run ends, and again once the next size is chosen.

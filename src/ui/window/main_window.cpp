@@ -382,6 +382,10 @@ void MainWindow::output_skipped(const std::string& text) {
     if (!panel_->gather_skipped(text)) show_plain_box(this, text);
 }
 
+void MainWindow::written_without_metadata(const std::string& text) {
+    if (!panel_->gather_without_metadata(text)) show_plain_box(this, text);
+}
+
 void MainWindow::message_box(const std::string& text) { show_plain_box(this, text); }
 
 ReplaceAnswer MainWindow::ask_replace(const std::string& output_path) {

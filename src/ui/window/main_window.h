@@ -86,6 +86,7 @@ public:
     void show_message(const std::string& text) override;
     void image_failure(const std::string& text) override;
     void output_skipped(const std::string& text) override;
+    void written_without_metadata(const std::string& text) override;
     void message_box(const std::string& text) override;
     ReplaceAnswer ask_replace(const std::string& output_path) override;
     void folder_run_started() override;

@@ -1282,21 +1282,25 @@ void ResizePanelTest::the_failures_list_counts_failed_images_apart_from_skipped_
     WindowProgram program;
     MainWindow& window = *program.window;
     QVERIFY(program.core().settings.WriteProfileString("Size02", "Subfolder", "web_small"));
+    // Small Web writes JPEG, which cannot hold d.png's XMP.
+    QVERIFY(program.core().settings.WriteProfileString("Size01", "ImageType", "jpg"));
     write_gradient(program.images / "a.jpg", 900, 600);
     write_gradient(program.images / "b.jpg", 900, 600);
     write_file(program.images / "c broken.jpg", "no picture");
+    testing::write_png_with_oversized_xmp(program.images / "d.png", 900, 600);
     size_entries(window)[0]->trigger();
     also_make(program, "Large Web")->trigger();
     ModalAnswers answers;
-    answers.then(choose_files(program.images, {"a.jpg", "b.jpg", "c broken.jpg"}));
+    answers.then(choose_files(program.images, {"a.jpg", "b.jpg", "c broken.jpg", "d.png"}));
     program.button("cmdImage")->click();
     QString heading;
     answers.then(act_then_click(
         [&](QWidget* failures) { heading = failures->findChild<QLabel*>("lblFailures")->text(); }, "cmdClose"));
     program.button("cmdOk")->click();
-    QCOMPARE(heading, QString("1 image could not be resized and 2 outputs were skipped:"));
+    QCOMPARE(heading, QString("1 image could not be resized, 2 outputs were skipped and 1 output was written without "
+                              "its metadata:"));
     QCOMPARE(window.panel().status_line().toStdString(),
-             "2 images written, 0 kept, 1 failed, 2 skipped - in " + (program.images / "web_small").string());
+             "4 images written, 0 kept, 1 failed, 2 skipped - in " + (program.images / "web_small").string());
     QCOMPARE(answers.unexpected.size(), 0u);
 }
 
