@@ -9,6 +9,7 @@
 #include "support/child_processes.h"
 #include "support/heif_grid.h"
 #include "support/heif_images.h"
+#include "support/image_jobs.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
 #include "support/webp_frames.h"
@@ -30,20 +31,11 @@
 namespace scalora {
 namespace {
 
+using testing::job_for;
 using testing::read_file;
 using testing::TempFolder;
 using testing::write_file;
 using testing::write_gradient;
-
-ImageJob job_for(const std::filesystem::path& file, std::int16_t format, int max_size) {
-    ImageJob job;
-    job.load_path = file.string();
-    job.input_format = format;
-    job.sizing.MaxSize = max_size;
-    job.output.extension = "png";
-    job.output.format = format_code::png;
-    return job;
-}
 
 TEST(WorkerProtocol, JobsAndResultsSurviveTheTrip) {
     ImageJob job = job_for("/pics/a b.jpg", format_code::jpeg, 450);

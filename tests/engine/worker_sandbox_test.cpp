@@ -3,6 +3,8 @@
 // is refused before the work is done.
 #include "engine/worker/worker_pool.h"
 
+#include "support/child_processes.h"
+#include "support/image_jobs.h"
 #include "support/temp_folder.h"
 #include "support/test_images.h"
 #include "support/tiff_bytes.h"
@@ -14,7 +16,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -26,29 +27,15 @@ extern char** environ;
 namespace scalora {
 namespace {
 
+using testing::job_for;
 using testing::TempFolder;
 using testing::write_file;
-
-ImageJob job_for(const std::filesystem::path& file, std::int16_t format, int max_size) {
-    ImageJob job;
-    job.load_path = file.string();
-    job.input_format = format;
-    job.sizing.MaxSize = max_size;
-    job.output.extension = "png";
-    job.output.format = format_code::png;
-    return job;
-}
 
 // The lines of /proc/PID/status of each worker this process started.
 std::vector<std::string> status_of_workers() {
     std::vector<std::string> statuses;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream file(entry.path() / "status");
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (text.starts_with("Name:\tscalora-worker") &&
-            text.find("\nPPid:\t" + std::to_string(::getpid()) + "\n") != std::string::npos) {
-            statuses.push_back(text);
-        }
+    for (const pid_t worker : testing::live_children_running(SCALORA_WORKER_PROGRAM)) {
+        statuses.push_back(testing::read_file(std::filesystem::path("/proc") / std::to_string(worker) / "status"));
     }
     return statuses;
 }

@@ -50,11 +50,10 @@ std::string fill(const char* soname, const Slot (&slots)[count]) {
 
 std::string load_codec_libraries() {
     static std::mutex loading;
-    static std::string cause;
     const std::lock_guard<std::mutex> lock(loading);
     if (loaded) return {};
     if (shut) return "the codec libraries cannot be loaded once the worker is shut in";
-    cause = fill(SCALORA_HEIF_LIBRARY, heif_slots);
+    std::string cause = fill(SCALORA_HEIF_LIBRARY, heif_slots);
     if (cause.empty()) cause = fill(SCALORA_JXL_LIBRARY, jxl_slots);
     loaded = cause.empty();
     return cause;
